@@ -1,0 +1,58 @@
+#pragma once
+// The model client of one run: Claude Code as a child process, or the local model over HTTP.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace pelkon {
+
+class Kind;  // a child process (platform/prozess.h)
+
+// Where the back ends are reached. The program uses the defaults; tests point them at their peers.
+struct Anschluss {
+  std::string heim;        // home directory for the Claude candidates and PATH; empty: heim()
+  int ollamaPort = 11434;  // the local model server on 127.0.0.1
+  // When set, answers every request in place of both back ends (run tests on the simulated desktop).
+  // It receives the client's claude flag and the step prompt; an exception it throws is the request's error.
+  std::function<std::string(bool claude, const std::string& prompt)> skript;
+  // Called by schluss() when `skript` is set, so a scripted request can be released by a stop.
+  std::function<void()> skriptSchluss;
+};
+
+class Denker {
+ public:
+  explicit Denker(bool claude, Anschluss anschluss = {});
+  ~Denker();
+  Denker(const Denker&) = delete;
+  Denker& operator=(const Denker&) = delete;
+
+  const bool claude;
+  std::string lokalesModell = "qwen3:8b";
+  static constexpr const char* modell = "qwen3:8b";
+
+  // Asks the chosen back end; returns the reply text or throws.
+  std::string frage(const std::string& prompt);
+  std::string ueberClaude(const std::string& prompt);
+  std::string lokal(const std::string& prompt);
+  // Asks the child to terminate and forgets it; returns at once. Safe from another thread.
+  void schluss();
+
+  // One POST to the local model server; returns the answer object or throws Fehler.
+  static nlohmann::json ollama(const nlohmann::json& body, double timeout, int port = 11434);
+  // Warm-up of the local model on a background worker; returns at once.
+  static void vorwaermen(int port = 11434);
+
+ private:
+  Anschluss anschluss_;
+  std::mutex prozessSchloss_;  // guards p
+  std::shared_ptr<Kind> p;
+  std::optional<int> rein, raus;  // pipe ends (owned by the child object)
+  std::string rest;
+};
+
+}  // namespace pelkon

@@ -1,0 +1,90 @@
+#pragma once
+// Accessibility interface: how Pelkon reads and operates other programs.
+// Names of attributes, actions and roles are the AX names ("AXRole", "AXPress", "AXButton" …).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace pelkon {
+
+// Opaque, shared handle of an element of another program. It may outlive the element;
+// every later operation on it then fails with an error status.
+class ElementKern {
+ public:
+  virtual ~ElementKern() = default;
+};
+using Element = std::shared_ptr<ElementKern>;
+
+struct Punkt {
+  double x = 0, y = 0;
+  bool operator==(const Punkt&) const = default;
+};
+struct Groesse {
+  double breite = 0, hoehe = 0;
+  bool operator==(const Groesse&) const = default;
+};
+// A text range in UTF-16 code units.
+struct Bereich {
+  int64_t ort = 0, laenge = 0;
+  bool operator==(const Bereich&) const = default;
+};
+// Screen rectangle in points, origin top-left of the primary screen, y downwards.
+struct Rechteck {
+  double x = 0, y = 0, breite = 0, hoehe = 0;
+  bool operator==(const Rechteck&) const = default;
+};
+struct Zahl {
+  double wert = 0;
+  bool operator==(const Zahl&) const = default;
+};
+// The error placeholder of a multi-attribute read (unsupported attribute and the like).
+struct AXFehler {
+  int code = 0;
+  bool operator==(const AXFehler&) const = default;
+};
+
+// An attribute value; std::monostate is "none".
+using Wert = std::variant<std::monostate, std::string, Zahl, bool, Element, std::vector<Element>, Punkt,
+                          Groesse, Bereich, AXFehler>;
+
+// Status codes of the accessibility calls.
+namespace status {
+inline constexpr int ok = 0;
+inline constexpr int fehler = -25200;             // generic failure
+inline constexpr int ungueltigesElement = -25202;  // element gone
+inline constexpr int kannNichtFertig = -25204;    // cannot complete (also: timed out)
+inline constexpr int nichtUnterstuetzt = -25205;  // attribute unsupported
+inline constexpr int keinWert = -25212;           // attribute has no value
+}  // namespace status
+
+class Zugang {
+ public:
+  virtual ~Zugang() = default;
+
+  // Whether Pelkon may use the accessibility interface.
+  virtual bool vertraut() = 0;
+  // Asks the system to grant (or switch on) accessibility.
+  virtual void umVertrauenBitten() = 0;
+  // The application element of a process.
+  virtual Element anwendung(int32_t pid) = 0;
+  // Requests to this application element give up after this many seconds.
+  virtual void setzeZeitlimit(const Element& anwendung, double sekunden) = 0;
+  // Reads one attribute; returns the status, the value in `wert` (none on failure).
+  virtual int lies(const Element& el, const std::string& name, Wert& wert) = 0;
+  // Reads many attributes in one request: on success `werte` has one entry per name,
+  // an AXFehler placeholder for unsupported names.
+  virtual int liesMehrere(const Element& el, const std::vector<std::string>& namen, std::vector<Wert>& werte) = 0;
+  virtual int setze(const Element& el, const std::string& name, const Wert& wert) = 0;
+  virtual int fuehreAus(const Element& el, const std::string& aktion) = 0;
+  // The element under a screen point (system wide), or nullptr.
+  virtual Element elementBei(Punkt p) = 0;
+  // Process id of an element's program; status in the return, pid in `pid`.
+  virtual int pidVon(const Element& el, int32_t& pid) = 0;
+  // Has assistive technologies read a text out.
+  virtual void ansage(const std::string& text) = 0;
+};
+
+}  // namespace pelkon

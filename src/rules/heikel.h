@@ -1,0 +1,22 @@
+#pragma once
+// Sensitive wording and keys that need the user's yes.
+
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace pelkon {
+
+// Whether the sensitive-wording expression matches anywhere in the text (case-insensitive).
+bool istHeikel(std::string_view text);
+// The pattern itself, as compiled.
+std::string_view heikelMuster();
+// Normal-form key combinations (see normTaste) that need confirmation.
+const std::set<std::string>& heikleTasten();
+// Whether a normal-form combination needs confirmation; command and control press the same key
+// here, so both spellings count.
+bool istHeikleTaste(std::string_view kombination);
+// Case-insensitive ICU regular-expression search anywhere in the text.
+bool passt(std::string_view muster, std::string_view text, bool grossKlein = false);
+
+}  // namespace pelkon

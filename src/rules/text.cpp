@@ -1,0 +1,98 @@
+#include "rules/text.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+
+namespace pelkon::text {
+
+namespace {
+
+icu::UnicodeString aus(std::string_view s) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+std::string nach(const icu::UnicodeString& u) {
+  std::string r;
+  u.toUTF8String(r);
+  return r;
+}
+
+}  // namespace
+
+std::string klein(std::string_view s) {
+  icu::UnicodeString u = aus(s);
+  u.toLower(icu::Locale::getRoot());
+  return nach(u);
+}
+
+std::string nfc(std::string_view s) {
+  UErrorCode fehler = U_ZERO_ERROR;
+  const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(fehler);
+  if (U_FAILURE(fehler)) return std::string(s);
+  icu::UnicodeString r = n->normalize(aus(s), fehler);
+  if (U_FAILURE(fehler)) return std::string(s);
+  return nach(r);
+}
+
+std::vector<std::string> zeichen(std::string_view s) {
+  std::vector<std::string> teile;
+  if (s.empty()) return teile;
+  icu::UnicodeString u = aus(s);
+  UErrorCode fehler = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), fehler));
+  if (U_FAILURE(fehler) || !it) {
+    for (int32_t i = 0; i < u.length();) {
+      int32_t j = u.moveIndex32(i, 1);
+      teile.push_back(nach(icu::UnicodeString(u, i, j - i)));
+      i = j;
+    }
+    return teile;
+  }
+  it->setText(u);
+  int32_t anfang = it->first();
+  for (int32_t ende = it->next(); ende != icu::BreakIterator::DONE; anfang = ende, ende = it->next())
+    teile.push_back(nach(icu::UnicodeString(u, anfang, ende - anfang)));
+  return teile;
+}
+
+size_t laenge(std::string_view s) { return zeichen(s).size(); }
+
+bool enthaelt(std::string_view heuhaufen, std::string_view nadel) {
+  if (nadel.empty()) return true;
+  return nfc(heuhaufen).find(nfc(nadel)) != std::string::npos;
+}
+
+bool gueltigesUtf8(std::string_view s) {
+  int32_t i = 0;
+  const auto n = static_cast<int32_t>(s.size());
+  const auto* b = reinterpret_cast<const uint8_t*>(s.data());
+  while (i < n) {
+    UChar32 c;
+    U8_NEXT(b, i, n, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+int64_t utf16Laenge(std::string_view s) { return aus(s).length(); }
+
+bool istLeerzeichen(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+
+std::string trimme(std::string_view s, bool (*weg)(char32_t)) {
+  icu::UnicodeString u = aus(s);
+  int32_t a = 0, e = u.length();
+  while (a < e && weg(static_cast<char32_t>(u.char32At(a)))) a = u.moveIndex32(a, 1);
+  while (e > a) {
+    int32_t v = u.moveIndex32(e, -1);
+    if (!weg(static_cast<char32_t>(u.char32At(v)))) break;
+    e = v;
+  }
+  return nach(icu::UnicodeString(u, a, e - a));
+}
+
+}  // namespace pelkon::text

@@ -1,0 +1,30 @@
+#pragma once
+// Text rules shared by every subsystem: Unicode lower-casing, user-perceived characters,
+// canonical equivalence. Invalid UTF-8 is read with replacement characters, never rejected.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelkon::text {
+
+// Unicode default lower-case mapping, independent of locale.
+std::string klein(std::string_view s);
+// Canonical composition (NFC), so that equivalent spellings compare equal byte for byte.
+std::string nfc(std::string_view s);
+// The grapheme clusters of a text, in order.
+std::vector<std::string> zeichen(std::string_view s);
+// Number of grapheme clusters.
+size_t laenge(std::string_view s);
+// Substring test under canonical equivalence.
+bool enthaelt(std::string_view heuhaufen, std::string_view nadel);
+// Whether the whole text is valid UTF-8.
+bool gueltigesUtf8(std::string_view s);
+// Length in UTF-16 code units.
+int64_t utf16Laenge(std::string_view s);
+// Unicode white space (line breaks included).
+bool istLeerzeichen(char32_t c);
+// Trims the given code points at both ends.
+std::string trimme(std::string_view s, bool (*weg)(char32_t));
+
+}  // namespace pelkon::text

@@ -1,0 +1,73 @@
+#pragma once
+// One agent run for one goal.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/katalog.h"
+#include "model/denker.h"
+#include "platform/plattform.h"
+#include "protocol/aktion.h"
+#include "screen/bild.h"
+
+namespace pelkon {
+
+// What an action yields.
+struct Ergebnis {
+  bool ok = false;
+  std::string text;
+  bool bildschirmNeu = false;  // the run drops the rest of the reply
+  bool operator==(const Ergebnis&) const = default;
+};
+
+class Lauf : public std::enable_shared_from_this<Lauf> {
+ public:
+  Lauf(Plattform& plattform, const Katalog& katalog, std::string ziel, bool claude, std::optional<Programm> app,
+       Anschluss anschluss = {});
+
+  // Runs the goal to its end on the calling thread; returns the final text. Once per run.
+  std::string los();
+  // Thread-safe stop request; returns at once.
+  void stopp();
+  bool gestoppt() const;
+
+  const std::string ziel;
+  std::function<void(const std::string&)> melde = [](const std::string&) {};
+  std::function<void(const Rechteck&, const std::optional<std::string>&)> zeige =
+      [](const Rechteck&, const std::optional<std::string>&) {};
+  std::function<bool(const std::string&)> bestaetige = [](const std::string&) { return false; };
+  bool vorne = true;
+  std::vector<std::string> verlauf;
+  std::optional<Programm> app;
+  inline static const std::string abgelehnt = "Vom Nutzer abgelehnt";
+
+  // The program list of the step message.
+  static const std::string& liste(const Katalog& katalog);
+  // The step message.
+  static std::string frage(const Katalog& katalog, std::chrono::system_clock::time_point jetzt, std::string_view ziel,
+                           std::string_view bild, const std::vector<std::string>& verlauf);
+  // The date line: de_DE, full date style, short time style, local time zone.
+  static std::string datum(std::chrono::system_clock::time_point jetzt);
+
+ private:
+  std::optional<std::string> sofort();
+  Ergebnis tue(const Aktion& aktion, const Bild* bild);
+  bool druecken(const Teil& teil, int32_t pid);
+  Ergebnis tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name);
+  Ergebnis oeffne(const std::string& programm, const std::optional<std::string>& dokument, const std::string& name);
+
+  Plattform& plattform_;
+  const Katalog& katalog_;
+  Anschluss anschluss_;
+  mutable std::mutex schloss;
+  std::shared_ptr<Denker> denker;  // replaced under schloss on escalation
+  bool aus = false;
+};
+
+}  // namespace pelkon

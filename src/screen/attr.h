@@ -1,0 +1,19 @@
+#pragma once
+// Typed reads of accessibility attributes. Failures read as none.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/zugang.h"
+
+namespace pelkon {
+
+std::optional<Wert> attr(Zugang& z, const Element& el, const std::string& name);
+std::optional<std::string> attrText(Zugang& z, const Element& el, const std::string& name);
+std::optional<Element> attrElement(Zugang& z, const Element& el, const std::string& name);
+std::optional<std::vector<Element>> attrListe(Zugang& z, const Element& el, const std::string& name);
+// One request for many attributes; always as long as `namen`, none (monostate) for missing entries.
+std::vector<Wert> mehrere(Zugang& z, const Element& el, const std::vector<std::string>& namen);
+
+}  // namespace pelkon

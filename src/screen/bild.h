@@ -1,0 +1,41 @@
+#pragma once
+// Snapshot of the target program: one window's elements and the menu commands.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/arbeitsplatz.h"
+#include "platform/plattform.h"
+#include "screen/teil.h"
+
+namespace pelkon {
+
+class Bild {
+ public:
+  // A snapshot built from its fields (tests, previews).
+  Bild(std::string app, std::string fenster, std::vector<Teil> teile, std::vector<Befehl> menue, int32_t pid);
+  // Reads the program through the accessibility interface. Never fails.
+  Bild(Plattform& plattform, const Programm& programm);
+
+  // The numbered listing for the model.
+  std::string beschreibung(std::string_view ziel) const;
+  // Whether the program is blocked (any of its names).
+  bool istGesperrt() const;
+
+  std::string app;
+  std::string fenster;
+  std::vector<Teil> teile;
+  std::vector<Befehl> menue;
+  int32_t pid = 0;
+  // All names of the program, `app` first; the blocking rule tests each.
+  std::vector<std::string> namen;
+
+ private:
+  void sammle(Plattform& p, const Element& fenster);
+  void menuepunkte(Plattform& p, const Element& punkt, const std::string& pfad, int ebene);
+  std::string text(Plattform& p, const Element& el, int ebene);
+};
+
+}  // namespace pelkon

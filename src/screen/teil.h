@@ -1,0 +1,32 @@
+#pragma once
+// One listed element and one menu command of a snapshot, and the role table.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/zugang.h"
+
+namespace pelkon {
+
+struct Teil {
+  Element el;
+  std::string rolle;  // German label from rollen()
+  std::string name;
+  std::string wert;
+  Rechteck rahmen;
+  bool aktiv = false;
+};
+
+struct Befehl {
+  Element el;
+  std::string pfad;  // menu titles joined by " > "
+};
+
+// Platform role → German label; only these roles are listed.
+const std::map<std::string, std::string, std::less<>>& rollen();
+
+// Collapses white space and shortens to n user-perceived characters plus "…".
+std::string kuerze(std::string_view text, int n);
+
+}  // namespace pelkon

@@ -1,0 +1,17 @@
+# Debian packages Pelkon needs; sourced by ./run and ./test so both install from one list.
+PAKETE_BAU="cmake ninja-build g++ pkg-config libicu-dev nlohmann-json3-dev libcurl4-openssl-dev libatspi2.0-dev libglib2.0-dev libx11-dev libxtst-dev libxi-dev libxkbcommon-dev libxkbcommon-x11-dev"
+PAKETE_TEST="libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox dbus dbus-x11 at-spi2-core x11-utils x11-xkb-utils xdotool locales-all gtk-3-examples zenity galculator mousepad gnome-calculator featherpad firefox-esr python3 python3-gi gir1.2-gtk-3.0 util-linux"
+
+# installiere PAKET…: installs whatever of the list is missing (apt-get, through sudo when not root).
+installiere() {
+  local fehlt=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fehlt+=("$p")
+  done
+  [ ${#fehlt[@]} -eq 0 ] && return 0
+  local als=()
+  [ "$(id -u)" -ne 0 ] && als=(sudo)
+  echo "Installiere: ${fehlt[*]}"
+  "${als[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${als[@]}" apt-get install -y -qq --no-install-recommends "${fehlt[@]}"
+}
