@@ -36,6 +36,8 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   // Thread-safe stop request; returns at once.
   void stopp();
   bool gestoppt() const;
+  // The program being operated, read under the run's lock (safe from another thread while the run opens one).
+  std::optional<Programm> programm() const;
 
   const std::string ziel;
   std::function<void(const std::string&)> melde = [](const std::string&) {};
@@ -44,7 +46,7 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   std::function<bool(const std::string&)> bestaetige = [](const std::string&) { return false; };
   bool vorne = true;
   std::vector<std::string> verlauf;
-  std::optional<Programm> app;
+  std::optional<Programm> app;  // written under schloss once the run has started; read it through programm()
   inline static const std::string abgelehnt = "Vom Nutzer abgelehnt";
 
   // The program list of the step message.
@@ -57,6 +59,10 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
 
  private:
   std::optional<std::string> sofort();
+  // Offers the hand-over to Claude; true when a Claude client took over.
+  bool eskaliere();
+  std::shared_ptr<Denker> jetzigerDenker() const;
+  void setzeProgramm(const Programm& neu);
   Ergebnis tue(const Aktion& aktion, const Bild* bild);
   bool druecken(const Teil& teil, int32_t pid);
   Ergebnis tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name);

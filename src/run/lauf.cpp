@@ -1,0 +1,233 @@
+#include "run/lauf.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <exception>
+
+#include "protocol/fehler.h"
+#include "protocol/lies.h"
+#include "rules/heikel.h"
+#include "rules/text.h"
+
+namespace pelkon {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string gestopptText = "Gestoppt.";
+const std::string eskalationsFrage =
+    "Allein komme ich hier nicht weiter. Soll Claude übernehmen? Der Text aus dem Fenster geht dann an Claude.";
+
+bool istSatzRand(char32_t c) { return c == U' ' || c == U'.' || c == U'!'; }
+
+// The program name of a goal that only asks to open a program, or none.
+std::optional<std::string> oeffnenName(const std::string& ziel) {
+  static const auto [anfang, auf] = [] {
+    UErrorCode f = U_ZERO_ERROR;
+    auto v = std::shared_ptr<icu::RegexPattern>(icu::RegexPattern::compile(
+        icu::UnicodeString::fromUTF8("^(öffne|öffnen|starte|open|mach)( mal| bitte| mir| das| die| den| programm| app)* "),
+        0, f));
+    auto a = std::shared_ptr<icu::RegexPattern>(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(" auf$"), 0, f));
+    if (U_FAILURE(f)) std::terminate();
+    return std::pair{v, a};
+  }();
+  const icu::UnicodeString satz = icu::UnicodeString::fromUTF8(text::trimme(text::klein(ziel), istSatzRand));
+  UErrorCode f = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> m(anfang->matcher(satz, f));
+  if (U_FAILURE(f) || !m->lookingAt(f) || U_FAILURE(f)) return std::nullopt;
+  const icu::UnicodeString rest(satz, m->end(f));
+  std::unique_ptr<icu::RegexMatcher> ende(auf->matcher(rest, f));
+  if (U_FAILURE(f)) return std::nullopt;
+  icu::UnicodeString name = ende->replaceFirst(icu::UnicodeString(), f);
+  if (U_FAILURE(f)) return std::nullopt;
+  std::string r;
+  name.toUTF8String(r);
+  return r;
+}
+
+}  // namespace
+
+Lauf::Lauf(Plattform& plattform, const Katalog& katalog, std::string ziel, bool claude, std::optional<Programm> app,
+           Anschluss anschluss)
+    : ziel(std::move(ziel)),
+      app(std::move(app)),
+      plattform_(plattform),
+      katalog_(katalog),
+      anschluss_(std::move(anschluss)),
+      denker(std::make_shared<Denker>(claude, anschluss_)) {}
+
+void Lauf::stopp() {
+  std::shared_ptr<Denker> d;
+  {
+    std::lock_guard lock(schloss);
+    aus = true;
+    d = denker;
+  }
+  // Outside the lock: ending a scripted or real request must not wait for the run thread.
+  if (d) d->schluss();
+}
+
+bool Lauf::gestoppt() const {
+  std::lock_guard lock(schloss);
+  return aus;
+}
+
+std::optional<Programm> Lauf::programm() const {
+  std::lock_guard lock(schloss);
+  return app;
+}
+
+void Lauf::setzeProgramm(const Programm& neu) {
+  std::lock_guard lock(schloss);
+  app = neu;
+}
+
+std::shared_ptr<Denker> Lauf::jetzigerDenker() const {
+  std::lock_guard lock(schloss);
+  return denker;
+}
+
+std::optional<std::string> Lauf::sofort() {
+  const auto name = oeffnenName(ziel);
+  if (!name) return std::nullopt;
+  const auto ort = katalog_.finde(*name);
+  if (!ort) return std::nullopt;
+  bool genannt = false;
+  for (const auto& e : katalog_.programme()) {
+    if (e.url != *ort) continue;
+    for (const auto& n : e.namen)
+      if (text::nfc(text::klein(n)) == text::nfc(*name)) genannt = true;
+  }
+  if (!genannt) return std::nullopt;
+  const Ergebnis e = tue(Aktion{.typ = "oeffnen", .text = *name}, nullptr);
+  return e.ok ? std::string("Ist offen.") : e.text;
+}
+
+bool Lauf::eskaliere() {
+  if (jetzigerDenker()->claude) return false;
+  if (!bestaetige(eskalationsFrage)) return false;
+  std::lock_guard lock(schloss);
+  if (aus) return false;
+  denker = std::make_shared<Denker>(true, anschluss_);
+  return true;
+}
+
+std::string Lauf::los() {
+  // Whatever way the run ends, its model client ends with it.
+  struct Schluss {
+    Lauf& lauf;
+    ~Schluss() {
+      if (auto d = lauf.jetzigerDenker()) d->schluss();
+    }
+  } schluss{*this};
+
+  if (auto text = sofort()) return gestoppt() ? gestopptText : *text;
+
+  static const std::string woWie = "\\b(wo|wie (geht|mach|kann|stell|änder|find|bekomm|füg|druck|speicher)|zeig)";
+  const bool zeigenErlaubt = passt(woWie, ziel);
+
+  int schritt = 1, fehler = 0, stau = 0;
+  std::string vorige;
+  for (;; ++schritt) {
+    if (gestoppt()) return gestopptText;
+
+    std::optional<Bild> bild;
+    std::string liste = "Kein Programm aktiv.";
+    if (const auto programm = this->programm()) {
+      bild.emplace(plattform_, *programm);
+      liste = bild->beschreibung(ziel);
+    }
+    const std::string prompt = frage(katalog_, plattform_.uhr.datum(), ziel, liste, verlauf);
+    melde(schritt == 1 ? "Schaut hin …" : "Überlegt …");
+
+    const auto d = jetzigerDenker();
+    std::string antwort;
+    try {
+      antwort = d->claude ? d->ueberClaude(prompt) : d->lokal(prompt);
+    } catch (const Fehler& e) {
+      return gestoppt() ? gestopptText : e.text();
+    } catch (const std::exception& e) {
+      return gestoppt() ? gestopptText : std::string(e.what());
+    }
+    if (gestoppt()) return gestopptText;
+
+    // Escalation: accepted means the step ends at once with a fresh Claude client.
+    bool eskaliert = false;
+    const auto gibAuf = [&](const std::string& text) -> std::optional<std::string> {
+      if (eskaliere()) {
+        eskaliert = true;
+        fehler = stau = 0;
+        vorige.clear();
+        return std::nullopt;
+      }
+      return gestoppt() ? gestopptText : text;
+    };
+
+    const auto aktionen = lies(antwort);
+    bool ausfuehren = true;
+    if (!aktionen) {
+      verlauf.push_back("Antwort war unlesbar");
+      ausfuehren = false;
+      if (stau >= 1) {
+        if (auto ende = gibAuf("Das habe ich nicht hinbekommen.")) return *ende;
+      } else {
+        stau = 1;
+      }
+    } else if (antwort == vorige) {
+      if (stau >= 1) {
+        ausfuehren = false;
+        if (auto ende = gibAuf("Ich komme hier nicht weiter. Beschreib es etwas genauer.")) return *ende;
+      } else {
+        stau = 1;
+      }
+    } else {
+      stau = 0;
+    }
+
+    if (ausfuehren) {
+      for (const Aktion& a : *aktionen) {
+        if (!zeigenErlaubt && a.typ == "zeigen" && aktionen->size() > 1) continue;
+        if (gestoppt()) return gestopptText;
+        if (a.typ == "fertig" || a.typ == "frage") return a.text.empty() ? std::string("Fertig.") : a.text;
+
+        const Ergebnis e = tue(a, bild ? &*bild : nullptr);
+        if (gestoppt()) return gestopptText;
+        verlauf.push_back(std::to_string(schritt) + ". " + e.text);
+        if (e.text == abgelehnt) return "Nicht gemacht, du hast abgelehnt.";
+
+        if (a.typ == "zeigen") {
+          // An explanation-less ring still needs a final text the user can read.
+          if (e.ok) return a.text.empty() ? e.text : a.text;
+          ++fehler;
+        } else if (!e.ok) {
+          ++fehler;
+        } else {
+          // The same success over and over means the action does not get anywhere.
+          const std::string ende = ". " + e.text;
+          int gleich = 0;
+          for (const auto& zeile : verlauf)
+            if (zeile.size() >= ende.size() && zeile.compare(zeile.size() - ende.size(), ende.size(), ende) == 0)
+              ++gleich;
+          if (gleich > 2) ++fehler;
+        }
+
+        const bool claude = jetzigerDenker()->claude;
+        if (claude ? fehler >= 4 : fehler > 1) {
+          const std::string text = "Das klappt hier nicht. Zuletzt: " + e.text + ".";
+          if (claude) return text;
+          if (auto ende = gibAuf(text)) return *ende;
+          break;
+        }
+        if (e.ok) plattform_.uhr.schlafe(160ms);
+        if (!e.ok || e.bildschirmNeu) break;
+      }
+    }
+
+    if (schritt == 12) return "Nach 12 Schritten gestoppt. Bis hierhin: " + (verlauf.empty() ? "" : verlauf.back());
+    if (aktionen && !eskaliert) vorige = antwort;
+  }
+}
+
+}  // namespace pelkon

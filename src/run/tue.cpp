@@ -1,0 +1,140 @@
+#include "input/tastatur.h"
+#include "input/tasten.h"
+#include "rules/adresse.h"
+#include "rules/gesperrt.h"
+#include "rules/heikel.h"
+#include "rules/text.h"
+#include "run/bote.h"
+#include "run/lauf.h"
+
+namespace pelkon {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ohneApp(std::string name) {
+  for (auto i = name.find(".app"); i != std::string::npos; i = name.find(".app", i)) name.erase(i, 4);
+  return name;
+}
+
+std::string letzterTeil(std::string ort) {
+  while (ort.size() > 1 && ort.back() == '/') ort.pop_back();
+  const auto i = ort.rfind('/');
+  return i == std::string::npos ? ort : ort.substr(i + 1);
+}
+
+std::string gesperrtText(const std::string& name) { return name + " ist gesperrt und wird nicht gesteuert"; }
+
+bool endetMit(const std::string& s, const std::string& ende) {
+  return s.size() >= ende.size() && s.compare(s.size() - ende.size(), ende.size(), ende) == 0;
+}
+
+}  // namespace
+
+Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
+  const std::string& typ = aktion.typ;
+  const std::string& text = aktion.text;
+  if (typ != "oeffnen" && typ != "adresse" && (!bild || bild->istGesperrt()))
+    return {false, gesperrtText(bild ? bild->app : ""), false};
+
+  if (typ == "oeffnen") {
+    const auto ort = katalog_.finde(text);
+    if (!ort) return {false, "Programm „" + text + "“ nicht gefunden", false};
+    const std::string name = ohneApp(plattform_.arbeitsplatz.anzeigeName(*ort));
+    if (istGesperrt(name) || istGesperrt(letzterTeil(*ort))) return {false, gesperrtText(name), false};
+    melde("Öffnet " + name);
+    Ergebnis e = oeffne(*ort, std::nullopt, name);
+    e.bildschirmNeu = false;
+    return e;
+  }
+
+  if (typ == "adresse") {
+    auto url = parseAdresse(text);
+    if (!url) url = parseAdresse(fragmentKodiert(text));
+    if (!url || (url->schema != "https" && url->schema != "http") || url->host.empty() || !url->benutzer.empty())
+      return {false, "Adresse ungültig: " + text, false};
+    if (adresseVerraet(*url, ziel) && !bestaetige("Diese Adresse öffnen?\n" + kuerze(url->absolut, 160)))
+      return {false, abgelehnt, false};
+    melde("Öffnet " + url->host);
+    const auto browser = plattform_.arbeitsplatz.browserFuer(url->absolut);
+    if (!browser) return {false, "Kein Browser gefunden", false};
+    Ergebnis e = oeffne(*browser, url->absolut, url->host);
+    e.bildschirmNeu = false;
+    return e;
+  }
+
+  if (typ == "klick" || typ == "tippen" || typ == "zeigen") {
+    const auto anzahl = static_cast<int64_t>(bild->teile.size());
+    const Teil* teil = aktion.id >= 1 && aktion.id <= anzahl ? &bild->teile[aktion.id - 1] : nullptr;
+    const bool noetig =
+        typ != "tippen" || (aktion.id >= 1 && aktion.id <= 260 && !text.empty() && !bild->teile.empty());
+    if (noetig && !teil) return {false, "Element " + std::to_string(aktion.id) + " gibt es nicht", true};
+    const std::string label = !teil ? "aktives Feld" : teil->name.empty() ? teil->rolle : teil->name;
+
+    if (typ == "zeigen") {
+      zeige(teil->rahmen, text);
+      return {true, "„" + label + "“ gezeigt", false};
+    }
+    if (teil) zeige(teil->rahmen, std::nullopt);
+
+    if (typ == "klick") {
+      if (istHeikel(label + " " + teil->wert) &&
+          !bestaetige("„" + kuerze(label, 60) + "“ in " + bild->app + " auslösen?"))
+        return {false, abgelehnt, false};
+      melde("Klickt „" + kuerze(label, 40) + "“");
+      // A failed press must not read as done: the model and the user rely on this text.
+      if (!druecken(*teil, bild->pid)) return {false, "„" + label + "“ ließ sich nicht auslösen", true};
+      return {true, "„" + label + "“ geklickt", true};
+    }
+
+    if (text.empty()) return {false, "Zum Tippen fehlte der Text", false};
+    if (teil && teil->rolle.find("eld") == std::string::npos)
+      return {false, "„" + label + "“ ist ein " + teil->rolle + " und kein Textfeld. Zum Auslösen „klick“ nehmen", false};
+    melde("Schreibt „" + kuerze(text, 40) + "“");
+    return tippen(aktion, teil, *bild, label);
+  }
+
+  if (typ == "menue") {
+    const std::string gesucht = text::nfc(text::klein(text));
+    const Befehl* befehl = nullptr;
+    for (const auto& b : bild->menue)
+      if (!befehl && text::nfc(text::klein(b.pfad)) == gesucht) befehl = &b;
+    for (const auto& b : bild->menue)
+      if (!befehl && endetMit(text::nfc(text::klein(b.pfad)), "> " + gesucht)) befehl = &b;
+    if (!befehl) return {false, "Menübefehl „" + text + "“ gibt es nicht", false};
+    if (istHeikel(befehl->pfad) && !bestaetige("„" + befehl->pfad + "“ in " + bild->app + " ausführen?"))
+      return {false, abgelehnt, false};
+    melde("Wählt " + befehl->pfad);
+    const int s = plattform_.zugang.fuehreAus(befehl->el, "AXPress");
+    plattform_.uhr.schlafe(350ms);
+    if (s != status::ok && s != status::kannNichtFertig)
+      return {false, "Menübefehl „" + befehl->pfad + "“ ließ sich nicht ausführen", true};
+    return {true, "Menübefehl „" + befehl->pfad + "“ ausgeführt", true};
+  }
+
+  if (typ == "taste") {
+    const std::string kombination = normTaste(text);
+    const bool fragen =
+        istHeikleTaste(kombination) || ((kombination == "return" || kombination == "enter") && istBote(*bild));
+    if (fragen && !bestaetige(text + " in " + bild->app + " drücken?")) return {false, abgelehnt, false};
+    melde("Drückt " + text);
+    const bool ok = druecke(plattform_, text, bild->pid);
+    plattform_.uhr.schlafe(300ms);
+    if (ok) return {true, "Taste " + text + " gedrückt", true};
+    return {false, "Taste " + text + " unbekannt", true};
+  }
+
+  if (typ == "scrollen") {
+    melde("Scrollt");
+    const bool hoch = text::klein(text).find("ob") != std::string::npos;
+    const std::string richtung = hoch ? "oben" : "unten";
+    if (!druecke(plattform_, hoch ? "pageup" : "pagedown", bild->pid))
+      return {false, "Nach " + richtung + " scrollen ging nicht", true};
+    return {true, "nach " + richtung + " gescrollt", true};
+  }
+
+  return {false, "Unbekannte Aktion " + typ, false};
+}
+
+}  // namespace pelkon
