@@ -1,0 +1,70 @@
+#include "protocol/regeln.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "protocol/lies.h"
+#include "rules/text.h"
+
+namespace pelkon {
+namespace {
+
+std::vector<std::string> zeilen() {
+  std::vector<std::string> z;
+  size_t anfang = 0;
+  for (size_t i; (i = regeln.find('\n', anfang)) != std::string_view::npos; anfang = i + 1)
+    z.emplace_back(regeln.substr(anfang, i - anfang));
+  z.emplace_back(regeln.substr(anfang));
+  return z;
+}
+
+TEST(Regeln, HatGenauDieVereinbarteGroesse) {
+  EXPECT_EQ(regeln.size(), 2694u);
+  EXPECT_EQ(std::count(regeln.begin(), regeln.end(), '\n'), 18);
+  EXPECT_NE(regeln.back(), '\n');
+  EXPECT_TRUE(text::gueltigesUtf8(regeln));
+  EXPECT_EQ(regeln.find('\r'), std::string_view::npos);
+}
+
+TEST(Regeln, ZeilenWortgetreu) {
+  auto z = zeilen();
+  ASSERT_EQ(z.size(), 19u);
+  EXPECT_EQ(z[0], "Du steuerst einen Mac für den Nutzer, Schritt für Schritt. Antworte nur mit JSON: "
+                  "{\"aktionen\":[…]}. Aktionen:");
+  EXPECT_EQ(z[2], "{\"typ\":\"adresse\",\"text\":\"https://…\"} Webseite öffnen. Websuche: "
+                  "https://www.google.com/search?q=… , YouTube: https://www.youtube.com/results?search_query=… , "
+                  "Karte: https://www.google.com/maps/search/…");
+  EXPECT_EQ(z[7], "{\"typ\":\"scrollen\",\"text\":\"unten\"} oder \"oben\"");
+  EXPECT_EQ(z[12], "Beispiele:");
+  EXPECT_EQ(z[13], "Ziel „such auf youtube nach gitarre stimmen“ → {\"aktionen\":[{\"typ\":\"adresse\",\"text\":"
+                   "\"https://www.youtube.com/results?search_query=gitarre+stimmen\"},{\"typ\":\"fertig\",\"text\":"
+                   "\"Die Suche ist offen.\"}]}");
+  EXPECT_EQ(z[15], "Danach, Notizen ist vorne, Liste enthält „12 Knopf „Neue Notiz““ → {\"aktionen\":[{\"typ\":"
+                   "\"klick\",\"id\":12},{\"typ\":\"tippen\",\"text\":\"Milch kaufen\"},{\"typ\":\"fertig\",\"text\":"
+                   "\"Die Notiz ist angelegt.\"}]}");
+  EXPECT_EQ(z[18], "Ziel „wo stelle ich die schriftgröße ein?“, Liste enthält „31 Menüknopf „Schriftgröße““ → "
+                   "{\"aktionen\":[{\"typ\":\"zeigen\",\"id\":31,\"text\":\"Hier stellst du die Schriftgröße ein.\"}]}");
+}
+
+// The examples teach the reply format, so each must parse into exactly what it shows.
+TEST(Regeln, BeispieleSindLesbareAntworten) {
+  auto z = zeilen();
+  auto beispiel = [&](size_t zeile) {
+    auto pfeil = z[zeile].find("→");
+    return lies(z[zeile].substr(pfeil));
+  };
+  auto a = beispiel(13);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(*a, (std::vector<Aktion>{{"adresse", "https://www.youtube.com/results?search_query=gitarre+stimmen", 0, false},
+                                     {"fertig", "Die Suche ist offen.", 0, false}}));
+  a = beispiel(16);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(*a, (std::vector<Aktion>{{"tippen", "12*5", 0, true}}));
+  for (size_t zeile = 13; zeile < 19; ++zeile) EXPECT_TRUE(beispiel(zeile)) << zeile;
+}
+
+}  // namespace
+}  // namespace pelkon
