@@ -16,7 +16,8 @@ const std::set<std::string>& heikleTasten();
 // Whether a normal-form combination needs confirmation; command and control press the same key
 // here, so both spellings count.
 bool istHeikleTaste(std::string_view kombination);
-// Case-insensitive ICU regular-expression search anywhere in the text.
-bool passt(std::string_view muster, std::string_view text, bool grossKlein = false);
+// ICU regular-expression search anywhere in the text; case-insensitive unless `beachteGross`.
+// An invalid pattern matches nothing.
+bool passt(std::string_view muster, std::string_view text, bool beachteGross = false);
 
 }  // namespace pelkon

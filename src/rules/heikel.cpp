@@ -1,0 +1,112 @@
+#include "rules/heikel.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace pelkon {
+
+namespace {
+
+constexpr std::string_view muster =
+    R"(send|absch(ick|ließ)|lösch|delet|entfern|remov|papierkorb|trash|leeren|kauf|buy|purchas|bestell|\border\b|bezahl|zahlung|\bzahlen|\bpay|überweis|abonn|subscri|\bpost(en|e)?\b|veröffentl|publish|teilen|share|antwort|reply|weiterleit|forward|anruf|\bcall|abmeld|log ?out|sign ?out|install|zustimm|akzept|accept|agree|erlaub|allow|bestätig|confirm|überschreib|replac|zurücksetz|reset|beitret|join|einladen|invite|anmeld|registr|sign ?(in|up)|log ?in|abbuch|kündig|beenden|quit|ausschalten|neustart|restart|shut)";
+
+icu::UnicodeString unicode(std::string_view s) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+std::unique_ptr<icu::RegexPattern> uebersetze(std::string_view quelle, uint32_t optionen) {
+  UErrorCode status = U_ZERO_ERROR;
+  UParseError stelle;
+  std::unique_ptr<icu::RegexPattern> p(icu::RegexPattern::compile(unicode(quelle), optionen, stelle, status));
+  if (U_FAILURE(status)) return nullptr;
+  return p;
+}
+
+// A compiled pattern is shared between threads; each search gets its own matcher.
+bool findet(const icu::RegexPattern& p, std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString u = unicode(text);
+  std::unique_ptr<icu::RegexMatcher> m(p.matcher(u, status));
+  if (U_FAILURE(status) || !m) return false;
+  const bool gefunden = m->find(0, status);
+  return U_SUCCESS(status) && gefunden;
+}
+
+const icu::RegexPattern& heikel() {
+  static const std::unique_ptr<icu::RegexPattern> p = [] {
+    auto q = uebersetze(muster, UREGEX_CASE_INSENSITIVE);
+    if (!q) std::abort();  // the pattern is fixed; failing to compile it is a programming error
+    return q;
+  }();
+  return *p;
+}
+
+// Splits a combination at "+" and spells control as command, since both press the same key here;
+// a modifier named twice is pressed once.
+std::string alsCmd(std::string_view kombination) {
+  std::vector<std::string> teile;
+  size_t anfang = 0;
+  while (true) {
+    size_t plus = kombination.find('+', anfang);
+    std::string teil(kombination.substr(anfang, plus == std::string_view::npos ? plus : plus - anfang));
+    if (teil == "ctrl") teil = "cmd";
+    const bool istLetztes = plus == std::string_view::npos;
+    const bool doppelt = !istLetztes && std::find(teile.begin(), teile.end(), teil) != teile.end();
+    if (!doppelt) teile.push_back(std::move(teil));
+    if (istLetztes) break;
+    anfang = plus + 1;
+  }
+  std::string r;
+  for (const auto& t : teile) r += (r.empty() ? "" : "+") + t;
+  return r;
+}
+
+}  // namespace
+
+bool istHeikel(std::string_view text) { return findet(heikel(), text); }
+
+std::string_view heikelMuster() { return muster; }
+
+const std::set<std::string>& heikleTasten() {
+  static const std::set<std::string> tasten = {"cmd+q",      "cmd+delete", "cmd+backspace", "cmd+shift+delete", "cmd+shift+q",
+                                               "cmd+enter",  "cmd+return", "cmd+shift+d",   "ctrl+enter"};
+  return tasten;
+}
+
+bool istHeikleTaste(std::string_view kombination) {
+  static const std::set<std::string> alsBefehl = [] {
+    std::set<std::string> s;
+    for (const auto& t : heikleTasten()) s.insert(alsCmd(t));
+    return s;
+  }();
+  return heikleTasten().count(std::string(kombination)) > 0 || alsBefehl.count(alsCmd(kombination)) > 0;
+}
+
+bool passt(std::string_view quelle, std::string_view text, bool beachteGross) {
+  // The callers' patterns are a handful of fixed strings used at every step: compile each once.
+  static std::mutex schloss;
+  static std::map<std::pair<std::string, bool>, std::shared_ptr<const icu::RegexPattern>> fertig;
+  std::shared_ptr<const icu::RegexPattern> p;
+  {
+    std::lock_guard<std::mutex> halt(schloss);
+    auto schluessel = std::make_pair(std::string(quelle), beachteGross);
+    auto it = fertig.find(schluessel);
+    if (it == fertig.end()) {
+      if (fertig.size() >= 256) fertig.clear();  // bounded, should a caller ever pass changing patterns
+      it = fertig.emplace(std::move(schluessel), uebersetze(quelle, beachteGross ? 0 : UREGEX_CASE_INSENSITIVE)).first;
+    }
+    p = it->second;
+  }
+  // An invalid pattern matches nothing.
+  return p && findet(*p, text);
+}
+
+}  // namespace pelkon

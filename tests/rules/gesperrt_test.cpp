@@ -1,0 +1,54 @@
+#include "rules/gesperrt.h"
+
+#include <gtest/gtest.h>
+
+namespace pelkon {
+namespace {
+
+TEST(Gesperrt, DieSechsundzwanzigTeileInIhrerOrdnung) {
+  const auto& g = gesperrt();
+  ASSERT_EQ(g.size(), 26u);
+  EXPECT_EQ(g.front(), "passw");
+  EXPECT_EQ(g[1], "schlüsselbund");
+  EXPECT_EQ(g[7], "terminal");
+  EXPECT_EQ(g[14], "systemeinstellungen");
+  EXPECT_EQ(g[20], "pelkon");
+  EXPECT_EQ(g.back(), "automator");
+}
+
+TEST(Gesperrt, NamenMitEinemTeilSindGesperrt) {
+  for (const char* name : {"Terminal", "iTerm2", "Bitwarden", "1Password", "Systemeinstellungen", "Schlüsselbundverwaltung",
+                           "Schlu\u0308sselbundverwaltung", "Cloudwarp Notes", "My Wallet", "PELKON", "Pelkon", "pElKoN",
+                           "KeePassXC", "Claude", "System Settings", "Script Editor"})
+    EXPECT_TRUE(istGesperrt(name)) << name;
+}
+
+TEST(Gesperrt, LinuxProgrammeDerselbenArt) {
+  for (const char* name : {"Konsole", "XTerm", "UXTerm", "Rxvt Color Unicode Terminal", "urxvt", "Tilix", "Terminator",
+                           "Terminology", "Guake Terminal", "Yakuake", "Sakura", "gnome-control-center", "mate-control-center",
+                           "Seahorse", "gnome-keyring-daemon", "KWalletManager", "Kleopatra", "KGpg", "systemsettings",
+                           "xfce4-settings-manager", "lxqt-config", "Passwörter und Verschlüsselung", "KDE-Passwortspeicher",
+                           "Einstellungen", " settings\t", "SETTINGS", "Settings Manager", "Console", "kgx", "Foot",
+                           "Foot Client", "st", "Secrets", "Steuerzentrale", "Control Center", "Cool Retro Term"})
+    EXPECT_TRUE(istGesperrt(name)) << name;
+  EXPECT_TRUE(istGesperrt("cool-retro-term"));
+}
+
+TEST(Gesperrt, HarmloseNamenBleibenFrei) {
+  for (const char* name : {"", "Mousepad", "Galculator", "Firefox ESR", "Rechner", "Texteditor", "Mousepad-Einstellungen",
+                           "Network Settings Helper", "Stellwerk", "Football Manager", "Consoleur", "Terminplaner", "Notizen"})
+    EXPECT_FALSE(istGesperrt(name)) << name;
+}
+
+TEST(Gesperrt, JederNameEinesProgrammsZaehlt) {
+  EXPECT_FALSE(istGesperrt(Programm{1, "Mousepad", {"mousepad", "org.xfce.mousepad"}}));
+  EXPECT_TRUE(istGesperrt(Programm{1, "Konsole", {}}));
+  EXPECT_TRUE(istGesperrt(Programm{1, "Werkzeug", {"werkzeug", "gnome-terminal-server"}}));
+  EXPECT_TRUE(istGesperrt(Programm{1, "", {"kitty"}}));
+  EXPECT_FALSE(istGesperrt(Programm{}));
+  EXPECT_TRUE(istGesperrt(std::vector<std::string>{"a", "b", "Bitwarden"}));
+  EXPECT_FALSE(istGesperrt(std::vector<std::string>{}));
+}
+
+}  // namespace
+}  // namespace pelkon

@@ -1,0 +1,89 @@
+#include "rules/heikel.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace pelkon {
+namespace {
+
+TEST(Heikel, MusterWortgetreu) {
+  EXPECT_TRUE(heikelMuster().starts_with("send|absch(ick|ließ)|lösch|delet|entfern|"));
+  EXPECT_NE(heikelMuster().find(R"(|\border\b|bezahl|zahlung|\bzahlen|\bpay|)"), std::string_view::npos);
+  EXPECT_NE(heikelMuster().find(R"(|\bpost(en|e)?\b|)"), std::string_view::npos);
+  EXPECT_TRUE(heikelMuster().ends_with("|beenden|quit|ausschalten|neustart|restart|shut"));
+  EXPECT_EQ(heikelMuster().size(), 515u);
+}
+
+struct Wortlaut {
+  const char* text;
+  bool heikel;
+};
+
+TEST(Heikel, Wortlaute) {
+  const Wortlaut faelle[] = {
+      {"Senden", true},           {"absenden", true},        {"Jetzt kaufen", true}, {"In den Papierkorb legen", true},
+      {"Abmelden", true},         {"Log out", true},         {"logout", true},       {"Install", true},
+      {"Bestätigen", true},       {"BESTÄTIGEN", true},      {"Löschen", true},      {"LÖSCHEN", true},
+      {"Order", true},            {"Reorder", false},        {"Zahlen", true},       {"Anzahlen", false},
+      {"bezahlen", true},         {"Call", true},            {"Recall", false},      {"Post", true},
+      {"Posten", true},           {"Poste", true},           {"Poster", false},      {"Postfach", false},
+      {"Signin", true},           {"Sign up", true},         {"Abschließen", true},  {"Pay now", true},
+      {"Repay", false},           {"Öffnen", false},         {"Speichern", false},   {"Suchen", false},
+      {"", false},                {"Neustart", true},        {"Shutdown", true},     {"Beenden", true},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(istHeikel(f.text), f.heikel) << f.text;
+}
+
+TEST(Heikel, UngueltigesUtf8StuerztNicht) {
+  EXPECT_TRUE(istHeikel("\xff senden \xc3"));
+  EXPECT_FALSE(istHeikel("\xff\xfe"));
+}
+
+TEST(Heikel, NeunTasten) {
+  EXPECT_EQ(heikleTasten(), (std::set<std::string>{"cmd+q", "cmd+delete", "cmd+backspace", "cmd+shift+delete", "cmd+shift+q",
+                                                   "cmd+enter", "cmd+return", "cmd+shift+d", "ctrl+enter"}));
+}
+
+// Command and control press the same key here, so both spellings of a sensitive combination count.
+TEST(Heikel, TastenInBeidenSchreibweisen) {
+  for (const char* k : {"cmd+q", "ctrl+q", "ctrl+shift+q", "cmd+enter", "ctrl+enter", "ctrl+return", "ctrl+backspace",
+                        "ctrl+shift+delete", "ctrl+shift+d", "cmd+ctrl+q", "ctrl+cmd+enter"})
+    EXPECT_TRUE(istHeikleTaste(k)) << k;
+  for (const char* k : {"cmd+n", "ctrl+n", "q", "enter", "shift+q", "alt+q", "cmd+alt+q", "cmd+shift+ctrl", "", "+", "ctrl+"})
+    EXPECT_FALSE(istHeikleTaste(k)) << k;
+}
+
+TEST(Passt, GrossKleinNachWunsch) {
+  EXPECT_TRUE(passt("wo|wie", "WIE geht das"));
+  EXPECT_FALSE(passt("wo|wie", "WIE geht das", true));
+  EXPECT_TRUE(passt("^Hilfe", "Hilfe > Über", true));
+  EXPECT_FALSE(passt("^Hilfe", "Ablage > Hilfe", true));
+  EXPECT_TRUE(passt("thunderbird|firefox", "Mozilla Firefox"));
+  EXPECT_TRUE(passt("ä", "Ä"));
+}
+
+TEST(Passt, UngueltigesMusterPasstNie) {
+  EXPECT_FALSE(passt("(", "("));
+  EXPECT_FALSE(passt("[", ""));
+}
+
+TEST(Passt, GleichzeitigAusVielenFaeden) {
+  std::vector<std::thread> faeden;
+  std::atomic<int> fehler{0};
+  for (int f = 0; f < 8; ++f)
+    faeden.emplace_back([&, f] {
+      for (int i = 0; i < 300; ++i) {
+        if (!passt("senden|mail", "E-Mail senden " + std::to_string(i))) ++fehler;
+        if (passt("ABC", "abc", true)) ++fehler;
+        if (!passt("muster" + std::to_string((i + f) % 40), "ein muster" + std::to_string((i + f) % 40))) ++fehler;
+        if (!istHeikel("Löschen")) ++fehler;
+      }
+    });
+  for (auto& t : faeden) t.join();
+  EXPECT_EQ(fehler, 0);
+}
+
+}  // namespace
+}  // namespace pelkon
