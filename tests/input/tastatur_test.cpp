@@ -1,0 +1,150 @@
+// Pressing combinations and typing into a process, on the simulated desktop.
+
+#include "input/tastatur.h"
+
+#include <gtest/gtest.h>
+
+#include "input/tasten.h"
+#include "platform/sim/sim.h"
+
+namespace pelkon {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int32_t pid = 42;
+
+class Tastatur : public ::testing::Test {
+ protected:
+  Tastatur() {
+    auto& prog = sim.desktop.programm("Editor", pid);
+    feld = &prog.fenster("Ohne Titel", {0, 0, 600, 400}).textfeld("", {10, 10, 500, 300});
+    prog.fokussiere(*feld);
+  }
+  SimPlattform sim;
+  SimElement* feld = nullptr;
+};
+
+struct Fall {
+  const char* kombination;
+  uint16_t code;
+  uint64_t flags;
+};
+
+TEST_F(Tastatur, ErkannteKombinationenDrueckenTasteMitModifikatoren) {
+  const Fall faelle[] = {
+      {"Cmd + Shift + Q", 12, flagge::cmd | flagge::shift},
+      {"command+shift+q", 12, flagge::cmd | flagge::shift},
+      {"⌘Q", 12, flagge::cmd},
+      {"Strg+Enter", 36, flagge::ctrl},
+      {"Control+Return", 36, flagge::ctrl},
+      {"option+tab", 48, flagge::alt},
+      {"Leertaste", 49, 0},
+      {"Enter", 36, 0},
+      {"Return", 36, 0},
+      {"Esc", 53, 0},
+      {"Escape", 53, 0},
+      {"pagedown", 121, 0},
+      {"backspace", 51, 0},
+      {"ctrl++a", 0, flagge::ctrl},  // two plus signs count as one
+      {"Q", 12, 0},                  // upper case is found through lower-casing, posted without shift
+      {"cmd+shift+alt+ctrl+z", 6, flagge::cmd | flagge::shift | flagge::alt | flagge::ctrl},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.kombination);
+    sim.desktop.aufzeichnungenLeeren();
+    auto vorher = sim.uhr.vergangen();
+    ASSERT_TRUE(druecke(sim.plattform, f.kombination, pid));
+    const std::vector<TastenEreignis> erwartet = {{pid, f.code, "", true, f.flags, marke},
+                                                  {pid, f.code, "", false, f.flags, marke}};
+    EXPECT_EQ(sim.desktop.tasten(), erwartet);
+    EXPECT_EQ(sim.uhr.vergangen() - vorher, 24ms);
+  }
+}
+
+TEST_F(Tastatur, UnerkannteKombinationenPostenNichts) {
+  for (const char* k : {"⇧Q", "shift", "cmd", "cmd+", "+", "+++", "", "fn+a", "opt+a", "cmd+shfit+q", "cmd+f13",
+                        "cmd+ß", "ctrl+è"}) {
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(druecke(sim.plattform, k, pid));
+  }
+  EXPECT_TRUE(sim.desktop.tasten().empty());
+  EXPECT_EQ(sim.uhr.vergangen(), 0ms);
+}
+
+TEST_F(Tastatur, ZeichenTasteFolgtDemLayout) {
+  struct Erwartung {
+    Tastaturlayout layout;
+    const char* zeichen;
+    std::optional<uint16_t> code;
+  };
+  const Erwartung faelle[] = {
+      {Tastaturlayout::us, "z", 6},         {Tastaturlayout::us, "y", 16},      {Tastaturlayout::us, "ß", {}},
+      {Tastaturlayout::us, "ü", {}},        {Tastaturlayout::us, "a", 0},       {Tastaturlayout::us, " ", 49},
+      {Tastaturlayout::us, "`", {}},        // code 50 is never tried
+      {Tastaturlayout::deutsch, "z", 16},   {Tastaturlayout::deutsch, "y", 6},  {Tastaturlayout::deutsch, "ß", 27},
+      {Tastaturlayout::deutsch, "ü", 33},   {Tastaturlayout::deutsch, "Ü", 33}, {Tastaturlayout::deutsch, "ö", 41},
+      {Tastaturlayout::deutsch, "´", {}},   // dead key
+      {Tastaturlayout::keins, "a", {}},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.zeichen);
+    sim.desktop.layout(f.layout);
+    EXPECT_EQ(zeichenTaste(sim.desktop, f.zeichen), f.code);
+  }
+}
+
+TEST_F(Tastatur, DeutschesLayoutDruecktZAufSeinerTaste) {
+  sim.desktop.layout(Tastaturlayout::deutsch);
+  ASSERT_TRUE(druecke(sim.plattform, "cmd+z", pid));
+  EXPECT_EQ(sim.desktop.tasten().front().code, 16);
+}
+
+TEST_F(Tastatur, OhneLayoutGehenNurBenannteTasten) {
+  sim.desktop.layout(Tastaturlayout::keins);
+  EXPECT_FALSE(druecke(sim.plattform, "cmd+a", pid));
+  EXPECT_TRUE(druecke(sim.plattform, "cmd+return", pid));
+}
+
+TEST_F(Tastatur, VerweigertePlattformBeendetDasDruecken) {
+  sim.desktop.tastenGrenze(1);
+  EXPECT_FALSE(druecke(sim.plattform, "cmd+n", pid));
+  EXPECT_EQ(sim.desktop.tasten().size(), 1u);
+  sim.desktop.tastenGrenze(0);
+  EXPECT_FALSE(druecke(sim.plattform, "return", pid));
+  EXPECT_FALSE(druecke(sim.plattform, "return", 9999));  // no such process
+}
+
+TEST_F(Tastatur, SchreibtJedesZeichenAlsEinPaar) {
+  const std::string text = "Grüße 👍🏽🇩🇪e\u0301!";
+  ASSERT_TRUE(schreibe(sim.plattform, text, pid));
+  const auto ereignisse = sim.desktop.tasten();
+  const std::vector<std::string> zeichen = {"G", "r", "ü", "ß", "e", " ", "👍🏽", "🇩🇪", "e\u0301", "!"};
+  ASSERT_EQ(ereignisse.size(), 2 * zeichen.size());
+  for (size_t i = 0; i < zeichen.size(); ++i) {
+    EXPECT_EQ(ereignisse[2 * i], (TastenEreignis{pid, 0, zeichen[i], true, 0, marke}));
+    EXPECT_EQ(ereignisse[2 * i + 1], (TastenEreignis{pid, 0, zeichen[i], false, 0, marke}));
+  }
+  EXPECT_EQ(feld->wert(), text);
+  EXPECT_EQ(sim.uhr.vergangen(), 4ms * zeichen.size());
+}
+
+TEST_F(Tastatur, LeererTextTipptNichtsUndHundertZeichenDauernMindestensVierZehntel) {
+  EXPECT_TRUE(schreibe(sim.plattform, "", pid));
+  EXPECT_TRUE(sim.desktop.tasten().empty());
+  EXPECT_EQ(sim.uhr.vergangen(), 0ms);
+
+  ASSERT_TRUE(schreibe(sim.plattform, std::string(100, 'x'), pid));
+  EXPECT_EQ(sim.desktop.tasten().size(), 200u);
+  EXPECT_GE(sim.uhr.vergangen(), 400ms);
+}
+
+TEST_F(Tastatur, VerweigertePlattformBeendetDasSchreiben) {
+  sim.desktop.tastenGrenze(3);
+  EXPECT_FALSE(schreibe(sim.plattform, "abcdef", pid));
+  EXPECT_EQ(sim.desktop.getippt(pid), "ab");
+  EXPECT_EQ(sim.desktop.tasten().size(), 3u);
+}
+
+}  // namespace
+}  // namespace pelkon
