@@ -1,9 +1,290 @@
-// Placeholder until the real implementation lands.
-#include "platform/leer.h"
+#include "platform/linux/arbeitsplatz_x11.h"
+
+#include <atspi/atspi.h>
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "platform/linux/linux.h"
 
 namespace pelkon {
+namespace {
 
-std::unique_ptr<Arbeitsplatz> neuerX11Arbeitsplatz() { return std::make_unique<LeererArbeitsplatz>(); }
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+template <typename T>
+struct GFrei {
+  void operator()(T* p) const {
+    if (p) g_object_unref(p);
+  }
+};
+template <typename T>
+using GZeiger = std::unique_ptr<T, GFrei<T>>;
+struct GText {
+  void operator()(char* p) const { g_free(p); }
+};
+using GString = std::unique_ptr<char, GText>;
+struct GListe {
+  void operator()(GList* l) const { g_list_free_full(l, g_object_unref); }
+};
+
+std::string klein(std::string s) {
+  for (auto& c : s) c = static_cast<char>(g_ascii_tolower(c));
+  return s;
+}
+
+std::string ausDatei(const std::string& pfad) {
+  std::ifstream f(pfad);
+  std::string s;
+  std::getline(f, s);
+  return s;
+}
+
+std::string prozessName(int32_t pid) { return ausDatei("/proc/" + std::to_string(pid) + "/comm"); }
+
+std::string echterPfad(const std::string& pfad) {
+  std::error_code fehler;
+  auto p = fs::canonical(pfad, fehler);
+  return fehler ? std::string() : p.string();
+}
+
+int32_t elternVon(int32_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(f)), {});
+  // The process name in parentheses may hold blanks; the fields after it are plain.
+  auto zu = stat.rfind(')');
+  if (zu == std::string::npos) return 0;
+  char zustand = 0;
+  int eltern = 0;
+  if (sscanf(stat.c_str() + zu + 1, " %c %d", &zustand, &eltern) != 2) return 0;
+  return eltern;
+}
+
+bool stammtVon(int32_t pid, int32_t ahne) {
+  for (int i = 0; pid > 1 && i < 32; ++i, pid = elternVon(pid))
+    if (pid == ahne) return true;
+  return false;
+}
+
+std::string eintragsId(const std::string& ort) {
+  auto name = fs::path(ort).filename().string();
+  if (name.ends_with(".desktop")) name.resize(name.size() - 8);
+  return name;
+}
+
+// The desktop entry a window belongs to: by its WM_CLASS against StartupWMClass and the entry's id,
+// else by the executable (entries of terminal programs never: an interpreter is not the window's program).
+GZeiger<GDesktopAppInfo> eintragFuer(Display* d, std::optional<Window> w, int32_t pid) {
+  std::vector<std::string> klassen;
+  if (w)
+    for (auto& k : x11::klassen(d, *w)) klassen.push_back(klein(k));
+  std::string exe = echterPfad("/proc/" + std::to_string(pid) + "/exe");
+  std::unique_ptr<GList, GListe> alle(g_app_info_get_all());
+  GDesktopAppInfo* nachKlasse = nullptr;
+  GDesktopAppInfo* nachId = nullptr;
+  GDesktopAppInfo* nachProgramm = nullptr;
+  for (GList* l = alle.get(); l; l = l->next) {
+    if (!G_IS_DESKTOP_APP_INFO(l->data)) continue;
+    auto* info = G_DESKTOP_APP_INFO(l->data);
+    if (const char* k = g_desktop_app_info_get_startup_wm_class(info);
+        k && std::find(klassen.begin(), klassen.end(), klein(k)) != klassen.end() && !nachKlasse)
+      nachKlasse = info;
+    if (const char* id = g_app_info_get_id(G_APP_INFO(info)); id && !nachId) {
+      std::string i = klein(eintragsId(id));
+      // Reverse-domain ids end in the program's class: org.xfce.mousepad for "mousepad".
+      for (auto& k : klassen)
+        if (i == k || i.ends_with("." + k)) nachId = info;
+    }
+    if (!nachProgramm && !exe.empty() && !g_desktop_app_info_get_boolean(info, "Terminal")) {
+      if (const char* e = g_app_info_get_executable(G_APP_INFO(info))) {
+        GString voll(g_find_program_in_path(e));
+        if (voll && echterPfad(voll.get()) == exe) nachProgramm = info;
+      }
+    }
+  }
+  GDesktopAppInfo* treffer = nachKlasse ? nachKlasse : nachId ? nachId : nachProgramm;
+  if (treffer) g_object_ref(treffer);
+  return GZeiger<GDesktopAppInfo>(treffer);
+}
+
+std::string atspiName(int32_t pid) {
+  static std::once_flag einmal;
+  std::call_once(einmal, [] { atspi_init(); });
+  GZeiger<AtspiAccessible> desktop(atspi_get_desktop(0));
+  if (!desktop) return {};
+  gint n = atspi_accessible_get_child_count(desktop.get(), nullptr);
+  for (gint i = 0; i < n; ++i) {
+    GZeiger<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop.get(), i, nullptr));
+    if (!app) continue;
+    GError* fehler = nullptr;
+    guint p = atspi_accessible_get_process_id(app.get(), &fehler);
+    if (fehler) {
+      g_error_free(fehler);
+      continue;
+    }
+    if (static_cast<int32_t>(p) != pid) continue;
+    GString name(atspi_accessible_get_name(app.get(), nullptr));
+    return name ? name.get() : "";
+  }
+  return {};
+}
+
+bool laeuftNoch(int32_t pid) { return kill(pid, 0) == 0 && ausDatei("/proc/" + std::to_string(pid) + "/stat").find(") Z") == std::string::npos; }
+
+// A window of the program this desktop entry starts, topmost first.
+std::optional<Window> fensterVonEintrag(Display* d, const std::string& ort) {
+  auto s = x11::stapel(d);
+  for (auto it = s.rbegin(); it != s.rend(); ++it) {
+    auto pid = x11::pidVon(d, *it);
+    if (!pid) continue;
+    auto e = eintragFuer(d, *it, *pid);
+    if (!e) continue;
+    const char* datei = g_desktop_app_info_get_filename(e.get());
+    if (datei && eintragsId(datei) == eintragsId(ort)) return *it;
+  }
+  return std::nullopt;
+}
+
+void starteUndWarte(const std::string& ort, const std::optional<std::string>& dokument, bool aktivieren,
+                    const std::function<void(std::optional<Programm>)>& fertig) {
+  auto v = x11::verbinde();
+  GZeiger<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(ort.c_str()));
+  if (!v || !info) return fertig(std::nullopt);
+  Display* d = v.get();
+  auto liefere = [&](Window w) {
+    auto pid = x11::pidVon(d, w);
+    if (!pid) return false;
+    if (aktivieren) x11::aktiviere(d, w, 2s);
+    fertig(programmVon(d, *pid, w));
+    return true;
+  };
+  // A program that is already running is brought forward, as a second copy would surprise.
+  if (!dokument)
+    if (auto w = fensterVonEintrag(d, ort); w && liefere(*w)) return;
+
+  GList* uris = nullptr;
+  if (dokument) uris = g_list_append(uris, const_cast<char*>(dokument->c_str()));
+  GZeiger<GAppLaunchContext> kontext(g_app_launch_context_new());
+  std::atomic<int32_t> gestartet = 0;
+  auto merke = [](GDesktopAppInfo*, GPid pid, gpointer daten) {
+    static_cast<std::atomic<int32_t>*>(daten)->store(pid);
+  };
+  GError* fehler = nullptr;
+  // Not reaped by GLib, so the launched pid is the program's own and not an intermediate's.
+  bool ok = g_desktop_app_info_launch_uris_as_manager(
+      info.get(), uris, kontext.get(), static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+      nullptr, nullptr, merke, &gestartet, &fehler);
+  g_list_free(uris);
+  if (fehler) g_error_free(fehler);
+  if (!ok) return fertig(std::nullopt);
+  int32_t pid = gestartet.load();
+  auto beendet = std::make_shared<std::atomic<bool>>(pid == 0);
+  if (pid > 0)
+    std::thread([pid, beendet] {
+      waitpid(pid, nullptr, 0);
+      beendet->store(true);
+    }).detach();
+
+  auto anfang = std::chrono::steady_clock::now();
+  auto ende = anfang + X11Arbeitsplatz::startFrist;
+  while (std::chrono::steady_clock::now() < ende) {
+    if (pid > 0) {
+      for (auto w : x11::stapel(d)) {
+        auto p = x11::pidVon(d, w);
+        if (p && stammtVon(*p, pid) && liefere(w)) return;
+      }
+    }
+    // Handed over to a running instance (or started through a helper): the program's window counts.
+    if (beendet->load() || std::chrono::steady_clock::now() - anfang > 2s)
+      if (auto w = fensterVonEintrag(d, ort); w && liefere(*w)) return;
+    std::this_thread::sleep_for(100ms);
+  }
+  // Still running without a window: that is the program, windowless.
+  if (pid > 0 && !beendet->load() && laeuftNoch(pid)) return fertig(programmVon(d, pid, std::nullopt));
+  fertig(std::nullopt);
+}
+
+}  // namespace
+
+Programm programmVon(Display* d, int32_t pid, std::optional<Window> fenster) {
+  std::vector<std::string> namen;
+  if (auto e = eintragFuer(d, fenster, pid)) {
+    if (const char* n = g_app_info_get_name(G_APP_INFO(e.get()))) namen.push_back(n);
+    GString roh(g_desktop_app_info_get_string(e.get(), "Name"));
+    if (roh) namen.push_back(roh.get());
+  }
+  namen.push_back(atspiName(pid));
+  namen.push_back(prozessName(pid));
+  Programm p{pid, {}, {}};
+  for (auto& n : namen) {
+    if (n.empty()) continue;
+    if (p.name.empty()) {
+      p.name = n;
+    } else if (n != p.name && std::find(p.weitereNamen.begin(), p.weitereNamen.end(), n) == p.weitereNamen.end()) {
+      p.weitereNamen.push_back(n);
+    }
+  }
+  return p;
+}
+
+bool X11Arbeitsplatz::bereit() {
+  if (!versucht_) {
+    versucht_ = true;
+    d_ = x11::verbinde();
+  }
+  return d_ != nullptr;
+}
+
+std::optional<Programm> X11Arbeitsplatz::vorne() {
+  std::lock_guard l(schloss_);
+  if (!bereit()) return std::nullopt;
+  auto w = x11::aktivesFenster(d_.get());
+  if (!w) return std::nullopt;
+  auto pid = x11::pidVon(d_.get(), *w);
+  if (!pid) return std::nullopt;
+  return programmVon(d_.get(), *pid, *w);
+}
+
+bool X11Arbeitsplatz::aktiviere(const Programm& programm) {
+  std::lock_guard l(schloss_);
+  if (!bereit()) return false;
+  auto w = x11::fensterVon(d_.get(), programm.pid);
+  return w && x11::aktiviere(d_.get(), *w, 2s);
+}
+
+void X11Arbeitsplatz::oeffne(const std::string& ort, const std::optional<std::string>& dokument, bool aktivieren,
+                             std::function<void(std::optional<Programm>)> fertig) {
+  // Holds nothing of this object, so the caller may drop it before the launch is through.
+  std::thread([ort, dokument, aktivieren, fertig = std::move(fertig)] {
+    starteUndWarte(ort, dokument, aktivieren, fertig);
+  }).detach();
+}
+
+std::optional<std::string> X11Arbeitsplatz::browserFuer(const std::string& adresse) {
+  auto doppelpunkt = adresse.find(':');
+  if (doppelpunkt == std::string::npos || doppelpunkt == 0) return std::nullopt;
+  GZeiger<GAppInfo> info(g_app_info_get_default_for_uri_scheme(klein(adresse.substr(0, doppelpunkt)).c_str()));
+  if (!info || !G_IS_DESKTOP_APP_INFO(info.get())) return std::nullopt;
+  const char* datei = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(info.get()));
+  if (!datei) return std::nullopt;
+  return std::string(datei);
+}
+
+std::string X11Arbeitsplatz::anzeigeName(const std::string& ort) {
+  GZeiger<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(ort.c_str()));
+  if (info)
+    if (const char* n = g_app_info_get_name(G_APP_INFO(info.get()))) return n;
+  return eintragsId(ort);
+}
+
+std::unique_ptr<Arbeitsplatz> neuerX11Arbeitsplatz() { return std::make_unique<X11Arbeitsplatz>(); }
 
 }  // namespace pelkon

@@ -1,0 +1,311 @@
+// Keys, mouse and workspace against real programs on the virtual desktop.
+#include <gio/gdesktopappinfo.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/linux/arbeitsplatz_x11.h"
+#include "platform/linux/ereignisse_x11.h"
+#include "platform/linux/esc_wache_x11.h"
+#include "platform/linux/fenster_x11.h"
+
+extern char** environ;
+
+namespace pelkon {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool warteBis(const std::function<bool()>& bedingung, std::chrono::milliseconds hoechstens = 10s) {
+  auto ende = std::chrono::steady_clock::now() + hoechstens;
+  while (!bedingung()) {
+    if (std::chrono::steady_clock::now() > ende) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// A program of the desktop with its standard output; ended with the test.
+class Kind {
+ public:
+  explicit Kind(std::vector<std::string> argv) {
+    int rohr[2];
+    if (pipe(rohr) != 0) return;
+    posix_spawn_file_actions_t aktionen;
+    posix_spawn_file_actions_init(&aktionen);
+    posix_spawn_file_actions_adddup2(&aktionen, rohr[1], 1);
+    posix_spawn_file_actions_addclose(&aktionen, rohr[0]);
+    std::vector<char*> a;
+    for (auto& s : argv) a.push_back(s.data());
+    a.push_back(nullptr);
+    pid_t p = 0;
+    if (posix_spawnp(&p, a[0], &aktionen, nullptr, a.data(), environ) == 0) pid_ = p;
+    posix_spawn_file_actions_destroy(&aktionen);
+    close(rohr[1]);
+    aus_ = rohr[0];
+  }
+  ~Kind() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (aus_ >= 0) close(aus_);
+  }
+  int32_t pid() const { return pid_; }
+  // Everything it wrote until it ended; empty when it does not end in time.
+  std::optional<std::string> ausgabe(std::chrono::milliseconds hoechstens = 10s) {
+    std::string text;
+    auto ende = std::chrono::steady_clock::now() + hoechstens;
+    char puffer[256];
+    while (std::chrono::steady_clock::now() < ende) {
+      int st = 0;
+      if (waitpid(pid_, &st, WNOHANG) == pid_) {
+        pid_ = 0;
+        ssize_t n;
+        while ((n = read(aus_, puffer, sizeof puffer)) > 0) text.append(puffer, static_cast<size_t>(n));
+        return text;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  int32_t pid_ = 0;
+  int aus_ = -1;
+};
+
+class Bedienen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("PELKON_SCHREIBTISCH"), nullptr) << "nur auf dem virtuellen Schreibtisch";
+    d_ = x11::verbinde();
+    ASSERT_TRUE(d_);
+  }
+  std::optional<Window> fenster(int32_t pid) {
+    std::optional<Window> w;
+    warteBis([&] { return (w = x11::fensterVon(d_.get(), pid)).has_value(); });
+    return w;
+  }
+  // The program's window is shown and has the keyboard.
+  bool bereit(int32_t pid) {
+    auto w = fenster(pid);
+    return w && warteBis([&] { return x11::hatTastatur(d_.get(), pid); });
+  }
+  bool tippe(X11Ereignisse& e, int32_t pid, const std::vector<std::string>& zeichen) {
+    for (auto& z : zeichen)
+      if (!e.zeichen(pid, z, true, 0) || !e.zeichen(pid, z, false, 0)) return false;
+    return true;
+  }
+  bool druecke(X11Ereignisse& e, int32_t pid, uint16_t code, uint64_t flags = 0) {
+    return e.taste(pid, code, true, flags, 0) && e.taste(pid, code, false, flags, 0);
+  }
+  std::string eintrag(const char* id) {
+    GDesktopAppInfo* info = g_desktop_app_info_new(id);
+    if (!info) return {};
+    std::string datei = g_desktop_app_info_get_filename(info);
+    g_object_unref(info);
+    return datei;
+  }
+
+  x11::Verbindung d_;
+};
+
+TEST_F(Bedienen, UnicodeTextKommtGenauSoAn) {
+  Kind zenity({"zenity", "--entry", "--title=Eingabe"});
+  ASSERT_TRUE(bereit(zenity.pid()));
+  X11Ereignisse e;
+  // Umlauts, ß and € are missing from the US layout, the emoji from every layout; the last
+  // one is a single character of two code points.
+  std::vector<std::string> zeichen = {"G", "r", "ü", "ß", "e", " ", "Ä", "Ö", ":", " ", "5", "€", " ", "😀", "👍🏽"};
+  ASSERT_TRUE(tippe(e, zenity.pid(), zeichen));
+  ASSERT_TRUE(druecke(e, zenity.pid(), 36));
+  EXPECT_EQ(zenity.ausgabe(), "Grüße ÄÖ: 5€ 😀👍🏽\n");
+}
+
+TEST_F(Bedienen, TastenWerdenVerweigertWennDerFokusWandert) {
+  Kind a({"zenity", "--entry", "--title=A"});
+  ASSERT_TRUE(bereit(a.pid()));
+  Kind b({"zenity", "--entry", "--title=B"});
+  ASSERT_TRUE(bereit(b.pid()));
+  X11Ereignisse e;
+  // The first key to A makes A active.
+  ASSERT_TRUE(tippe(e, a.pid(), {"a"}));
+  ASSERT_TRUE(x11::hatTastatur(d_.get(), a.pid()));
+  // Someone else activates B in the middle of the typing.
+  auto wb = x11::fensterVon(d_.get(), b.pid());
+  ASSERT_TRUE(wb && x11::aktiviere(d_.get(), *wb, 2s));
+  EXPECT_FALSE(tippe(e, a.pid(), {"b"}));
+  EXPECT_FALSE(druecke(e, a.pid(), 36));
+  EXPECT_FALSE(druecke(e, a.pid(), 0, flagge::cmd));
+  // B got none of it: its Return (a new target, so allowed) confirms an empty entry.
+  ASSERT_TRUE(druecke(e, b.pid(), 36));
+  EXPECT_EQ(b.ausgabe(), "\n");
+  // After a pause a new sequence may take A forward again; A has only its first letter.
+  std::this_thread::sleep_for(X11Ereignisse::folge + 100ms);
+  ASSERT_TRUE(druecke(e, a.pid(), 36));
+  EXPECT_EQ(a.ausgabe(), "a\n");
+}
+
+TEST_F(Bedienen, TastenTextFolgtDemLayout) {
+  X11Ereignisse e;
+  ASSERT_TRUE(e.hatLayout());
+  EXPECT_EQ(e.tastenText(6), "z");
+  EXPECT_EQ(e.tastenText(16), "y");
+  EXPECT_EQ(e.tastenText(36), "\r");
+
+  ASSERT_EQ(std::system("setxkbmap de"), 0);
+  // Read afresh at most a second later.
+  EXPECT_TRUE(warteBis([&] { return e.tastenText(6) == "y"; }, 3s));
+  struct Fall {
+    uint16_t code;
+    std::optional<std::string> text;
+  };
+  for (auto [code, text] : std::vector<Fall>{{16, "z"}, {27, "ß"}, {33, "ü"}, {41, "ö"}, {39, "ä"},
+                                             {24, std::nullopt} /* dead acute */, {50, std::nullopt} /* dead ^ */})
+    EXPECT_EQ(e.tastenText(code), text) << code;
+
+  Kind zenity({"zenity", "--entry"});
+  ASSERT_TRUE(bereit(zenity.pid()));
+  ASSERT_TRUE(druecke(e, zenity.pid(), 16));
+  // Typed text on a German layout takes the existing keys, capitals with Shift.
+  ASSERT_TRUE(tippe(e, zenity.pid(), {"Z", "y", "ß", "@"}));
+  ASSERT_TRUE(druecke(e, zenity.pid(), 36));
+  EXPECT_EQ(zenity.ausgabe(), "zZyß@\n");
+}
+
+TEST_F(Bedienen, VorneIstDasAktiveProgrammMitSeinenNamen) {
+  Kind rechner({"galculator"});
+  ASSERT_TRUE(bereit(rechner.pid()));
+  X11Arbeitsplatz a;
+  auto p = a.vorne();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->pid, rechner.pid());
+  EXPECT_EQ(p->name, "Galculator");
+  EXPECT_NE(std::find(p->weitereNamen.begin(), p->weitereNamen.end(), "galculator"), p->weitereNamen.end());
+
+  Kind zenity({"zenity", "--entry"});
+  ASSERT_TRUE(bereit(zenity.pid()));
+  p = a.vorne();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->pid, zenity.pid());
+  // No desktop entry: the toolkit's and the process's name.
+  EXPECT_EQ(p->name, "zenity");
+  ASSERT_TRUE(a.aktiviere(Programm{rechner.pid(), "", {}}));
+  EXPECT_EQ(a.vorne()->pid, rechner.pid());
+}
+
+TEST_F(Bedienen, OeffnenLiefertDasLaufendeProgramm) {
+  X11Arbeitsplatz a;
+  auto ort = eintrag("galculator.desktop");
+  ASSERT_FALSE(ort.empty());
+  EXPECT_EQ(a.anzeigeName(ort), "Galculator");
+  auto oeffne = [&] {
+    std::promise<std::optional<Programm>> versprochen;
+    a.oeffne(ort, std::nullopt, true, [&](std::optional<Programm> p) { versprochen.set_value(p); });
+    auto f = versprochen.get_future();
+    EXPECT_EQ(f.wait_for(X11Arbeitsplatz::startFrist + 1s), std::future_status::ready);
+    return f.get();
+  };
+  auto p = oeffne();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->name, "Galculator");
+  EXPECT_TRUE(x11::fensterVon(d_.get(), p->pid));
+  EXPECT_TRUE(warteBis([&] { return x11::hatTastatur(d_.get(), p->pid); }));
+  // Once running, opening it again brings the same program forward.
+  Kind zenity({"zenity", "--entry"});
+  ASSERT_TRUE(bereit(zenity.pid()));
+  auto wieder = oeffne();
+  ASSERT_TRUE(wieder);
+  EXPECT_EQ(wieder->pid, p->pid);
+  EXPECT_TRUE(x11::hatTastatur(d_.get(), p->pid));
+  kill(p->pid, SIGTERM);
+}
+
+TEST_F(Bedienen, OeffnenMitDokumentLiefertDieSchonLaufendeInstanz) {
+  std::string datei = std::string(std::getenv("PELKON_SCHREIBTISCH")) + "/notiz.txt";
+  std::ofstream(datei) << "Hallo\n";
+  Kind editor({"mousepad"});
+  ASSERT_TRUE(bereit(editor.pid()));
+  X11Arbeitsplatz a;
+  std::promise<std::optional<Programm>> versprochen;
+  // The launched copy hands the document to the running one and ends.
+  a.oeffne(eintrag("org.xfce.mousepad.desktop"), "file://" + datei, true,
+           [&](std::optional<Programm> p) { versprochen.set_value(p); });
+  auto f = versprochen.get_future();
+  ASSERT_EQ(f.wait_for(X11Arbeitsplatz::startFrist + 1s), std::future_status::ready);
+  auto p = f.get();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->pid, editor.pid());
+  EXPECT_EQ(p->name, "Mousepad");
+}
+
+TEST_F(Bedienen, BrowserFuerWebadressenAusDerMimeZuordnung) {
+  std::string konfig = std::getenv("XDG_CONFIG_HOME");
+  std::ofstream(konfig + "/mimeapps.list")
+      << "[Default Applications]\nx-scheme-handler/https=firefox-esr.desktop\nx-scheme-handler/http=firefox-esr.desktop\n";
+  X11Arbeitsplatz a;
+  auto b = a.browserFuer("https://example.org/x");
+  ASSERT_TRUE(b);
+  EXPECT_EQ(*b, eintrag("firefox-esr.desktop"));
+  EXPECT_EQ(a.browserFuer("HTTP://example.org"), b);
+  EXPECT_EQ(a.browserFuer("ohne-schema"), std::nullopt);
+}
+
+TEST_F(Bedienen, DasFensterAmPunktIstDasOberste) {
+  Kind a({"zenity", "--entry", "--title=A"});
+  ASSERT_TRUE(bereit(a.pid()));
+  Kind b({"zenity", "--entry", "--title=B"});
+  ASSERT_TRUE(bereit(b.pid()));
+  for (auto* k : {&a, &b}) {
+    auto w = x11::fensterVon(d_.get(), k->pid());
+    ASSERT_TRUE(w);
+    XMoveWindow(d_.get(), *w, 100, 100);
+  }
+  XSync(d_.get(), False);
+  auto wa = x11::fensterVon(d_.get(), a.pid());
+  ASSERT_TRUE(x11::aktiviere(d_.get(), *wa, 2s));
+  EXPECT_TRUE(warteBis([&] { return x11::pidBei(150, 150) == a.pid(); }));
+  auto wb = x11::fensterVon(d_.get(), b.pid());
+  ASSERT_TRUE(x11::aktiviere(d_.get(), *wb, 2s));
+  EXPECT_TRUE(warteBis([&] { return x11::pidBei(150, 150) == b.pid(); }));
+  EXPECT_EQ(x11::pidBei(1270, 1010), std::nullopt);
+}
+
+TEST_F(Bedienen, ZeigerLesenUndBewegen) {
+  X11Ereignisse e;
+  e.bewegeZeiger({321, 234});
+  EXPECT_EQ(e.zeiger(), (Punkt{321, 234}));
+}
+
+TEST_F(Bedienen, EscWacheUebersiehtNurPelkonsEigenesEsc) {
+  X11Ereignisse e;
+  std::atomic<int> fremde = 0;
+  EscWache wache(e.escMarke(), [&] { ++fremde; });
+  ASSERT_TRUE(wache.laeuft());
+  Kind zenity({"zenity", "--entry"});
+  ASSERT_TRUE(bereit(zenity.pid()));
+  ASSERT_TRUE(druecke(e, zenity.pid(), 53));
+  // Seen and counted off, not reported.
+  EXPECT_TRUE(warteBis([&] { return e.escMarke().offen() == 0; }, 2s));
+  EXPECT_EQ(zenity.ausgabe(), "");
+  EXPECT_EQ(fremde.load(), 0);
+  // Another XTest user (a remote desktop) is still heard.
+  ASSERT_EQ(std::system("xdotool key Escape"), 0);
+  EXPECT_TRUE(warteBis([&] { return fremde.load() == 1; }, 3s));
+}
+
+}  // namespace
+}  // namespace pelkon
