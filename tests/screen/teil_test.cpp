@@ -1,0 +1,56 @@
+#include "screen/teil.h"
+
+#include <gtest/gtest.h>
+
+namespace pelkon {
+namespace {
+
+TEST(Rollen, HaeltGenauDieAchtzehnGelistetenRollen) {
+  const std::pair<const char*, const char*> erwartet[] = {
+      {"AXButton", "Knopf"},          {"AXTextField", "Feld"},         {"AXTextArea", "Textfeld"},
+      {"AXSearchField", "Suchfeld"},  {"AXCheckBox", "Schalter"},      {"AXRadioButton", "Auswahl"},
+      {"AXPopUpButton", "Menüknopf"}, {"AXMenuButton", "Menüknopf"},   {"AXComboBox", "Feld"},
+      {"AXLink", "Link"},             {"AXRow", "Zeile"},              {"AXCell", "Zelle"},
+      {"AXMenuItem", "Menüpunkt"},    {"AXSlider", "Regler"},          {"AXDisclosureTriangle", "Aufklapper"},
+      {"AXImage", "Bild"},            {"AXStaticText", "Text"},        {"AXHeading", "Überschrift"},
+  };
+  EXPECT_EQ(rollen().size(), std::size(erwartet));
+  for (const auto& [rolle, label] : erwartet) {
+    auto it = rollen().find(rolle);
+    ASSERT_NE(it, rollen().end()) << rolle;
+    EXPECT_EQ(it->second, label) << rolle;
+  }
+}
+
+TEST(Rollen, UngelisteteRollenHabenKeinLabel) {
+  for (const char* rolle : {"AXWindow", "AXGroup", "AXScrollArea", "AXToolbar", "axbutton", "AXButton ", ""})
+    EXPECT_EQ(rollen().count(rolle), 0u) << rolle;
+}
+
+TEST(Kuerze, FasstLeerraumZusammenUndKuerztNachNutzerzeichen) {
+  struct Fall {
+    std::string text;
+    int n;
+    std::string erwartet;
+  } faelle[] = {
+      {"  Hallo\n\n Welt  ", 80, "Hallo Welt"},
+      {"abcdef", 3, "abc…"},
+      {"abc", 3, "abc"},
+      {"", 5, ""},
+      {" \t\r\n\u00a0\u2003\u2028", 5, ""},  // only white space, Unicode kinds included
+      {"a\u00a0b\u3000c\u2029d", 80, "a b c d"},
+      {"👍🏽🇩🇪xyz", 2, "👍🏽🇩🇪…"},  // modifier emoji and flag are one character each
+      {"e\u0301e\u0301e\u0301", 2, "e\u0301e\u0301…"},
+      {"ab", 0, "…"},
+      {"ab", -1, "…"},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(kuerze(f.text, f.n), f.erwartet) << f.text << " / " << f.n;
+}
+
+TEST(Kuerze, GibtAuchBeiKaputtemUtf8GueltigenTextZurueck) {
+  const std::string r = kuerze("a\xff b\xc3", 80);
+  EXPECT_EQ(r, "a\uFFFD b\uFFFD");
+}
+
+}  // namespace
+}  // namespace pelkon
