@@ -1,0 +1,88 @@
+#include "input/katalog.h"
+
+#include <unicode/uchar.h>
+
+#include "rules/gesperrt.h"
+#include "rules/text.h"
+
+namespace pelkon {
+
+namespace {
+
+bool istRand(char32_t c) { return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
+
+std::string ohne(std::string s, std::string_view weg) {
+  for (size_t i = s.find(weg); i != std::string::npos; i = s.find(weg, i)) s.erase(i, weg.size());
+  return s;
+}
+
+// Lower case in canonical composition, so decomposed umlauts compare equal.
+std::string vergleichbar(std::string_view s) { return text::nfc(text::klein(s)); }
+
+}  // namespace
+
+const std::vector<Eintrag>& Katalog::programme() const {
+  std::call_once(gelesen_, [this] {
+    // A source that fails leaves the catalogue empty; it never fails as a whole.
+    try {
+      programme_ = quelle_.lesen();
+    } catch (const std::exception&) {
+      programme_.clear();
+    }
+    std::erase_if(programme_, [](const Eintrag& e) { return e.namen.empty(); });
+  });
+  return programme_;
+}
+
+std::optional<std::string> Katalog::finde(std::string_view name) const {
+  const std::string q = text::nfc(text::trimme(ohne(text::klein(name), ".app"), istRand));
+  const size_t laenge = text::laenge(q);
+  if (laenge < 2) return std::nullopt;
+
+  const auto& eintraege = programme();
+  std::vector<std::vector<std::string>> namen;
+  namen.reserve(eintraege.size());
+  for (const Eintrag& e : eintraege) {
+    auto& n = namen.emplace_back();
+    for (const auto& s : e.namen) n.push_back(vergleichbar(s));
+  }
+
+  using Test = bool (*)(const std::string&, const std::string&, size_t);
+  const Test tests[] = {
+      [](const std::string& n, const std::string& q, size_t) { return n == q; },
+      [](const std::string& n, const std::string& q, size_t) { return n.starts_with(q); },
+      [](const std::string& n, const std::string& q, size_t l) { return l >= 4 && n.find(q) != std::string::npos; },
+  };
+  for (Test test : tests) {
+    const Eintrag* bester = nullptr;
+    size_t besteLaenge = 0;
+    for (size_t i = 0; i < eintraege.size(); ++i) {
+      bool trifft = false;
+      for (const auto& n : namen[i]) trifft = trifft || test(n, q, laenge);
+      if (!trifft) continue;
+      const size_t l = text::laenge(eintraege[i].url);
+      if (!bester || l < besteLaenge) {
+        bester = &eintraege[i];
+        besteLaenge = l;
+      }
+    }
+    if (bester) return bester->url;
+  }
+  return std::nullopt;
+}
+
+const std::string& Katalog::liste() const {
+  std::call_once(gelistet_, [this] {
+    std::string s;
+    for (const Eintrag& e : programme()) {
+      if (istGesperrt(e.namen.front())) continue;
+      if (!s.empty()) s += ", ";
+      s += e.namen.front();
+      if (e.namen.back() != e.namen.front()) s += " (" + e.namen.back() + ")";
+    }
+    liste_ = std::move(s);
+  });
+  return liste_;
+}
+
+}  // namespace pelkon

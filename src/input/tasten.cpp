@@ -1,0 +1,53 @@
+#include "input/tasten.h"
+
+#include "rules/text.h"
+
+namespace pelkon {
+
+namespace {
+
+void ersetze(std::string& s, std::string_view alt, std::string_view neu) {
+  std::string r;
+  r.reserve(s.size());
+  size_t von = 0;
+  for (size_t i = s.find(alt); i != std::string::npos; i = s.find(alt, von)) {
+    r.append(s, von, i - von).append(neu);
+    von = i + alt.size();
+  }
+  r.append(s, von, std::string::npos);
+  s = std::move(r);
+}
+
+}  // namespace
+
+const std::map<std::string, uint16_t, std::less<>>& tasten() {
+  static const std::map<std::string, uint16_t, std::less<>> tabelle = {
+      {"return", 36}, {"enter", 36},    {"tab", 48},       {"space", 49},     {"leertaste", 49}, {"delete", 51},
+      {"backspace", 51}, {"esc", 53},   {"escape", 53},    {"left", 123},     {"right", 124},    {"down", 125},
+      {"up", 126},    {"pageup", 116}, {"pagedown", 121}, {"home", 115},     {"end", 119},
+  };
+  return tabelle;
+}
+
+const std::map<std::string, uint64_t, std::less<>>& modifikatoren() {
+  static const std::map<std::string, uint64_t, std::less<>> tabelle = {
+      {"cmd", 0x100000},
+      {"shift", 0x20000},
+      {"alt", 0x80000},
+      {"ctrl", 0x40000},
+  };
+  return tabelle;
+}
+
+std::string normTaste(std::string_view kombination) {
+  std::string t = text::klein(kombination);
+  ersetze(t, " ", "");
+  ersetze(t, "command", "cmd");
+  ersetze(t, "⌘", "cmd+");
+  ersetze(t, "control", "ctrl");
+  ersetze(t, "strg", "ctrl");
+  ersetze(t, "option", "alt");
+  return t;
+}
+
+}  // namespace pelkon
