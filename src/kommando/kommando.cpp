@@ -1,39 +1,31 @@
 #include "kommando/kommando.h"
 
 #include <cstdio>
-#include <string_view>
+#include <string>
 
-#ifndef PELKON_VERSION
-#define PELKON_VERSION "0"
-#endif
+#include "kommando/optionen.h"
+#include "kommando/vorschau.h"
+#include "kommando/ziel.h"
 
 namespace pelkon::kommando {
 
-namespace {
-
-constexpr std::string_view nutzung =
-    "Aufruf: pelkon [--zeigen]\n"
-    "       pelkon --vorschau [--ziel TEXT]\n"
-    "       pelkon --help | --version\n";
-
-}  // namespace
-
-int starte(int argc, char** argv) {
-  if (argc == 1) {
-    std::fputs(nutzung.data(), stdout);
+int starte(int argc, char** argv, std::string_view version) {
+  Optionen optionen;
+  const char* const* anfang = argv;
+  const std::span<const char* const> argumente(anfang + (argc > 0 ? 1 : 0), argc > 1 ? static_cast<size_t>(argc - 1) : 0);
+  if (const auto fehler = zerlege(argumente, optionen)) {
+    std::fprintf(stderr, "pelkon: %s\n\n%.*s", fehler->c_str(), static_cast<int>(nutzung.size()), nutzung.data());
+    return 2;
+  }
+  if (optionen.version) {
+    std::printf("pelkon %.*s\n", static_cast<int>(version.size()), version.data());
     return 0;
   }
-  std::string_view a = argv[1];
-  if (argc == 2 && a == "--help") {
-    std::fputs(nutzung.data(), stdout);
-    return 0;
-  }
-  if (argc == 2 && a == "--version") {
-    std::puts("pelkon " PELKON_VERSION);
-    return 0;
-  }
-  std::fputs(nutzung.data(), stderr);
-  return 2;
+  if (optionen.vorschau) return vorschau(optionen);
+  if (optionen.ziel) return einZiel(optionen);
+  // Without the bar, starting the assistant (with or without --zeigen) only explains the calls.
+  std::fwrite(nutzung.data(), 1, nutzung.size(), stdout);
+  return 0;
 }
 
 }  // namespace pelkon::kommando

@@ -1,0 +1,38 @@
+#include "kommando/vorschau.h"
+
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "model/heim.h"
+#include "platform/linux/linux.h"
+#include "protocol/regeln.h"
+#include "run/lauf.h"
+
+namespace pelkon::kommando {
+
+std::string vorschauJson(const Katalog& katalog, std::string_view ziel, std::string_view bild) {
+  const std::string frage = Lauf::frage(katalog, std::chrono::system_clock::now(), ziel, bild, {});
+  // Ordered, so each message reads role first as chat APIs show it.
+  const nlohmann::ordered_json nachrichten = nlohmann::ordered_json::array({
+      {{"role", "system"}, {"content", std::string(regeln)}},
+      {{"role", "user"}, {"content", frage}},
+  });
+  // Arguments may hold any bytes; broken UTF-8 becomes U+FFFD instead of aborting the output.
+  return nachrichten.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+int vorschau(const Optionen& optionen) {
+  if (optionen.programm) {
+    std::fprintf(stderr, "Programm „%s“ läuft nicht.\n", optionen.programm->c_str());
+    return 2;
+  }
+  const auto quelle = neueXdgQuelle(heim());
+  const Katalog katalog(*quelle);
+  const std::string json = vorschauJson(katalog, optionen.ziel.value_or(""), "Kein Programm aktiv.");
+  std::fwrite(json.data(), 1, json.size(), stdout);
+  std::fputc('\n', stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace pelkon::kommando

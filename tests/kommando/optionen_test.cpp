@@ -1,0 +1,70 @@
+#include "kommando/optionen.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace pelkon::kommando {
+namespace {
+
+std::optional<std::string> zerlegt(std::vector<const char*> argumente, Optionen& o) { return zerlege(argumente, o); }
+
+TEST(Optionen, GueltigeAufrufe) {
+  Optionen o;
+  EXPECT_EQ(zerlegt({}, o), std::nullopt);
+  EXPECT_FALSE(o.zeigen || o.vorschau || o.hilfe || o.version || o.ziel || o.programm);
+
+  EXPECT_EQ(zerlegt({"--vorschau", "--ziel", "was steht hier?", "--programm", "Mousepad"}, o), std::nullopt);
+  EXPECT_TRUE(o.vorschau);
+  EXPECT_EQ(o.ziel, "was steht hier?");
+  EXPECT_EQ(o.programm, "Mousepad");
+
+  EXPECT_EQ(zerlegt({"--ziel=--seltsam", "--programm="}, o), std::nullopt);
+  EXPECT_EQ(o.ziel, "--seltsam");
+  EXPECT_EQ(o.programm, "");
+  EXPECT_FALSE(o.vorschau);
+
+  EXPECT_EQ(zerlegt({"--ziel", ""}, o), std::nullopt);
+  EXPECT_EQ(o.ziel, "");
+  EXPECT_EQ(zerlegt({"--ziel", "-"}, o), std::nullopt);
+  EXPECT_EQ(zerlegt({"--zeigen"}, o), std::nullopt);
+  EXPECT_TRUE(o.zeigen);
+  EXPECT_EQ(zerlegt({"--help"}, o), std::nullopt);
+  EXPECT_TRUE(o.hilfe);
+  EXPECT_EQ(zerlegt({"--version"}, o), std::nullopt);
+  EXPECT_TRUE(o.version);
+}
+
+TEST(Optionen, NutzungsfehlerNennenDenGrund) {
+  const std::pair<std::vector<const char*>, const char*> faelle[] = {
+      {{"--gibtsnicht"}, "Unbekannte Option „--gibtsnicht“."},
+      {{"-z"}, "Unbekannte Option „-z“."},
+      {{"ziel"}, "Unerwartetes Argument „ziel“."},
+      {{"--vorschau", "--vorschau"}, "Option „--vorschau“ doppelt angegeben."},
+      {{"--ziel", "a", "--ziel", "b"}, "Option „--ziel“ doppelt angegeben."},
+      {{"--ziel=a", "--ziel=b"}, "Option „--ziel“ doppelt angegeben."},
+      {{"--vorschau", "--ziel"}, "Option „--ziel“ braucht einen Wert."},
+      {{"--ziel", "--vorschau"}, "Option „--ziel“ braucht einen Wert."},
+      {{"--programm"}, "Option „--programm“ braucht einen Wert."},
+      {{"--zeigen", "--vorschau"}, "Diese Optionen passen nicht zusammen."},
+      {{"--help", "--version"}, "Diese Optionen passen nicht zusammen."},
+      {{"--zeigen", "--ziel", "x"}, "Diese Optionen passen nicht zusammen."},
+      {{"--help", "--ziel", "x"}, "Diese Optionen passen nicht zusammen."},
+      {{"--programm", "Mousepad"}, "--programm braucht --ziel oder --vorschau."},
+      {{"--Help"}, "Unbekannte Option „--Help“."},
+      {{"--vorschau=ja"}, "Unbekannte Option „--vorschau=ja“."},
+  };
+  for (const auto& [argumente, grund] : faelle) {
+    Optionen o;
+    EXPECT_EQ(zerlegt(argumente, o), std::optional<std::string>(grund)) << argumente.front();
+  }
+}
+
+TEST(Optionen, NutzungstextNenntJedeOption) {
+  for (const char* option : {"--zeigen", "--vorschau", "--ziel", "--programm", "--help", "--version"})
+    EXPECT_NE(nutzung.find(option), std::string::npos) << option;
+  EXPECT_TRUE(nutzung.ends_with("\n"));
+}
+
+}  // namespace
+}  // namespace pelkon::kommando

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Runs the built pelkon with a private HOME and XDG tree and checks its command line and preview.
+
+vorschau.py FALL PELKON REGELN_CPP VERSION
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+FALL, PELKON, REGELN_CPP, VERSION = sys.argv[1:5]
+
+fehler = []
+
+
+def pruefe(bedingung, was):
+    if not bedingung:
+        fehler.append(was)
+
+
+def regeln():
+    quelle = open(REGELN_CPP, encoding="utf-8").read()
+    anfang = quelle.index('R"regeln(') + len('R"regeln(')
+    return quelle[anfang:quelle.index(')regeln"', anfang)]
+
+
+def baum(wurzel):
+    """A home with its own desktop entries and one system data directory."""
+    eintraege = {
+        "heim/.local/share/applications/calc.desktop":
+            "[Desktop Entry]\nType=Application\nName=Calculator\nName[de]=Rechner\nExec=calc\n",
+        "heim/.local/share/applications/konsole.desktop":
+            "[Desktop Entry]\nType=Application\nName=Terminal\nExec=xterm\n",
+        "heim/.local/share/applications/versteckt.desktop":
+            "[Desktop Entry]\nType=Application\nName=Versteckt\nNoDisplay=true\n",
+        "system/applications/galculator.desktop":
+            "[Desktop Entry]\nType=Application\nName=Galculator\nExec=galculator\n",
+        "system/applications/calc.desktop":
+            "[Desktop Entry]\nType=Application\nName=Verdeckt\n",
+    }
+    for pfad, inhalt in eintraege.items():
+        voll = os.path.join(wurzel, pfad)
+        os.makedirs(os.path.dirname(voll), exist_ok=True)
+        with open(voll, "w", encoding="utf-8") as f:
+            f.write(inhalt)
+
+
+def pelkon(wurzel, *argumente):
+    umgebung = {
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "HOME": os.path.join(wurzel, "heim"),
+        "XDG_DATA_DIRS": os.path.join(wurzel, "system"),
+        "XDG_RUNTIME_DIR": wurzel,
+        "TMPDIR": wurzel,
+        "LANG": "C.UTF-8",
+    }
+    return subprocess.run([PELKON, *argumente], env=umgebung, capture_output=True, timeout=30)
+
+
+def aufruf(wurzel):
+    for argumente in ([], ["--help"], ["--zeigen"]):
+        r = pelkon(wurzel, *argumente)
+        pruefe(r.returncode == 0, f"{argumente}: exit {r.returncode}")
+        pruefe(r.stdout.decode().startswith("Aufruf: pelkon"), f"{argumente}: kein Nutzungstext")
+    r = pelkon(wurzel, "--version")
+    pruefe(r.returncode == 0 and r.stdout == f"pelkon {VERSION}\n".encode(), f"--version: {r.returncode} {r.stdout!r}")
+    for argumente in (["--gibtsnicht"], ["--ziel"], ["--vorschau", "--vorschau"], ["frei"],
+                      ["--zeigen", "--vorschau"], ["--vorschau", "--ziel", "--programm", "x"], ["--programm", "x"]):
+        r = pelkon(wurzel, *argumente)
+        pruefe(r.returncode == 2, f"{argumente}: exit {r.returncode}")
+        pruefe(r.stdout == b"", f"{argumente}: stdout {r.stdout!r}")
+        pruefe(r.stderr.decode().startswith("pelkon: ") and "Aufruf: pelkon" in r.stderr.decode(),
+               f"{argumente}: stderr {r.stderr!r}")
+
+
+WOCHENTAG = "(Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|Sonntag)"
+MONAT = "(Januar|Februar|März|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)"
+
+
+def nachrichten(wurzel, *argumente):
+    r = pelkon(wurzel, "--vorschau", *argumente)
+    pruefe(r.returncode == 0, f"--vorschau {argumente}: exit {r.returncode}, {r.stderr!r}")
+    pruefe(r.stdout.endswith(b"]\n"), "die Ausgabe endet nicht mit dem Array und einem Zeilenvorschub")
+    daten = json.loads(r.stdout.decode("utf-8"))
+    pruefe(b"\\u" not in r.stdout, "Nicht-ASCII-Zeichen sind maskiert")
+    pruefe(isinstance(daten, list) and len(daten) == 2, f"kein Array aus zwei Nachrichten: {daten!r}")
+    pruefe(daten[0] == {"role": "system", "content": regeln()}, "die Systemnachricht ist nicht regeln")
+    pruefe(r.stdout.startswith(b'[{"role":"system","content":"'), "die Ausgabe beginnt nicht mit der Systemrolle")
+    pruefe(list(daten[1].keys()) == ["role", "content"] and daten[1]["role"] == "user", "die Nutzernachricht fehlt")
+    return daten[1]["content"]
+
+
+def vorschau(wurzel):
+    inhalt = nachrichten(wurzel, "--ziel", "was steht hier?")
+    muster = (r"PROGRAMME AUF DIESEM MAC: Calculator \(Rechner\), Galculator\n"
+              rf"DATUM: {WOCHENTAG}, \d{{1,2}}\. {MONAT} \d{{4}} um \d\d:\d\d\n"
+              r"\n"
+              r"Kein Programm aktiv\.\n"
+              r"\n"
+              r"BISHER ERLEDIGT:\n"
+              r"noch nichts\n"
+              r"\n"
+              r"ZIEL DES NUTZERS: was steht hier\?\n"
+              r"Welche Aktionen jetzt\?")
+    pruefe(re.fullmatch(muster, inhalt) is not None, f"Nutzernachricht hat nicht den Aufbau:\n{inhalt}")
+
+    inhalt = nachrichten(wurzel)
+    pruefe(inhalt.endswith("\n\nZIEL DES NUTZERS: \nWelche Aktionen jetzt?"), f"ohne --ziel:\n{inhalt}")
+
+    inhalt = nachrichten(wurzel, "--ziel=Öffne „Rechner“ … \U0001F44D\U0001F3FD")
+    pruefe(inhalt.endswith("ZIEL DES NUTZERS: Öffne „Rechner“ … \U0001F44D\U0001F3FD\nWelche Aktionen jetzt?"),
+           "das Ziel kommt nicht Byte für Byte an")
+
+    # Arguments may carry broken UTF-8; the output must stay valid JSON.
+    r = subprocess.run([PELKON, "--vorschau", "--ziel", b"a\xffb"], capture_output=True, timeout=30,
+                       env={"HOME": os.path.join(wurzel, "heim"), "XDG_DATA_DIRS": os.path.join(wurzel, "system")})
+    pruefe(r.returncode == 0, f"kaputtes UTF-8: exit {r.returncode}")
+    pruefe(json.loads(r.stdout.decode("utf-8"))[1]["content"].endswith("ZIEL DES NUTZERS: a\ufffdb\nWelche Aktionen jetzt?"),
+           "kaputtes UTF-8 wird nicht ersetzt")
+
+
+def programm(wurzel):
+    r = pelkon(wurzel, "--vorschau", "--ziel", "x", "--programm", "Mousepad")
+    pruefe(r.returncode == 2, f"--programm: exit {r.returncode}")
+    pruefe(r.stdout == b"", f"--programm: stdout {r.stdout!r}")
+    pruefe(r.stderr.decode() == "Programm „Mousepad“ läuft nicht.\n", f"--programm: stderr {r.stderr!r}")
+
+
+with tempfile.TemporaryDirectory(prefix="pelkon-vorschau-") as wurzel:
+    baum(wurzel)
+    {"aufruf": aufruf, "vorschau": vorschau, "programm": programm}[FALL](wurzel)
+
+for f in fehler:
+    print("FEHLER:", f, file=sys.stderr)
+sys.exit(1 if fehler else 0)
