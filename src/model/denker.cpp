@@ -1,23 +1,151 @@
 #include "model/denker.h"
 
+#include <thread>
+
+#include "model/heim.h"
+#include "platform/http.h"
+#include "platform/prozess.h"
 #include "protocol/fehler.h"
+#include "protocol/regeln.h"
 
 namespace pelkon {
 
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* nichtDa = "Die lokale KI läuft nicht. Öffne Ollama und versuch es noch mal.";
+constexpr const char* unverstaendlich = "Die lokale KI antwortet nicht richtig.";
+
+}  // namespace
+
+std::vector<std::string> claudeArgumente() {
+  return {"-p",      "--input-format", "stream-json", "--output-format", "stream-json",
+          "--verbose", "--model",      "sonnet",      "--tools",         "",
+          "--setting-sources", "",     "--strict-mcp-config", "--no-session-persistence",
+          "--system-prompt", std::string(regeln)};
+}
+
+const json& antwortSchema() {
+  static const json schema = {
+      {"type", "object"},
+      {"required", {"aktionen"}},
+      {"properties",
+       {{"aktionen",
+         {{"type", "array"},
+          {"minItems", 1},
+          {"maxItems", 8},
+          {"items",
+           {{"type", "object"},
+            {"required", {"typ"}},
+            {"properties",
+             {{"typ",
+               {{"type", "string"},
+                {"enum",
+                 {"oeffnen", "adresse", "klick", "tippen", "menue", "taste", "scrollen", "zeigen", "frage",
+                  "fertig"}}}},
+              {"id", {{"type", "integer"}}},
+              {"text", {{"type", "string"}}},
+              {"enter", {{"type", "boolean"}}}}}}}}}}}};
+  return schema;
+}
+
+json ollamaAnfrage(const std::string& modell, const std::string& prompt) {
+  return {{"model", modell},
+          {"stream", false},
+          {"think", false},
+          {"format", antwortSchema()},
+          {"keep_alive", "5m"},
+          {"options", {{"num_ctx", 12288}, {"temperature", 0}, {"num_predict", 900}}},
+          {"messages",
+           json::array({{{"role", "system"}, {"content", std::string(regeln)}}, {{"role", "user"}, {"content", prompt}}})}};
+}
+
 Denker::Denker(bool claude, Anschluss anschluss) : claude(claude), anschluss_(std::move(anschluss)) {}
 
-Denker::~Denker() { schluss(); }
+// A child must never outlive the client that started it.
+Denker::~Denker() {
+  std::lock_guard l(prozessSchloss_);
+  if (p) p->beende();
+}
 
 std::string Denker::frage(const std::string& prompt) { return claude ? ueberClaude(prompt) : lokal(prompt); }
 
+std::string Denker::heim() const { return anschluss_.heim.empty() ? pelkon::heim() : anschluss_.heim; }
+
+std::shared_ptr<Kind> Denker::starteClaude() {
+  const std::string h = heim();
+  std::string programm;
+  for (const std::string& kandidat :
+       {h + "/.local/node/bin/claude", h + "/.local/bin/claude", std::string("/opt/homebrew/bin/claude"),
+        std::string("/usr/local/bin/claude")}) {
+    if (ausfuehrbar(kandidat)) {
+      programm = kandidat;
+      break;
+    }
+  }
+  if (programm.empty()) throw Fehler("Claude Code ist nicht installiert.");
+
+  Aufruf aufruf;
+  aufruf.programm = programm;
+  aufruf.argumente = claudeArgumente();
+  aufruf.umgebung = umgebung();
+  setze(aufruf.umgebung, "PATH", h + "/.local/node/bin:/opt/homebrew/bin:/usr/bin:/bin");
+  setze(aufruf.umgebung, "MAX_THINKING_TOKENS", "0");
+  aufruf.verzeichnis = tempVerzeichnis();
+  auto kind = Kind::starte(aufruf);
+  // Output left over from an earlier child belongs to no request of this one.
+  rest.clear();
+  return kind;
+}
+
 std::string Denker::ueberClaude(const std::string& prompt) {
   if (anschluss_.skript) return anschluss_.skript(claude, prompt);
-  throw Fehler("noch nicht");
+
+  std::shared_ptr<Kind> kind;
+  {
+    std::lock_guard l(prozessSchloss_);
+    if (!p) p = starteClaude();
+    kind = p;  // our own reference: a stop from another thread drops p while we read
+  }
+
+  json nachricht = {{"type", "user"},
+                    {"message",
+                     {{"role", "user"}, {"content", json::array({{{"type", "text"}, {"text", prompt}}})}}}};
+  kind->schreibe(nachricht.dump() + "\n");
+
+  json antwort;
+  for (;;) {
+    auto ende = rest.find('\n');
+    if (ende == std::string::npos) {
+      auto stueck = kind->lies();
+      if (!stueck) throw Fehler("Claude hat die Verbindung beendet.");
+      rest += *stueck;
+      continue;
+    }
+    std::string zeile = rest.substr(0, ende);
+    rest.erase(0, ende + 1);
+    json j = json::parse(zeile, nullptr, false);
+    if (j.is_object() && j.contains("type") && j["type"].is_string() && j["type"] == "result") {
+      antwort = std::move(j);
+      break;
+    }
+  }
+
+  const json* ergebnis = antwort.contains("result") && antwort["result"].is_string() ? &antwort["result"] : nullptr;
+  if (antwort.contains("is_error") && antwort["is_error"].is_boolean() && antwort["is_error"].get<bool>())
+    throw Fehler("Claude: " + (ergebnis ? ergebnis->get<std::string>() : std::string("Fehler")));
+  return ergebnis ? ergebnis->get<std::string>() : std::string();
 }
 
 std::string Denker::lokal(const std::string& prompt) {
   if (anschluss_.skript) return anschluss_.skript(claude, prompt);
-  throw Fehler("noch nicht");
+  json antwort = ollama(ollamaAnfrage(lokalesModell, prompt), 60.0, anschluss_.ollamaPort);
+  if (antwort.contains("message") && antwort["message"].is_object()) {
+    const json& m = antwort["message"];
+    if (m.contains("content") && m["content"].is_string()) return m["content"].get<std::string>();
+  }
+  return "";
 }
 
 void Denker::schluss() {
@@ -25,10 +153,36 @@ void Denker::schluss() {
     if (anschluss_.skriptSchluss) anschluss_.skriptSchluss();
     return;
   }
+  std::shared_ptr<Kind> kind;
+  {
+    std::lock_guard l(prozessSchloss_);
+    kind.swap(p);
+  }
+  if (kind) kind->beende();
 }
 
-nlohmann::json Denker::ollama(const nlohmann::json&, double, int) { throw Fehler("noch nicht"); }
+json Denker::ollama(const json& body, double timeout, int port) {
+  Antwort a = post("http://127.0.0.1:" + std::to_string(port) + "/api/chat", body.dump(), timeout);
+  json antwort = json::parse(a.body, nullptr, false);
+  if (antwort.is_object()) {
+    if (antwort.contains("error") && antwort["error"].is_string())
+      throw Fehler("Lokale KI: " + antwort["error"].get<std::string>());
+    return antwort;
+  }
+  throw Fehler(a.transportFehler ? nichtDa : unverstaendlich);
+}
 
-void Denker::vorwaermen(int) {}
+void Denker::vorwaermen(int port) {
+  json body = {{"model", modell},
+               {"messages", json::array()},
+               {"keep_alive", "5m"},
+               {"options", {{"num_ctx", 12288}}}};
+  std::thread([body = std::move(body), port] {
+    try {
+      ollama(body, 60.0, port);
+    } catch (...) {
+    }
+  }).detach();
+}
 
 }  // namespace pelkon

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -51,8 +52,17 @@ class Denker {
   Anschluss anschluss_;
   std::mutex prozessSchloss_;  // guards p
   std::shared_ptr<Kind> p;
-  std::optional<int> rein, raus;  // pipe ends (owned by the child object)
-  std::string rest;
+  std::string rest;  // output of the child not yet consumed
+
+  std::shared_ptr<Kind> starteClaude();
+  std::string heim() const;
 };
+
+// The body of one step request to the local model.
+nlohmann::json ollamaAnfrage(const std::string& modell, const std::string& prompt);
+// The reply format the local model is held to.
+const nlohmann::json& antwortSchema();
+// The argument vector of the Claude child after the program path.
+std::vector<std::string> claudeArgumente();
 
 }  // namespace pelkon

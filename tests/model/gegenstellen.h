@@ -1,0 +1,152 @@
+#pragma once
+// The real peers the model tests talk to: the scripted model server and the stand-in claude.
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/prozess.h"
+
+namespace pelkon::test {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+inline const std::string quelle = PELKON_QUELLE;
+
+// A private directory, removed afterwards.
+class Ordner {
+ public:
+  Ordner() {
+    std::string muster = (fs::temp_directory_path() / "pelkon-test-XXXXXX").string();
+    if (!mkdtemp(muster.data())) throw std::runtime_error("mkdtemp");
+    pfad = muster;
+  }
+  ~Ordner() {
+    std::error_code e;
+    fs::remove_all(pfad, e);
+  }
+  Ordner(const Ordner&) = delete;
+  Ordner& operator=(const Ordner&) = delete;
+  std::string operator/(const std::string& name) const { return pfad + "/" + name; }
+  std::string pfad;
+};
+
+inline void schreibeDatei(const std::string& pfad, const std::string& inhalt) {
+  fs::create_directories(fs::path(pfad).parent_path());
+  std::ofstream(pfad, std::ios::binary) << inhalt;
+}
+
+inline std::string leseDatei(const std::string& pfad) {
+  std::ifstream f(pfad, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+inline std::vector<json> jsonZeilen(const std::string& pfad) {
+  std::vector<json> zeilen;
+  std::ifstream f(pfad);
+  for (std::string z; std::getline(f, z);)
+    if (!z.empty()) zeilen.push_back(json::parse(z));
+  return zeilen;
+}
+
+// Alive and not a zombie; a reaped process has no entry at all.
+inline bool lebt(int pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  if (!f) return false;
+  std::string zeile;
+  std::getline(f, zeile);
+  auto klammer = zeile.rfind(')');
+  return klammer != std::string::npos && klammer + 2 < zeile.size() && zeile[klammer + 2] != 'Z';
+}
+
+// Whether a live (non-zombie) process is in the group.
+inline bool gruppeLebt(int pgid) {
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    std::string name = e.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream f(e.path() / "stat");
+    std::string zeile;
+    std::getline(f, zeile);
+    auto klammer = zeile.rfind(')');
+    if (klammer == std::string::npos) continue;
+    std::istringstream rest(zeile.substr(klammer + 2));
+    char zustand;
+    int eltern, gruppe;
+    if (rest >> zustand >> eltern >> gruppe && gruppe == pgid && zustand != 'Z') return true;
+  }
+  return false;
+}
+
+inline bool gibtEs(int pid) { return fs::exists("/proc/" + std::to_string(pid)); }
+
+template <class Bedingung>
+bool binnen(std::chrono::milliseconds frist, Bedingung bedingung) {
+  auto bis = std::chrono::steady_clock::now() + frist;
+  while (std::chrono::steady_clock::now() < bis) {
+    if (bedingung()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return bedingung();
+}
+
+// The scripted model server on a free loopback port.
+class OllamaSkript {
+ public:
+  explicit OllamaSkript(const json& szenario) {
+    schreibeDatei(ordner / "szenario.json", szenario.dump());
+    Aufruf a;
+    a.programm = "/usr/bin/python3";
+    a.argumente = {quelle + "/tools/ollama_skript.py", "--szenario", ordner / "szenario.json", "--protokoll",
+                   ordner / "protokoll.jsonl"};
+    a.umgebung = umgebung();
+    a.mitEingabe = false;
+    kind = Kind::starte(a);
+    std::string zeile;
+    while (zeile.find('\n') == std::string::npos) {
+      auto stueck = kind->lies();
+      if (!stueck) throw std::runtime_error("the scripted server did not start");
+      zeile += *stueck;
+    }
+    port = std::stoi(zeile);
+  }
+  ~OllamaSkript() {
+    kind->beende(std::chrono::milliseconds(500));
+    kind->warte();
+  }
+  std::vector<json> anfragen() const { return jsonZeilen(ordner / "protokoll.jsonl"); }
+
+  Ordner ordner;
+  std::shared_ptr<Kind> kind;
+  int port = 0;
+};
+
+// A private home with the stand-in claude at one of the candidate places.
+inline void installiereClaude(const std::string& heim, const json& szenario,
+                              const std::string& ort = "/.local/bin/claude") {
+  fs::create_directories(fs::path(heim + ort).parent_path());
+  fs::create_symlink(quelle + "/tools/claude_stellvertreter.py", heim + ort);
+  schreibeDatei(heim + "/claude_szenario.json", szenario.dump());
+}
+
+inline std::vector<int> claudePids(const std::string& heim) {
+  std::vector<int> pids;
+  std::ifstream f(heim + "/claude_pids");
+  for (int pid; f >> pid;) pids.push_back(pid);
+  return pids;
+}
+
+}  // namespace pelkon::test
