@@ -1,12 +1,107 @@
 #include "kommando/ziel.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "input/katalog.h"
+#include "model/heim.h"
+#include "platform/linux/linux.h"
+#include "platform/prozess.h"
+#include "run/lauf.h"
 
 namespace pelkon::kommando {
 
-int einZiel(const Optionen&) {
-  std::fputs("Noch nicht verfügbar.\n", stderr);
-  return 1;
+namespace {
+
+// Ends that are no answer to the goal; every other final text is one.
+bool mitAntwort(const std::string& text) {
+  for (const char* ende :
+       {"Gestoppt.", "Nicht gemacht, du hast abgelehnt.", "Das habe ich nicht hinbekommen.",
+        "Ich komme hier nicht weiter. Beschreib es etwas genauer.", "Claude Code ist nicht installiert.",
+        "Claude hat die Verbindung beendet.", "Die lokale KI läuft nicht. Öffne Ollama und versuch es noch mal.",
+        "Die lokale KI antwortet nicht richtig."})
+    if (text == ende) return false;
+  for (const char* anfang : {"Das klappt hier nicht. Zuletzt: ", "Nach 12 Schritten gestoppt.", "Claude: ", "Lokale KI: "})
+    if (text.starts_with(anfang)) return false;
+  return true;
+}
+
+// Standard output is shared by the run's progress, the final text and the stop.
+std::mutex ausgabe;
+bool ausgabeZu = false;
+
+void zeile(const std::string& text, bool letzte = false) {
+  std::lock_guard l(ausgabe);
+  if (ausgabeZu) return;
+  ausgabeZu = letzte;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// Asks on the terminal; without one the answer is no.
+bool frageTerminal(const std::string& frage) {
+  int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  Datei tty(fd);
+  const std::string text = frage + " [j/N] ";
+  if (::write(tty.fd(), text.data(), text.size()) < 0) return false;
+  std::string antwort;
+  char c;
+  while (::read(tty.fd(), &c, 1) == 1 && c != '\n') antwort += c;
+  return antwort == "j" || antwort == "J" || antwort == "ja" || antwort == "Ja";
+}
+
+}  // namespace
+
+int einZiel(const Optionen& optionen) {
+  if (optionen.programm) {
+    // No running program can be found by name yet.
+    std::fprintf(stderr, "Programm „%s“ läuft nicht.\n", optionen.programm->c_str());
+    return 2;
+  }
+
+  // Ctrl-C is taken by a thread of its own, so it is seen at once whatever the run is blocked in; blocked before
+  // any other thread exists, so none of them receives it.
+  sigset_t stopp;
+  sigemptyset(&stopp);
+  sigaddset(&stopp, SIGINT);
+  sigaddset(&stopp, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopp, nullptr);
+
+  LinuxPlattform desktop(heim());
+  Katalog katalog(desktop.plattform().katalogquelle);
+  auto lauf = std::make_shared<Lauf>(desktop.plattform(), katalog, *optionen.ziel, mitClaude(), std::nullopt);
+  lauf->melde = [](const std::string& text) { zeile(text); };
+  lauf->bestaetige = frageTerminal;
+
+  std::thread([stopp, lauf] {
+    int nummer = 0;
+    sigwait(&stopp, &nummer);
+    {
+      std::lock_guard l(ausgabe);
+      if (!ausgabeZu) std::fputs("Gestoppt.\n", stdout);
+      ausgabeZu = true;
+      std::fflush(stdout);
+    }
+    lauf->stopp();
+    // No child may outlive the program, and none may be left unreaped.
+    Kind::beendeAlle(std::chrono::milliseconds(300));
+    std::_Exit(1);
+  }).detach();
+
+  const std::string ende = lauf->los();
+  zeile(ende, true);
+  Kind::beendeAlle(std::chrono::seconds(2));
+  return mitAntwort(ende) ? 0 : 1;
 }
 
 }  // namespace pelkon::kommando

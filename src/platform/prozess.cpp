@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -81,9 +82,13 @@ struct Kind::Zustand {
 namespace {
 
 std::mutex registerSchloss;
+
+// Never destroyed: reapers are detached and may still be at work while the program exits.
 std::set<std::shared_ptr<Kind::Zustand>>& lebende() {
-  static std::set<std::shared_ptr<Kind::Zustand>> s;
-  return s;
+  using Menge = std::set<std::shared_ptr<Kind::Zustand>>;
+  alignas(Menge) static unsigned char platz[sizeof(Menge)];
+  static Menge* s = ::new (platz) Menge();
+  return *s;
 }
 
 void ernte(std::shared_ptr<Kind::Zustand> z) {
