@@ -1,0 +1,92 @@
+// Typed reads of one attribute and the one-request read of many.
+
+#include "screen/attr.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/leer.h"
+#include "platform/sim/sim.h"
+
+namespace pelkon {
+namespace {
+
+class Attr : public ::testing::Test {
+ protected:
+  Attr() : prog(sim.desktop.programm("Formular", 7)) {
+    fenster = &prog.fenster("Anmeldung", {0, 0, 400, 300});
+    schalter = &fenster->schalter("Merken", {10, 10, 100, 20}, true);
+    knopf = &fenster->knopf("Weiter", {10, 40, 100, 20});
+  }
+  SimPlattform sim;
+  SimProgramm& prog;
+  SimElement* fenster = nullptr;
+  SimElement* schalter = nullptr;
+  SimElement* knopf = nullptr;
+};
+
+TEST_F(Attr, TypisierteFormenLiefernNurPassendeWerte) {
+  auto& z = sim.desktop;
+  EXPECT_EQ(attrText(z, knopf->handle(), "AXTitle"), "Weiter");
+  EXPECT_EQ(attrText(z, schalter->handle(), "AXValue"), std::nullopt);  // a number is no text
+  EXPECT_EQ(attr(z, schalter->handle(), "AXValue"), (Wert{Zahl{1}}));
+  EXPECT_EQ(attrText(z, knopf->handle(), "AXHelp"), std::nullopt);      // unsupported
+
+  auto app = z.anwendung(7);
+  EXPECT_EQ(attrElement(z, app, "AXFocusedWindow"), fenster->handle());
+  EXPECT_EQ(attrElement(z, app, "AXTitle"), std::nullopt);
+  EXPECT_EQ(attrListe(z, fenster->handle(), "AXChildren"),
+            (std::vector<Element>{schalter->handle(), knopf->handle()}));
+  EXPECT_EQ(attrListe(z, fenster->handle(), "AXTitle"), std::nullopt);
+
+  // A stored "no value" reads as none, in every form.
+  knopf->setze("AXDescription", Wert{});
+  EXPECT_EQ(attr(z, knopf->handle(), "AXDescription"), std::nullopt);
+  prog.fokusFenster(nullptr);
+  EXPECT_EQ(attrElement(z, app, "AXFocusedWindow"), std::nullopt);
+}
+
+TEST_F(Attr, FehlschlaegeLesenSichAlsNichts) {
+  auto& z = sim.desktop;
+  prog.antwortetNicht();
+  EXPECT_EQ(attrText(z, knopf->handle(), "AXTitle"), std::nullopt);
+  prog.antwortetNicht(false);
+  knopf->entferne();
+  EXPECT_EQ(attrText(z, knopf->handle(), "AXTitle"), std::nullopt);
+  EXPECT_EQ(attrText(z, nullptr, "AXTitle"), std::nullopt);
+}
+
+TEST_F(Attr, MehrereHatEinenEintragJeNamenUndNichtsFuerNichtUnterstuetzte) {
+  const std::vector<std::string> namen = {"AXRole", "AXGibtEsNicht", "AXValue", "AXEnabled"};
+  auto werte = mehrere(sim.desktop, schalter->handle(), namen);
+  EXPECT_EQ(werte, (std::vector<Wert>{std::string("AXCheckBox"), {}, Zahl{1}, true}));
+  EXPECT_EQ(prog.anfragen().liesMehrere, 1);
+  EXPECT_EQ(prog.anfragen().lies, 0);
+}
+
+TEST_F(Attr, MehrereLiefertLauterNichtsWennDieAnfrageScheitert) {
+  const std::vector<std::string> namen = {"AXRole", "AXTitle", "AXValue"};
+  const std::vector<Wert> leer(3);
+  prog.antwortetNicht();
+  EXPECT_EQ(mehrere(sim.desktop, knopf->handle(), namen), leer);
+  prog.antwortetNicht(false);
+  prog.beende();
+  EXPECT_EQ(mehrere(sim.desktop, knopf->handle(), namen), leer);
+  EXPECT_TRUE(mehrere(sim.desktop, knopf->handle(), {}).empty());
+}
+
+// A platform answering with the wrong number of values.
+class KurzerZugang : public LeererZugang {
+ public:
+  int liesMehrere(const Element&, const std::vector<std::string>& namen, std::vector<Wert>& werte) override {
+    werte.assign(namen.size() - 1, Wert{std::string("x")});
+    return status::ok;
+  }
+};
+
+TEST(Mehrere, FalscheLaengeLiefertLauterNichts) {
+  KurzerZugang z;
+  EXPECT_EQ(mehrere(z, nullptr, {"AXRole", "AXTitle"}), std::vector<Wert>(2));
+}
+
+}  // namespace
+}  // namespace pelkon
