@@ -1,0 +1,206 @@
+// Pressing and typing: which means reach the element, and what the model is told about it.
+
+#include "input/tasten.h"
+#include "umgebung.h"
+
+namespace pelkon::testlauf {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// One reply with the action, then fertig; returns the action's history line.
+std::string einmal(Umgebung& u, const std::string& aktion) {
+  u.antworten = {antwort(aktion), fertig("Ende.")};
+  EXPECT_EQ(u.los("mach"), "Ende.");
+  return u.verlauf().empty() ? "" : u.verlauf()[0];
+}
+
+// ---- pressing ----
+
+TEST(Druecken, ZeileWirdAusgewaehltUndFeldFokussiertStattGedrueckt) {
+  Umgebung u;
+  SimProgramm& p = u.desktop.programm("Dateien", 4711);
+  SimElement& f = p.fenster("Liste", {0, 0, 800, 600});
+  SimElement& waehlbar = f.zeile({0, 0, 800, 20}).setze("AXTitle", "brief.txt");
+  SimElement& stur = f.zeile({0, 20, 800, 20}).setze("AXTitle", "bild.png").verbiete("AXSelected").aktion("AXPress");
+  SimElement& feld = f.feld("Suche", {0, 100, 200, 20}).aktion("AXPress");
+  u.antworten = {antwort(R"({"typ":"klick","id":1})"), antwort(R"({"typ":"klick","id":2})"),
+                 antwort(R"({"typ":"klick","id":3})"), fertig("Ende.")};
+  ASSERT_EQ(u.los("mach"), "Ende.");
+  EXPECT_TRUE(waehlbar.ausgewaehlt());
+  EXPECT_EQ(waehlbar.gedrueckt(), 0);
+  EXPECT_FALSE(stur.ausgewaehlt());
+  EXPECT_EQ(stur.gedrueckt(), 1);
+  EXPECT_TRUE(feld.fokussiert());
+  EXPECT_EQ(feld.gedrueckt(), 0);
+  EXPECT_THAT(u.desktop.maeuse(), IsEmpty());
+}
+
+TEST(Druecken, KlicktMitDerMausNurInDasZielprogramm) {
+  for (const bool verdeckt : {false, true}) {
+    SCOPED_TRACE(verdeckt ? "verdeckt" : "frei");
+    Umgebung u;
+    u.notizen();
+    u.ok->ohneAktion("AXPress");
+    u.desktop.bewegeZeiger({500, 500});
+    if (verdeckt) {
+      u.desktop.programm("Fremd", 99).fenster("Drüber", {0, 0, 300, 100});
+    }
+    const std::string zeile = einmal(u, R"({"typ":"klick","id":1})");
+    if (verdeckt) {
+      EXPECT_EQ(zeile, "1. „OK“ ließ sich nicht auslösen");
+      EXPECT_THAT(u.desktop.maeuse(), IsEmpty());
+      EXPECT_EQ(u.ok->geklickt(), 0);
+    } else {
+      EXPECT_EQ(zeile, "1. „OK“ geklickt");
+      EXPECT_THAT(u.desktop.maeuse(), ElementsAre(MausEreignis{{50, 25}, true}, MausEreignis{{50, 25}, false}));
+      EXPECT_EQ(u.ok->geklickt(), 1);
+      // The pointer goes back where the user left it.
+      EXPECT_EQ(u.desktop.zeigerWege().back(), (Punkt{500, 500}));
+    }
+  }
+}
+
+TEST(Druecken, EinDrueckenDasNichtFertigMeldetGiltAlsGedrueckt) {
+  Umgebung u;
+  u.notizen();
+  u.ok->aktion("AXPress", {}, status::kannNichtFertig);
+  EXPECT_EQ(einmal(u, R"({"typ":"klick","id":1})"), "1. „OK“ geklickt");
+  EXPECT_THAT(u.desktop.maeuse(), IsEmpty());
+}
+
+// ---- typing ----
+
+TEST(Tippen, HaengtAnVorhandenenTextAn) {
+  Umgebung u;
+  u.notizen();
+  // Focusing selects the whole text: without moving the caret the text would be replaced.
+  u.name->setze("AXValue", "Grüße 🙂");
+  EXPECT_EQ(einmal(u, R"({"typ":"tippen","id":3,"text":" und mehr"})"), "1. „und mehr“ in „Name“ geschrieben");
+  EXPECT_EQ(u.name->wert(), "Grüße 🙂 und mehr");
+  EXPECT_EQ(u.name->wertGesetzt(), 0);
+  EXPECT_EQ(u.desktop.getippt(4711), " und mehr");
+  for (const auto& t : u.desktop.tasten()) EXPECT_EQ(t.marke, marke);
+}
+
+TEST(Tippen, OhneNummerInsAktiveFeld) {
+  for (const std::string aktion : {R"({"typ":"tippen","text":"Milch"})", R"({"typ":"tippen","id":0,"text":"Milch"})",
+                                   R"({"typ":"tippen","id":300,"text":"Milch"})"}) {
+    SCOPED_TRACE(aktion);
+    Umgebung u;
+    SimProgramm& p = u.notizen();
+    p.fokussiere(*u.name);
+    EXPECT_EQ(einmal(u, aktion), "1. „Milch“ in „aktives Feld“ geschrieben");
+    EXPECT_EQ(u.name->wert(), "Milch");
+  }
+  Umgebung u;
+  u.notizen();
+  EXPECT_EQ(einmal(u, R"({"typ":"tippen","text":"Milch"})"), "1. Kein Feld aktiv");
+  EXPECT_THAT(u.desktop.tasten(), IsEmpty());
+}
+
+TEST(Tippen, PasswortfelderNie) {
+  // Focused, and chosen by number while the focus sits in a password field that the chosen element cannot take.
+  for (const bool mitNummer : {false, true}) {
+    SCOPED_TRACE(mitNummer ? "mit Nummer" : "aktives Feld");
+    Umgebung u;
+    SimProgramm& p = u.notizen();
+    SimElement& geheim = u.fenster->passwort("Kennwort", {10, 100, 200, 24});
+    p.fokussiere(geheim);
+    u.name->verbiete("AXFocused");
+    const std::string aktion =
+        mitNummer ? R"({"typ":"tippen","id":3,"text":"hunter2"})" : R"({"typ":"tippen","text":"hunter2"})";
+    EXPECT_EQ(einmal(u, aktion), "1. Passwortfelder füllt Pelkon nie aus");
+    EXPECT_THAT(u.desktop.tasten(), IsEmpty());
+    EXPECT_EQ(geheim.wert(), "");
+  }
+}
+
+struct Ankunft {
+  std::string fall;
+  std::function<void(Umgebung&)> vorbereiten;
+  std::string zeile;
+  bool weiter;  // the next action of the reply runs (screen unchanged)
+};
+
+TEST(Tippen, PrueftObDerTextAnkam) {
+  const Ankunft faelle[] = {
+      {"Feld nimmt Tasten", [](Umgebung&) {}, "1. „Milch“ in „Name“ geschrieben", true},
+      {"Feld nimmt nur den Wert", [](Umgebung& u) { u.name->nimmtTasten(false); },
+       "1. „Milch“ in „Name“ geschrieben", true},
+      {"Feld nimmt gar nichts",
+       [](Umgebung& u) {
+         u.name->nimmtTasten(false);
+         u.name->verbiete("AXValue");
+       },
+       "1. Text ließ sich nicht in „Name“ schreiben", false},
+      {"eigenes Element ohne Wert",
+       [](Umgebung& u) {
+         SimElement& leinwand = u.fenster->gruppe({300, 300, 100, 100});
+         leinwand.erlaube("AXFocused");
+         u.desktop.programmMitPid(4711)->fokussiere(leinwand);
+       },
+       "1. „Milch“ in „aktives Feld“ geschrieben, Wirkung an der Anzeige prüfen", false},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
+    Umgebung u;
+    u.notizen();
+    f.vorbereiten(u);
+    const bool mitNummer = f.fall.starts_with("Feld");
+    u.antworten = {antwort(std::string(mitNummer ? R"({"typ":"tippen","id":3,"text":"Milch"})"
+                                                 : R"({"typ":"tippen","text":"Milch"})") +
+                           R"(,{"typ":"menue","text":"Neu"})"),
+                   fertig("Ende.")};
+    EXPECT_EQ(u.los("mach"), "Ende.");
+    ASSERT_FALSE(u.verlauf().empty());
+    EXPECT_EQ(u.verlauf()[0], f.zeile);
+    EXPECT_EQ(u.neu, f.weiter ? 1 : 0);
+  }
+}
+
+TEST(Tippen, EigenesElementOhneListeGiltAlsGescheitert) {
+  Umgebung u;
+  SimProgramm& p = u.desktop.programm("Malen", 4711);
+  SimElement& leinwand = p.fenster("Bild", {0, 0, 800, 600}).gruppe({0, 0, 800, 600});
+  leinwand.erlaube("AXFocused");
+  p.fokussiere(leinwand);
+  EXPECT_EQ(einmal(u, R"({"typ":"tippen","text":"Milch"})"), "1. Text ließ sich nicht in „aktives Feld“ schreiben");
+}
+
+TEST(Tippen, EingabeFragtNurInBotenUndBrowsern) {
+  struct Fall {
+    std::string programm;
+    std::vector<std::string> weitereNamen;
+    bool fragt;
+  };
+  const Fall faelle[] = {
+      {"Mail", {}, true},        {"Safari", {}, true},       {"whatsapp", {}, true},
+      {"Texteditor", {}, false}, {"Post", {"thunderbird-mail"}, true},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.programm);
+    Umgebung u;
+    u.notizen(f.programm).weitereNamen(f.weitereNamen);
+    u.ja = {true};
+    EXPECT_EQ(einmal(u, R"({"typ":"tippen","id":3,"text":"Hallo","enter":true})"),
+              "1. „Hallo“ in „Name“ geschrieben und Eingabe gedrückt");
+    EXPECT_EQ(u.fragen.size(), f.fragt ? 1u : 0u);
+    const auto tasten = u.desktop.tasten();
+    ASSERT_GE(tasten.size(), 2u);
+    EXPECT_EQ(tasten[tasten.size() - 2].code, 36);
+  }
+}
+
+TEST(Tippen, KuerztDenTextInDerZeile) {
+  Umgebung u;
+  u.notizen();
+  const std::string lang(100, 'a');
+  EXPECT_EQ(einmal(u, R"({"typ":"tippen","id":3,"text":")" + lang + R"("})"),
+            "1. „" + std::string(80, 'a') + "…“ in „Name“ geschrieben");
+  EXPECT_EQ(u.name->wert(), lang);
+}
+
+}  // namespace
+}  // namespace pelkon::testlauf

@@ -1,0 +1,211 @@
+// Action execution, seen through whole runs: the history line each action leaves, the questions it asks,
+// and what reached the simulated program.
+
+#include "input/tasten.h"
+#include "umgebung.h"
+
+namespace pelkon::testlauf {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Runs one reply holding `aktion`, then a fertig; returns the history line of the action.
+std::string ersteZeile(Umgebung& u, const std::string& aktion, const std::string& ziel = "mach was") {
+  u.antworten = {antwort(aktion), fertig("Ende.")};
+  const std::string ende = u.los(ziel);
+  EXPECT_EQ(ende, "Ende.");
+  return u.verlauf().empty() ? "" : u.verlauf()[0];
+}
+
+struct Zeile {
+  std::string aktion;
+  std::string zeile;
+};
+
+TEST(Tue, MeldetJedeAktionInIhrerZeile) {
+  const Zeile faelle[] = {
+      {R"({"typ":"klick","id":0})", "1. Element 0 gibt es nicht"},
+      {R"({"typ":"klick","id":4})", "1. Element 4 gibt es nicht"},
+      {R"({"typ":"zeigen","id":-1})", "1. Element -1 gibt es nicht"},
+      {R"({"typ":"tippen","id":1,"text":"x"})", "1. „OK“ ist ein Knopf und kein Textfeld. Zum Auslösen „klick“ nehmen"},
+      {R"({"typ":"tippen","id":3})", "1. Zum Tippen fehlte der Text"},
+      {R"({"typ":"menue","text":"neu"})", "1. Menübefehl „Ablage > Neu“ ausgeführt"},
+      {R"({"typ":"menue","text":"ABLAGE > NEU"})", "1. Menübefehl „Ablage > Neu“ ausgeführt"},
+      {R"({"typ":"menue","text":"Drucken"})", "1. Menübefehl „Drucken“ gibt es nicht"},
+      {R"({"typ":"menue","text":"eu"})", "1. Menübefehl „eu“ gibt es nicht"},
+      {R"({"typ":"taste","text":"Cmd + N"})", "1. Taste Cmd + N gedrückt"},
+      {R"({"typ":"taste","text":"hyper+x"})", "1. Taste hyper+x unbekannt"},
+      {R"({"typ":"scrollen","text":"oben"})", "1. nach oben gescrollt"},
+      {R"({"typ":"scrollen","text":"runter"})", "1. nach unten gescrollt"},
+      {R"({"typ":"warten"})", "1. Unbekannte Aktion warten"},
+      {R"({"typ":"oeffnen","text":"Zeichenbrett"})", "1. Programm „Zeichenbrett“ nicht gefunden"},
+      {R"({"typ":"oeffnen","text":"terminal"})", "1. Terminal ist gesperrt und wird nicht gesteuert"},
+      {R"({"typ":"oeffnen","text":"notizen.app"})", "1. Notizen geöffnet, ist jetzt vorne"},
+      {R"({"typ":"adresse","text":"ftp://example.org"})", "1. Adresse ungültig: ftp://example.org"},
+      {R"({"typ":"adresse","text":"HTTPS://example.org"})", "1. Adresse ungültig: HTTPS://example.org"},
+      {R"({"typ":"adresse","text":"https://"})", "1. Adresse ungültig: https://"},
+      {R"({"typ":"adresse","text":"https://anna@example.org"})", "1. Adresse ungültig: https://anna@example.org"},
+      {R"({"typ":"adresse","text":"example.org"})", "1. Adresse ungültig: example.org"},
+      {R"({"typ":"adresse","text":"https://example.org"})", "1. example.org geöffnet, ist jetzt vorne"},
+      {R"({"typ":"adresse","text":"https://example.org/suche mach"})", "1. example.org geöffnet, ist jetzt vorne"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.aktion);
+    Umgebung u;
+    u.notizen();
+    EXPECT_EQ(ersteZeile(u, f.aktion), f.zeile);
+    EXPECT_THAT(u.fragen, IsEmpty());
+  }
+}
+
+TEST(Tue, TastenUndScrollenErreichenDasProgramm) {
+  struct Fall {
+    std::string aktion;
+    uint16_t code;
+    uint64_t flags;
+  };
+  const Fall faelle[] = {
+      {R"({"typ":"taste","text":"Cmd + N"})", 45, flagge::cmd},
+      {R"({"typ":"scrollen","text":"oben"})", 116, 0},
+      {R"({"typ":"scrollen","text":"weiter"})", 121, 0},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.aktion);
+    Umgebung u;
+    u.notizen();
+    ersteZeile(u, f.aktion);
+    const auto tasten = u.desktop.tasten();
+    ASSERT_EQ(tasten.size(), 2u);
+    EXPECT_EQ(tasten[0], (TastenEreignis{4711, f.code, "", true, f.flags, marke}));
+    EXPECT_EQ(tasten[1], (TastenEreignis{4711, f.code, "", false, f.flags, marke}));
+  }
+}
+
+TEST(Tue, EineVerweigerteTasteIstEinFehlschlag) {
+  Umgebung u;
+  u.notizen();
+  u.desktop.tastenGrenze(0);
+  u.antworten = {antwort(R"({"typ":"taste","text":"cmd+n"},{"typ":"fertig","text":"verworfen"})"), fertig("Ende.")};
+  EXPECT_EQ(u.los("neu"), "Ende.");
+  EXPECT_THAT(u.verlauf(), ElementsAre("1. Taste cmd+n unbekannt"));
+}
+
+TEST(Tue, OhneProgrammOderInEinemGesperrtenNurOeffnen) {
+  const std::string verboten[] = {R"({"typ":"klick","id":1})", R"({"typ":"tippen","text":"x"})",
+                                  R"({"typ":"menue","text":"Neu"})", R"({"typ":"taste","text":"cmd+n"})",
+                                  R"({"typ":"scrollen","text":"unten"})", R"({"typ":"zeigen","id":1})"};
+  for (const auto& aktion : verboten) {
+    SCOPED_TRACE(aktion);
+    {
+      Umgebung u;
+      u.antworten = {antwort(aktion), fertig("Ende.")};
+      EXPECT_EQ(u.los("mach", false, std::nullopt), "Ende.");
+      EXPECT_THAT(u.verlauf(), ElementsAre("1.  ist gesperrt und wird nicht gesteuert"));
+    }
+    {
+      // Blocked by a name the program is also known by, not the one shown.
+      Umgebung u;
+      u.notizen("Konsole").weitereNamen({"gnome-terminal-server"});
+      EXPECT_EQ(ersteZeile(u, aktion), "1. Konsole ist gesperrt und wird nicht gesteuert");
+      EXPECT_EQ(u.ok->gedrueckt(), 0);
+      EXPECT_THAT(u.desktop.tasten(), IsEmpty());
+      EXPECT_EQ(u.neu, 0);
+    }
+  }
+  Umgebung u;
+  u.notizen("Terminal");
+  EXPECT_EQ(ersteZeile(u, R"({"typ":"oeffnen","text":"Notes"})"), "1. Notizen geöffnet, ist jetzt vorne");
+  Umgebung ohne;
+  ohne.antworten = {antwort(R"({"typ":"adresse","text":"https://example.org"})"), fertig("Ende.")};
+  EXPECT_EQ(ohne.los("mach", false, std::nullopt), "Ende.");
+  EXPECT_THAT(ohne.verlauf(), ElementsAre("1. example.org geöffnet, ist jetzt vorne"));
+}
+
+TEST(Tue, OhneBrowserKeinSeitenaufruf) {
+  Umgebung u;
+  u.notizen();
+  u.desktop.browser(std::nullopt);
+  EXPECT_EQ(ersteZeile(u, R"({"typ":"adresse","text":"https://example.org"})"), "1. Kein Browser gefunden");
+  EXPECT_THAT(u.desktop.oeffnungen(), IsEmpty());
+}
+
+TEST(Tue, KlickUndTippenZeigenErstDasElement) {
+  Umgebung u;
+  u.notizen();
+  u.antworten = {antwort(R"({"typ":"tippen","id":3,"text":"Milch"},{"typ":"klick","id":1})"), fertig("Ende.")};
+  EXPECT_EQ(u.los("milch eintragen"), "Ende.");
+  EXPECT_THAT(u.verlauf(), ElementsAre("1. „Milch“ in „Name“ geschrieben", "1. „OK“ geklickt"));
+  ASSERT_EQ(u.ringe.size(), 2u);
+  EXPECT_EQ(u.ringe[0], (std::pair<Rechteck, std::optional<std::string>>{{10, 50, 200, 24}, std::nullopt}));
+  EXPECT_EQ(u.ringe[1].first, (Rechteck{10, 10, 80, 30}));
+  EXPECT_EQ(u.name->wert(), "Milch");
+  EXPECT_EQ(u.ok->gedrueckt(), 1);
+  EXPECT_THAT(u.meldungen, ElementsAre("Schaut hin …", "Schreibt „Milch“", "Klickt „OK“", "Überlegt …"));
+}
+
+// ---- confirmations ----
+
+struct Rueckfrage {
+  std::string fall;
+  std::string programm;
+  std::string ziel;
+  std::string aktion;
+  std::string frage;  // empty: none
+};
+
+TEST(Tue, FragtVorHeiklemUndTutNachNeinNichts) {
+  const std::string lang(200, 'x');
+  const Rueckfrage faelle[] = {
+      {"heikler Knopf", "Notizen", "mach", R"({"typ":"klick","id":2})", "„Senden“ in Notizen auslösen?"},
+      {"harmloser Knopf", "Notizen", "mach", R"({"typ":"klick","id":1})", ""},
+      {"heikler Menübefehl", "Notizen", "mach", R"({"typ":"menue","text":"Löschen"})",
+       "„Ablage > Löschen“ in Notizen ausführen?"},
+      {"Beenden", "Notizen", "mach", R"({"typ":"taste","text":"cmd+q"})", "cmd+q in Notizen drücken?"},
+      {"Beenden mit Strg", "Notizen", "mach", R"({"typ":"taste","text":"Strg+Q"})", "Strg+Q in Notizen drücken?"},
+      {"Return im Mailprogramm", "Thunderbird Mail", "mach", R"({"typ":"taste","text":"Return"})",
+       "Return in Thunderbird Mail drücken?"},
+      {"Return im Texteditor", "Texteditor", "mach", R"({"typ":"taste","text":"return"})", ""},
+      {"Abschicken im Messenger", "WhatsApp", "mach", R"({"typ":"tippen","id":3,"text":"Hallo","enter":true})",
+       "In WhatsApp abschicken?\n„Hallo“"},
+      {"Abschicken, gekürzt", "SAFARI", "mach", R"({"typ":"tippen","id":3,"text":")" + lang + R"(","enter":true})",
+       "In SAFARI abschicken?\n„" + std::string(160, 'x') + "…“"},
+      {"Eingabe im Texteditor", "Texteditor", "mach", R"({"typ":"tippen","id":3,"text":"Hallo","enter":true})", ""},
+      {"verräterische Adresse", "Notizen", "zeig mir das wetter",
+       R"({"typ":"adresse","text":"https://example.org/konto/geheimzahl"})",
+       "Diese Adresse öffnen?\nhttps://example.org/konto/geheimzahl"},
+      {"Adresse aus dem Ziel", "Notizen", "zeig mir das wetter in berlin",
+       R"({"typ":"adresse","text":"https://example.org/search?q=wetter+berlin"})", ""},
+  };
+  for (const bool jaSagen : {false, true}) {
+    for (const auto& f : faelle) {
+      SCOPED_TRACE(f.fall + (jaSagen ? " / ja" : " / nein"));
+      Umgebung u;
+      u.notizen(f.programm);
+      u.ja = {jaSagen};
+      u.antworten = {antwort(f.aktion), fertig("Ende.")};
+      const std::string ende = u.los(f.ziel);
+      if (f.frage.empty()) {
+        EXPECT_THAT(u.fragen, IsEmpty());
+        EXPECT_EQ(ende, "Ende.");
+        continue;
+      }
+      EXPECT_THAT(u.fragen, ElementsAre(f.frage));
+      const bool taste = !u.desktop.tasten().empty() && u.desktop.tasten().back().code != 0;
+      if (jaSagen) {
+        EXPECT_EQ(ende, "Ende.");
+        EXPECT_TRUE(u.senden->gedrueckt() == 1 || u.loeschen == 1 || taste || !u.desktop.oeffnungen().empty());
+      } else {
+        EXPECT_EQ(ende, "Nicht gemacht, du hast abgelehnt.");
+        EXPECT_THAT(u.verlauf(), ElementsAre("1. Vom Nutzer abgelehnt"));
+        EXPECT_EQ(u.senden->gedrueckt(), 0);
+        EXPECT_EQ(u.loeschen, 0);
+        EXPECT_FALSE(taste);
+        EXPECT_THAT(u.desktop.oeffnungen(), IsEmpty());
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelkon::testlauf
