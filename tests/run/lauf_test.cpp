@@ -219,6 +219,15 @@ TEST(Lauf, ZeigenNurBeiWoUndWieFragenNebenAnderenAktionen) {
     u.antworten = {antwort(R"({"typ":"zeigen","id":3,"text":"Da."})")};
     EXPECT_EQ(u.los("name"), "Da.");
   }
+  {
+    // Without an explanation the user still reads what was shown.
+    Umgebung u;
+    u.notizen();
+    u.antworten = {antwort(R"({"typ":"zeigen","id":3})")};
+    EXPECT_EQ(u.los("wo ist der name"), "„Name“ gezeigt");
+    ASSERT_EQ(u.ringe.size(), 1u);
+    EXPECT_EQ(u.ringe[0].second, "");
+  }
 }
 
 // A different text typed every step: never a repeated reply, never the same result three times.
