@@ -1,12 +1,37 @@
-# Operating real programs: keys, mouse and workspace on the virtual desktop.
+# Operating real programs: keys, mouse and workspace, then whole goals, on the virtual desktop.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
 add_executable(test_bedienen ${CMAKE_CURRENT_LIST_DIR}/bedienen_test.cpp)
 target_link_libraries(test_bedienen PRIVATE pelkon_linux GTest::gtest GTest::gtest_main)
+target_include_directories(test_bedienen PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(test_bedienen PRIVATE PELKON_QUELLE="${PROJECT_SOURCE_DIR}")
+
+add_executable(test_bedienen_ziele ${CMAKE_CURRENT_LIST_DIR}/bedienen_ziele_test.cpp)
+target_link_libraries(test_bedienen_ziele PRIVATE pelkon_linux nlohmann_json::nlohmann_json GTest::gtest
+                      GTest::gtest_main)
+target_include_directories(test_bedienen_ziele PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(test_bedienen_ziele PRIVATE PELKON_QUELLE="${PROJECT_SOURCE_DIR}"
+                           PELKON_PROGRAMM="$<TARGET_FILE:pelkon>" PELKON_PYTHON="${Python3_EXECUTABLE}")
+add_dependencies(test_bedienen_ziele pelkon)
 
 # One desktop per test, so each starts from a clean keyboard, layout and window stack.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/bedienen_test.cpp bedienen_faelle REGEX "^TEST_F\\(Bedienen, ")
-foreach(fall ${bedienen_faelle})
-  string(REGEX REPLACE "^TEST_F\\(Bedienen, ([A-Za-z0-9_]+)\\).*" "\\1" fall "${fall}")
-  add_test(NAME desktop.bedienen.${fall}
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/schreibtisch.sh $<TARGET_FILE:test_bedienen> --gtest_filter=Bedienen.${fall})
-  set_tests_properties(desktop.bedienen.${fall} PROPERTIES RUN_SERIAL TRUE LABELS desktop TIMEOUT 120)
-endforeach()
+# bedienen_tests(ZIEL SUITE SPERRE [VORSATZ...]): one CTest test per TEST_F of the suite in ZIEL's source,
+# holding the resource lock SPERRE (or none for "-") and its command prefixed with VORSATZ.
+function(bedienen_tests ziel suite sperre)
+  get_target_property(quellen ${ziel} SOURCES)
+  file(STRINGS ${quellen} faelle REGEX "^TEST_F\\(${suite}, ")
+  foreach(fall ${faelle})
+    string(REGEX REPLACE "^TEST_F\\(${suite}, ([A-Za-z0-9_]+)\\).*" "\\1" fall "${fall}")
+    set(name desktop.bedienen.${fall})
+    add_test(NAME ${name}
+      COMMAND ${ARGN} ${CMAKE_CURRENT_LIST_DIR}/schreibtisch.sh $<TARGET_FILE:${ziel}> --gtest_filter=${suite}.${fall})
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE LABELS desktop TIMEOUT 180)
+    if(NOT sperre STREQUAL "-")
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${sperre})
+    endif()
+  endforeach()
+endfunction()
+
+bedienen_tests(test_bedienen Bedienen -)
+# Other engineers' tests use the fixed model endpoint too, some from outside this CTest run.
+bedienen_tests(test_bedienen_ziele Ziele ollama11434 flock /tmp/pelkon-ollama-11434.lock)

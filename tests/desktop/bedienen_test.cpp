@@ -2,12 +2,10 @@
 #include <gio/gdesktopappinfo.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -20,72 +18,15 @@
 #include "platform/linux/ereignisse_x11.h"
 #include "platform/linux/esc_wache_x11.h"
 #include "platform/linux/fenster_x11.h"
-
-extern char** environ;
+#include "desktop/bedienen_hilfe.h"
 
 namespace pelkon {
 namespace {
 
 using namespace std::chrono_literals;
 
-bool warteBis(const std::function<bool()>& bedingung, std::chrono::milliseconds hoechstens = 10s) {
-  auto ende = std::chrono::steady_clock::now() + hoechstens;
-  while (!bedingung()) {
-    if (std::chrono::steady_clock::now() > ende) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
-// A program of the desktop with its standard output; ended with the test.
-class Kind {
- public:
-  explicit Kind(std::vector<std::string> argv) {
-    int rohr[2];
-    if (pipe(rohr) != 0) return;
-    posix_spawn_file_actions_t aktionen;
-    posix_spawn_file_actions_init(&aktionen);
-    posix_spawn_file_actions_adddup2(&aktionen, rohr[1], 1);
-    posix_spawn_file_actions_addclose(&aktionen, rohr[0]);
-    std::vector<char*> a;
-    for (auto& s : argv) a.push_back(s.data());
-    a.push_back(nullptr);
-    pid_t p = 0;
-    if (posix_spawnp(&p, a[0], &aktionen, nullptr, a.data(), environ) == 0) pid_ = p;
-    posix_spawn_file_actions_destroy(&aktionen);
-    close(rohr[1]);
-    aus_ = rohr[0];
-  }
-  ~Kind() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (aus_ >= 0) close(aus_);
-  }
-  int32_t pid() const { return pid_; }
-  // Everything it wrote until it ended; empty when it does not end in time.
-  std::optional<std::string> ausgabe(std::chrono::milliseconds hoechstens = 10s) {
-    std::string text;
-    auto ende = std::chrono::steady_clock::now() + hoechstens;
-    char puffer[256];
-    while (std::chrono::steady_clock::now() < ende) {
-      int st = 0;
-      if (waitpid(pid_, &st, WNOHANG) == pid_) {
-        pid_ = 0;
-        ssize_t n;
-        while ((n = read(aus_, puffer, sizeof puffer)) > 0) text.append(puffer, static_cast<size_t>(n));
-        return text;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return std::nullopt;
-  }
-
- private:
-  int32_t pid_ = 0;
-  int aus_ = -1;
-};
+using hilfe::Kind;
+using hilfe::warteBis;
 
 class Bedienen : public ::testing::Test {
  protected:
@@ -284,10 +225,18 @@ TEST_F(Bedienen, DasFensterAmPunktIstDasOberste) {
   EXPECT_EQ(x11::pidBei(1270, 1010), std::nullopt);
 }
 
-TEST_F(Bedienen, ZeigerLesenUndBewegen) {
+TEST_F(Bedienen, MausKlicktAmPunktUndZeigerFolgt) {
+  Kind fenster({std::string(PELKON_QUELLE) + "/tools/fixtures/loeschknopf.py"});
+  ASSERT_TRUE(bereit(fenster.pid()));
+  std::optional<std::pair<double, double>> m;
+  ASSERT_TRUE(warteBis([&] { return (m = hilfe::mitte(fenster.pid(), "push button", "Löschen")).has_value(); }));
   X11Ereignisse e;
   e.bewegeZeiger({321, 234});
   EXPECT_EQ(e.zeiger(), (Punkt{321, 234}));
+  e.maus({m->first, m->second}, true);
+  e.maus({m->first, m->second}, false);
+  EXPECT_EQ(e.zeiger(), (Punkt{std::floor(m->first), std::floor(m->second)}));
+  EXPECT_TRUE(warteBis([&] { return fenster.bisher() == "gelöscht\n"; }, 3s));
 }
 
 TEST_F(Bedienen, EscWacheUebersiehtNurPelkonsEigenesEsc) {
