@@ -1,0 +1,56 @@
+#pragma once
+// The accessibility interface over AT-SPI2: other programs' elements in the AX vocabulary.
+// GTK and Qt shapes that differ from it (menu titles holding their items, table cells without
+// rows, window-relative GTK 4 extents) are bridged here, so the snapshot code needs no change.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/zugang.h"
+
+namespace pelkon {
+
+class AtspiZugang : public Zugang {
+ public:
+  AtspiZugang();
+  ~AtspiZugang() override;
+  AtspiZugang(const AtspiZugang&) = delete;
+  AtspiZugang& operator=(const AtspiZugang&) = delete;
+
+  bool vertraut() override;
+  void umVertrauenBitten() override;
+  Element anwendung(int32_t pid) override;
+  void setzeZeitlimit(const Element& anwendung, double sekunden) override;
+  int lies(const Element& el, const std::string& name, Wert& wert) override;
+  int liesMehrere(const Element& el, const std::vector<std::string>& namen, std::vector<Wert>& werte) override;
+  int setze(const Element& el, const std::string& name, const Wert& wert) override;
+  int fuehreAus(const Element& el, const std::string& aktion) override;
+  Element elementBei(Punkt p) override;
+  int pidVon(const Element& el, int32_t& pid) override;
+  // Linux has no announcement service a program can call; screen readers follow focus instead.
+  void ansage(const std::string&) override {}
+
+  // The program owning the topmost window at a screen point (from the window stacking), or none.
+  using FensterSuche = std::function<std::optional<int32_t>(Punkt)>;
+  // Without a search, elementBei takes the first program whose showing window holds the point.
+  void setzeFensterSuche(FensterSuche suche);
+  // The deepest element under a screen point inside one program, or nullptr.
+  Element elementBeiIn(int32_t pid, Punkt p);
+
+  // A program registered on the accessibility bus.
+  struct Anwendung {
+    int32_t pid = 0;
+    std::string name;  // what the toolkit calls the program
+  };
+  std::vector<Anwendung> anwendungen();
+
+ private:
+  struct Innen;
+  std::unique_ptr<Innen> innen_;
+};
+
+}  // namespace pelkon

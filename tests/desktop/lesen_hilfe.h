@@ -1,0 +1,36 @@
+#pragma once
+// Reading tests on the virtual desktop: waiting until a program's window can be read.
+
+#include <chrono>
+#include <string>
+
+#include "desktop/bedienen_hilfe.h"
+#include "platform/zugang.h"
+#include "screen/attr.h"
+
+namespace pelkon::hilfe {
+
+// Polls until the program has a window with content on the accessibility bus; returns the
+// application element (nullptr once the time is up).
+inline Element warteAufFenster(Zugang& z, int32_t pid, std::chrono::milliseconds hoechstens = 20s) {
+  Element app;
+  bool da = warteBis(
+      [&] {
+        app = z.anwendung(pid);
+        if (!app) return false;
+        auto fenster = attrListe(z, app, "AXWindows");
+        if (!fenster) return false;
+        for (auto& f : *fenster) {
+          auto kinder = attrListe(z, f, "AXChildren");
+          if (kinder && !kinder->empty()) return true;
+        }
+        return false;
+      },
+      hoechstens);
+  return da ? app : nullptr;
+}
+
+// A fixture program of the project's own.
+inline std::string fixture(const std::string& name) { return std::string(PELKON_QUELLE) + "/tools/fixtures/" + name; }
+
+}  // namespace pelkon::hilfe

@@ -1,0 +1,177 @@
+// Reading real programs through AT-SPI: snapshots and listings of GTK 3, GTK 4 and Qt windows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+
+#include "desktop/lesen_hilfe.h"
+#include "input/katalog.h"
+#include "platform/leer.h"
+#include "platform/linux/zugang_atspi.h"
+#include "run/lauf.h"
+#include "screen/bild.h"
+
+namespace pelkon {
+namespace {
+
+using namespace std::chrono_literals;
+using Gestartet = hilfe::Kind;
+
+class Lesen : public ::testing::Test {
+ protected:
+  AtspiZugang zugang;
+  LeereEreignisse ereignisse;
+  LeererArbeitsplatz arbeitsplatz;
+  EchteUhr uhr;
+  LeereKatalogquelle quelle;
+  Plattform plattform{zugang, ereignisse, arbeitsplatz, uhr, quelle};
+
+  // Starts a program and waits until its window can be read.
+  std::unique_ptr<Gestartet> starte(std::vector<std::string> argv) {
+    auto p = std::make_unique<Gestartet>(std::move(argv));
+    EXPECT_GT(p->pid(), 0);
+    EXPECT_TRUE(hilfe::warteAufFenster(zugang, p->pid())) << "kein lesbares Fenster";
+    return p;
+  }
+  std::unique_ptr<Gestartet> fixture(const std::string& name, std::vector<std::string> argumente = {}) {
+    std::vector<std::string> argv{hilfe::fixture(name)};
+    argv.insert(argv.end(), argumente.begin(), argumente.end());
+    return starte(std::move(argv));
+  }
+  Bild bild(const Gestartet& p, const std::string& name) { return Bild(plattform, Programm{p.pid(), name, {}}); }
+  std::string liste(const Gestartet& p, const std::string& name) { return bild(p, name).beschreibung(""); }
+};
+
+std::vector<std::string> zeilen(const std::string& text) {
+  std::vector<std::string> r;
+  std::istringstream s(text);
+  for (std::string z; std::getline(s, z);) r.push_back(z);
+  return r;
+}
+
+// The element lines without their numbers ("Knopf „OK“"), the menu lines as they are.
+std::vector<std::string> eintraege(const std::string& liste) {
+  std::vector<std::string> r;
+  for (auto& z : zeilen(liste)) {
+    auto leer = z.find(' ');
+    if (leer != std::string::npos && !z.empty() && std::isdigit(static_cast<unsigned char>(z[0])))
+      r.push_back(z.substr(leer + 1));
+    else
+      r.push_back(z);
+  }
+  return r;
+}
+
+bool enthaelt(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+// An element line, with or without the focus mark.
+bool hatElement(const std::vector<std::string>& v, const std::string& s) {
+  return enthaelt(v, s) || enthaelt(v, s + " [aktiv]");
+}
+
+std::string menueTeil(const std::string& liste) {
+  auto p = liste.find("MENÜBEFEHLE:\n");
+  return p == std::string::npos ? "" : liste.substr(p);
+}
+
+TEST_F(Lesen, FormularZeigtBekannteBedienelementeMitNamenUndWerten) {
+  auto p = fixture("formular.py");
+  auto text = liste(*p, "formular");
+  auto e = eintraege(text);
+  SCOPED_TRACE(text);
+  EXPECT_EQ(zeilen(text).at(0), "AKTIVES PROGRAMM: formular");
+  EXPECT_EQ(zeilen(text).at(1), "FENSTER: Formular");
+  for (const char* erwartet : {"Text = Bitte die Angaben prüfen", "Feld „Name“ = Erika Mustermann",
+                               "Feld „Ort eingeben“", "Schalter „Newsletter“ = 1", "Schalter „Werbung“ = 0",
+                               "Knopf „Übernehmen“"})
+    EXPECT_TRUE(hatElement(e, erwartet)) << erwartet;
+  // Disabled controls are not offered.
+  EXPECT_EQ(text.find("Gesperrt"), std::string::npos);
+}
+
+TEST_F(Lesen, MenueBefehleTragenIhrePfadeOhneUntermenueKopfUndOhneGesperrte) {
+  auto p = fixture("formular.py");
+  auto menue = eintraege(menueTeil(liste(*p, "formular")));
+  SCOPED_TRACE(menueTeil(liste(*p, "formular")));
+  for (const char* erwartet : {"Datei > Neu", "Datei > Öffnen …", "Datei > Exportieren > Als PDF",
+                               "Datei > Exportieren > Als Text", "Bearbeiten > Kopieren", "Bearbeiten > Einfügen"})
+    EXPECT_TRUE(enthaelt(menue, erwartet)) << erwartet;
+  EXPECT_FALSE(enthaelt(menue, "Datei > Exportieren"));
+  EXPECT_FALSE(enthaelt(menue, "Datei > Drucken"));
+}
+
+TEST_F(Lesen, MenuepunkteEinesEditorsSindGetrimmt) {
+  auto p = starte({"mousepad"});
+  auto text = liste(*p, "Mousepad");
+  auto menue = eintraege(menueTeil(text));
+  SCOPED_TRACE(menueTeil(text));
+  EXPECT_TRUE(enthaelt(menue, "Datei > Neu"));
+  EXPECT_TRUE(enthaelt(menue, "Bearbeiten > Umwandeln > In Großbuchstaben"));
+  // Nothing to undo yet: the disabled item has neither enabled nor sensitive state.
+  EXPECT_FALSE(enthaelt(menue, "Bearbeiten > Rückgängig"));
+  for (auto& z : menue) EXPECT_NE(z.back(), ' ') << z;
+}
+
+TEST_F(Lesen, PasswortFeldFehltUndSeinGeheimnisErreichtDieSchrittnachrichtNie) {
+  const std::string geheim = "Zebra-4711-Wolke";
+  auto p = fixture("anmeldung.py", {geheim});
+  Bild b = bild(*p, "anmeldung");
+  auto text = b.beschreibung("anmelden");
+  SCOPED_TRACE(text);
+  auto e = eintraege(text);
+  EXPECT_TRUE(hatElement(e, "Feld = erika"));
+  EXPECT_TRUE(hatElement(e, "Knopf „Anmelden“"));
+  for (auto& t : b.teile) EXPECT_NE(t.wert, geheim);
+  int felder = static_cast<int>(std::count_if(b.teile.begin(), b.teile.end(), [](const Teil& t) { return t.rolle == "Feld"; }));
+  EXPECT_EQ(felder, 1);
+  LeereKatalogquelle q;
+  Katalog katalog(q);
+  auto nachricht = Lauf::frage(katalog, std::chrono::system_clock::now(), "anmelden", text, {});
+  EXPECT_EQ(nachricht.find(geheim), std::string::npos);
+}
+
+TEST_F(Lesen, GesperrtesProgrammErgibtNurSeineEineZeile) {
+  auto p = fixture("passwortsafe.py");
+  Bild b = bild(*p, "passwortsafe");
+  EXPECT_EQ(b.beschreibung(""), "AKTIVES PROGRAMM: passwortsafe (gesperrt, darf nicht gesteuert werden)");
+  EXPECT_TRUE(b.teile.empty());
+  EXPECT_TRUE(b.menue.empty());
+}
+
+TEST_F(Lesen, GrosseTabelleZeigtSichtbareZeilenMitIhrenZellen) {
+  auto p = fixture("tabelle.py", {"5000"});
+  Bild b = bild(*p, "tabelle");
+  auto text = b.beschreibung("");
+  SCOPED_TRACE(text.substr(0, 3000));
+  auto e = eintraege(text);
+  EXPECT_LE(b.teile.size(), 260u);
+  EXPECT_TRUE(enthaelt(e, "Zeile „Stadt 1 · Land 1 · 10“"));
+  EXPECT_TRUE(enthaelt(e, "Zeile „Stadt 3 · Land 3 · 30“"));
+  // Scrolled-away rows lie outside the window and are left out; cells are part of their row.
+  EXPECT_EQ(text.find("Stadt 4999"), std::string::npos);
+  EXPECT_EQ(std::count_if(b.teile.begin(), b.teile.end(), [](const Teil& t) { return t.rolle == "Zelle"; }), 0);
+  auto zeile = std::find_if(b.teile.begin(), b.teile.end(), [](const Teil& t) { return t.name == "Stadt 3 · Land 3 · 30"; });
+  ASSERT_NE(zeile, b.teile.end());
+  // Selecting the row selects it in the table.
+  EXPECT_EQ(zugang.setze(zeile->el, "AXSelected", true), status::ok);
+  Wert gewaehlt;
+  EXPECT_TRUE(hilfe::warteBis([&] {
+    return zugang.lies(zeile->el, "AXSelected", gewaehlt) == status::ok && gewaehlt == Wert(true);
+  }, 3s));
+}
+
+TEST_F(Lesen, AngehaltenesProgrammKostetHoechstensDreiSekunden) {
+  auto p = fixture("formular.py");
+  kill(p->pid(), SIGSTOP);
+  auto anfang = std::chrono::steady_clock::now();
+  Bild b = bild(*p, "formular");
+  auto dauer = std::chrono::steady_clock::now() - anfang;
+  kill(p->pid(), SIGCONT);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(dauer).count();
+  RecordProperty("ms", static_cast<int>(ms));
+  EXPECT_LT(dauer, 3s) << ms << " ms";
+  EXPECT_EQ(b.app, "formular");
+}
+
+}  // namespace
+}  // namespace pelkon
