@@ -21,19 +21,6 @@ namespace pelkon::kommando {
 
 namespace {
 
-// Ends that are no answer to the goal; every other final text is one.
-bool mitAntwort(const std::string& text) {
-  for (const char* ende :
-       {"Gestoppt.", "Nicht gemacht, du hast abgelehnt.", "Das habe ich nicht hinbekommen.",
-        "Ich komme hier nicht weiter. Beschreib es etwas genauer.", "Claude Code ist nicht installiert.",
-        "Claude hat die Verbindung beendet.", "Die lokale KI läuft nicht. Öffne Ollama und versuch es noch mal.",
-        "Die lokale KI antwortet nicht richtig."})
-    if (text == ende) return false;
-  for (const char* anfang : {"Das klappt hier nicht. Zuletzt: ", "Nach 12 Schritten gestoppt.", "Claude: ", "Lokale KI: "})
-    if (text.starts_with(anfang)) return false;
-  return true;
-}
-
 // Standard output is shared by the run's progress, the final text and the stop.
 std::mutex ausgabe;
 bool ausgabeZu = false;
@@ -101,7 +88,7 @@ int einZiel(const Optionen& optionen) {
   const std::string ende = lauf->los();
   zeile(ende, true);
   Kind::beendeAlle(std::chrono::seconds(2));
-  return mitAntwort(ende) ? 0 : 1;
+  return lauf->antwortete() ? 0 : 1;
 }
 
 }  // namespace pelkon::kommando

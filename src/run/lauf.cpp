@@ -102,6 +102,7 @@ std::optional<std::string> Lauf::sofort() {
   }
   if (!genannt) return std::nullopt;
   const Ergebnis e = tue(Aktion{.typ = "oeffnen", .text = *name}, nullptr);
+  beantwortet_ = e.ok;
   return e.ok ? std::string("Ist offen.") : e.text;
 }
 
@@ -123,7 +124,11 @@ std::string Lauf::los() {
     }
   } schluss{*this};
 
-  if (auto text = sofort()) return gestoppt() ? gestopptText : *text;
+  if (auto text = sofort()) {
+    if (!gestoppt()) return *text;
+    beantwortet_ = false;
+    return gestopptText;
+  }
 
   static const std::string woWie = "\\b(wo|wie (geht|mach|kann|stell|änder|find|bekomm|füg|druck|speicher)|zeig)";
   const bool zeigenErlaubt = passt(woWie, ziel);
@@ -190,7 +195,10 @@ std::string Lauf::los() {
       for (const Aktion& a : *aktionen) {
         if (!zeigenErlaubt && a.typ == "zeigen" && aktionen->size() > 1) continue;
         if (gestoppt()) return gestopptText;
-        if (a.typ == "fertig" || a.typ == "frage") return a.text.empty() ? std::string("Fertig.") : a.text;
+        if (a.typ == "fertig" || a.typ == "frage") {
+          beantwortet_ = true;
+          return a.text.empty() ? std::string("Fertig.") : a.text;
+        }
 
         const Ergebnis e = tue(a, bild ? &*bild : nullptr);
         if (gestoppt()) return gestopptText;
@@ -199,7 +207,10 @@ std::string Lauf::los() {
 
         if (a.typ == "zeigen") {
           // An explanation-less ring still needs a final text the user can read.
-          if (e.ok) return a.text.empty() ? e.text : a.text;
+          if (e.ok) {
+            beantwortet_ = true;
+            return a.text.empty() ? e.text : a.text;
+          }
           ++fehler;
         } else if (!e.ok) {
           ++fehler;

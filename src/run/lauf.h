@@ -1,6 +1,7 @@
 #pragma once
 // One agent run for one goal.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -38,6 +39,8 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   bool gestoppt() const;
   // The program being operated, read under the run's lock (safe from another thread while the run opens one).
   std::optional<Programm> programm() const;
+  // After los(): whether the run ended with an answer ("fertig", "frage", a shown element, an opened program).
+  bool antwortete() const { return beantwortet_; }
 
   const std::string ziel;
   std::function<void(const std::string&)> melde = [](const std::string&) {};
@@ -74,6 +77,7 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   mutable std::mutex schloss;
   std::shared_ptr<Denker> denker;  // replaced under schloss on escalation
   bool aus = false;
+  std::atomic<bool> beantwortet_ = false;
 };
 
 }  // namespace pelkon

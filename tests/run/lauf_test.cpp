@@ -54,6 +54,7 @@ TEST(Kurzweg, OeffnetOhneModellNurWennDerRestEinProgrammnameIst) {
       EXPECT_EQ(u.prompts.size(), 1u);
     }
     EXPECT_GE(u.schluesse, 1);
+    EXPECT_TRUE(u.lauf->antwortete());
   }
 }
 
@@ -64,6 +65,7 @@ TEST(Kurzweg, MeldetDenTextDesOeffnersWennEsScheitert) {
   u.desktop.installiere(notizenOrt, kaputt);
   EXPECT_EQ(u.los("öffne notizen", false, std::nullopt), "Notizen ließ sich nicht öffnen");
   EXPECT_FALSE(u.lauf->programm());
+  EXPECT_FALSE(u.lauf->antwortete());
   EXPECT_EQ(u.los("öffne terminal", false, std::nullopt), "Terminal ist gesperrt und wird nicht gesteuert");
   EXPECT_THAT(u.prompts, IsEmpty());
 }
@@ -79,14 +81,15 @@ struct Ende {
   std::string text;
   std::vector<std::string> verlauf;
   std::vector<std::string> fragen;
+  bool beantwortet = false;  // the command line exits 0 only then
 };
 
 TEST(Lauf, EndetMitDemTextDerLage) {
   const std::string unlesbar = "Ich weiß es nicht.";
   const Ende faelle[] = {
-      {"fertig", "was steht da", false, {fertig("Da steht OK.")}, {}, "Da steht OK.", {}, {}},
-      {"fertig ohne Text", "was steht da", false, {fertig()}, {}, "Fertig.", {}, {}},
-      {"frage", "schreib", false, {antwort(R"({"typ":"frage","text":"Was denn?"})")}, {}, "Was denn?", {}, {}},
+      {"fertig", "was steht da", false, {fertig("Da steht OK.")}, {}, "Da steht OK.", {}, {}, true},
+      {"fertig ohne Text", "was steht da", false, {fertig()}, {}, "Fertig.", {}, {}, true},
+      {"frage", "schreib", false, {antwort(R"({"typ":"frage","text":"Was denn?"})")}, {}, "Was denn?", {}, {}, true},
       {"Klick, dann fertig in der nächsten Antwort",
        "drück ok",
        false,
@@ -94,7 +97,8 @@ TEST(Lauf, EndetMitDemTextDerLage) {
        {},
        "Gedrückt.",
        {"1. „OK“ geklickt"},
-       {}},
+       {},
+       true},
       {"Öffnen setzt die Anzeige nicht neu",
        "neue notiz",
        false,
@@ -102,7 +106,8 @@ TEST(Lauf, EndetMitDemTextDerLage) {
        {},
        "Offen.",
        {"1. Notizen geöffnet, ist jetzt vorne"},
-       {}},
+       {},
+       true},
       {"abgelehnt",
        "schick es ab",
        false,
@@ -160,7 +165,8 @@ TEST(Lauf, EndetMitDemTextDerLage) {
        {},
        "Gut.",
        {"Antwort war unlesbar", "2. „OK“ geklickt", "Antwort war unlesbar"},
-       {}},
+       {},
+       true},
       {"R, unlesbar, R endet",
        "drück ok",
        true,
@@ -189,6 +195,7 @@ TEST(Lauf, EndetMitDemTextDerLage) {
     EXPECT_EQ(u.verlauf(), f.verlauf);
     EXPECT_EQ(u.fragen, f.fragen);
     EXPECT_GE(u.schluesse, 1);
+    EXPECT_EQ(u.lauf->antwortete(), f.beantwortet);
   }
 }
 
