@@ -132,5 +132,55 @@ TEST(SimDesktop, SpaeteAntwortDesStartsKommtNachIhrerZeit) {
   EXPECT_TRUE(gerufen);
 }
 
+TEST(SimDesktop, KlickZaehltNurWennDruckenUndLoslassenAufDemselbenElementLiegen) {
+  SimPlattform sim;
+  auto& p = sim.desktop.programm("Zeichnen", 3);
+  auto& f = p.fenster("Z", {0, 0, 300, 300});
+  int geklickt = 0;
+  auto& knopf = f.knopf("", {10, 10, 100, 30}).beiKlick([&] { ++geklickt; });
+  knopf.kind("AXImage", {20, 15, 20, 20});  // a click on its icon is a click on the button
+  sim.desktop.maus({25, 20}, true);
+  sim.desktop.maus({25, 20}, false);
+  sim.desktop.maus({25, 20}, true);
+  sim.desktop.maus({200, 200}, false);
+  EXPECT_EQ(geklickt, 1);
+  EXPECT_EQ(knopf.geklickt(), 1);
+  EXPECT_EQ(sim.desktop.maeuse().size(), 4u);
+  EXPECT_EQ(sim.desktop.zeiger(), (Punkt{200, 200}));
+}
+
+TEST(SimDesktop, TastenMitLayoutTextSchreibenNurOhneKuerzelModifikator) {
+  SimPlattform sim;
+  auto& p = sim.desktop.programm("Notizen", 8);
+  auto& feld = p.fenster("N", {0, 0, 300, 300}).feld("", {10, 10, 200, 24});
+  p.fokussiere(feld);
+  int tasten = 0;
+  p.beiTaste([&](uint16_t, uint64_t) { ++tasten; });
+  sim.desktop.layout(Tastaturlayout::deutsch);
+  sim.desktop.taste(8, 16, true, 0, 0);             // z on a German layout
+  sim.desktop.taste(8, 0, true, flagge::shift, 0);  // A
+  sim.desktop.taste(8, 0, true, flagge::cmd, 0);    // a shortcut, not text
+  sim.desktop.taste(8, 0, false, 0, 0);
+  EXPECT_EQ(feld.wert(), "zA");
+  EXPECT_EQ(tasten, 3);
+}
+
+TEST(SimDesktop, OeffnenEinesLaufendenProgrammsAktiviertEsStattEsNeuZuStarten) {
+  SimPlattform sim;
+  auto& laeuft = sim.desktop.programm("Rechner", 30);
+  sim.desktop.programm("Vorne", 31);
+  sim.desktop.aktiviere({31, "Vorne", {}});
+  Installation inst;
+  inst.name = "Rechner";
+  sim.desktop.installiere("/apps/rechner", inst);
+  std::optional<Programm> geliefert;
+  sim.desktop.oeffne("/apps/rechner", std::nullopt, true, [&](std::optional<Programm> p) { geliefert = p; });
+  ASSERT_TRUE(geliefert);
+  EXPECT_EQ(geliefert->pid, laeuft.pid());
+  EXPECT_EQ(sim.desktop.vorne()->pid, 30);
+  EXPECT_EQ(sim.desktop.anzeigeName("/apps/rechner"), "rechner");
+  EXPECT_EQ(sim.desktop.browserFuer("https://example.org"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace pelkon

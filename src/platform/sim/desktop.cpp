@@ -960,6 +960,14 @@ void SimDesktop::oeffne(const std::string& ort, const std::optional<std::string>
     oeffnungen_.push_back({ort, dokument, aktivieren});
     auto inst = installiert_.find(ort);
     SimProgramm* p = nullptr;
+    if (auto g = gestartet_.find(ort); g == gestartet_.end() && inst != installiert_.end()) {
+      // A program the test started itself counts as running from its location.
+      for (auto it = programme_.rbegin(); it != programme_.rend(); ++it)
+        if ((*it)->laeuft_ && (*it)->name_ == inst->second.name) {
+          gestartet_[ort] = (*it)->pid_;
+          break;
+        }
+    }
     if (auto g = gestartet_.find(ort); g != gestartet_.end()) {
       p = programmMitPid(g->second);
       if (dokument && inst != installiert_.end() && inst->second.aufbau) inst->second.aufbau(*p, dokument);
