@@ -18,6 +18,7 @@
 #include "platform/linux/ereignisse_x11.h"
 #include "platform/linux/esc_wache_x11.h"
 #include "platform/linux/fenster_x11.h"
+#include "platform/linux/linux.h"
 #include "desktop/bedienen_hilfe.h"
 
 namespace pelkon {
@@ -223,6 +224,30 @@ TEST_F(Bedienen, DasFensterAmPunktIstDasOberste) {
   ASSERT_TRUE(x11::aktiviere(d_.get(), *wb, 2s));
   EXPECT_TRUE(warteBis([&] { return x11::pidBei(150, 150) == b.pid(); }));
   EXPECT_EQ(x11::pidBei(1270, 1010), std::nullopt);
+}
+
+TEST_F(Bedienen, ElementAmPunktGehoertDemObenLiegendenProgramm) {
+  Kind fenster({std::string(PELKON_QUELLE) + "/tools/fixtures/loeschknopf.py"});
+  ASSERT_TRUE(bereit(fenster.pid()));
+  std::optional<std::pair<double, double>> m;
+  ASSERT_TRUE(warteBis([&] { return (m = hilfe::mitte(fenster.pid(), "push button", "Löschen")).has_value(); }));
+  LinuxPlattform linux(std::getenv("HOME"));
+  Zugang& z = linux.plattform().zugang;
+  auto pidDort = [&] {
+    int32_t pid = 0;
+    Element e = z.elementBei({m->first, m->second});
+    return e && z.pidVon(e, pid) == status::ok ? pid : 0;
+  };
+  EXPECT_TRUE(warteBis([&] { return pidDort() == fenster.pid(); }));
+  // Another program's window over the button: the point is that program's, not the button's.
+  Kind zenity({"zenity", "--entry", "--title=Darueber"});
+  ASSERT_TRUE(bereit(zenity.pid()));
+  auto w = x11::fensterVon(d_.get(), zenity.pid());
+  ASSERT_TRUE(w);
+  XMoveResizeWindow(d_.get(), *w, static_cast<int>(m->first) - 150, static_cast<int>(m->second) - 80, 300, 160);
+  XSync(d_.get(), False);
+  EXPECT_TRUE(warteBis([&] { return x11::pidBei(m->first, m->second) == zenity.pid(); }));
+  EXPECT_NE(pidDort(), fenster.pid());
 }
 
 TEST_F(Bedienen, MausKlicktAmPunktUndZeigerFolgt) {

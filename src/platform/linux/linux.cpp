@@ -1,5 +1,8 @@
 #include "platform/linux/linux.h"
 
+#include "platform/linux/fenster_x11.h"
+#include "platform/linux/zugang_atspi.h"
+
 namespace pelkon {
 
 LinuxPlattform::LinuxPlattform(std::string heim)
@@ -8,6 +11,11 @@ LinuxPlattform::LinuxPlattform(std::string heim)
       arbeitsplatz_(neuerX11Arbeitsplatz()),
       uhr_(std::make_unique<EchteUhr>()),
       katalog_(neueXdgQuelle(std::move(heim))),
-      plattform_{*zugang_, *ereignisse_, *arbeitsplatz_, *uhr_, *katalog_} {}
+      plattform_{*zugang_, *ereignisse_, *arbeitsplatz_, *uhr_, *katalog_} {
+  // The element at a point belongs to the program whose window is on top there, so a click
+  // guarded by it never lands in a window covering the target.
+  if (auto* a = dynamic_cast<AtspiZugang*>(zugang_.get()))
+    a->setzeFensterSuche([](Punkt p) { return x11::pidBei(p.x, p.y); });
+}
 
 }  // namespace pelkon
