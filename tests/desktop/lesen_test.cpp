@@ -175,3 +175,104 @@ TEST_F(Lesen, AngehaltenesProgrammKostetHoechstensDreiSekunden) {
 
 }  // namespace
 }  // namespace pelkon
+
+namespace pelkon {
+namespace {
+
+TEST_F(Lesen, WidgetFactoryZeigtRollenWerteUndTabellenzeilen) {
+  auto p = starte({"gtk3-widget-factory"});
+  Bild b = bild(*p, "gtk3-widget-factory");
+  auto text = b.beschreibung("");
+  SCOPED_TRACE(text);
+  auto e = eintraege(text);
+  for (const char* erwartet : {"Auswahl „Page 1“ = 1", "Auswahl „Page 2“ = 0", "Schalter „checkbutton“ = 1",
+                               "Schalter „checkbutton“ = 0", "Menüknopf „Left“", "Regler = 50", "Text = label",
+                               "Zeile „Andrea · Cimi“", "Zeile „Otto · chaotic“", "Knopf „Sans Regular“"})
+    EXPECT_TRUE(hatElement(e, erwartet)) << erwartet;
+  EXPECT_TRUE(std::any_of(e.begin(), e.end(), [](auto& z) { return z.starts_with("Textfeld = Lorem ipsum dolor"); }));
+  // Hidden pages and closed pop-ups report INT_MIN origins and stay out of the listing.
+  EXPECT_EQ(text.find("Dark Theme"), std::string::npos);
+  EXPECT_EQ(text.find("Donald Duck"), std::string::npos);
+  for (auto& t : b.teile) {
+    EXPECT_GE(t.rahmen.x, 0) << t.name;
+    EXPECT_GE(t.rahmen.y, 0) << t.name;
+  }
+}
+
+TEST_F(Lesen, Gtk4FensterLiegenInBildschirmkoordinatenUndSindBedienbar) {
+  auto p = starte({"gnome-calculator"});
+  // Away from the origin, so window-relative extents would show.
+  ASSERT_EQ(std::system(("xdotool search --sync --onlyvisible --pid " + std::to_string(p->pid()) +
+                         " --name Taschenrechner windowmove %@ 300 200 >/dev/null").c_str()),
+            0);
+  ASSERT_TRUE(hilfe::warteBis([&] {
+    Bild b = bild(*p, "Taschenrechner");
+    return !b.teile.empty() && b.teile[0].rahmen.x >= 300;
+  }));
+  Bild b = bild(*p, "Taschenrechner");
+  auto text = b.beschreibung("");
+  SCOPED_TRACE(text);
+  auto e = eintraege(text);
+  // Buttons have only SENSITIVE, yet count as enabled; class names give way to the description.
+  EXPECT_TRUE(hatElement(e, "Knopf „Primäres Menü“"));
+  EXPECT_TRUE(std::any_of(e.begin(), e.end(), [](auto& z) { return z.starts_with("Knopf „7"); }));
+  EXPECT_EQ(text.find("Gtk"), std::string::npos);
+  EXPECT_EQ(text.find("Adw"), std::string::npos);
+  for (auto& t : b.teile) {
+    EXPECT_GE(t.rahmen.x, 300) << t.rolle << " " << t.name;
+    EXPECT_GE(t.rahmen.y, 200) << t.rolle << " " << t.name;
+    EXPECT_LT(t.rahmen.x, 300 + 500) << t.rolle << " " << t.name;
+  }
+}
+
+TEST_F(Lesen, DialogZeigtFrageFeldUndKnoepfe) {
+  auto p = starte({"zenity", "--entry", "--title=Frage", "--text=Wie heißt die Stadt?", "--entry-text=Bonn"});
+  auto text = liste(*p, "zenity");
+  SCOPED_TRACE(text);
+  auto e = eintraege(text);
+  EXPECT_EQ(zeilen(text).at(1), "FENSTER: Frage");
+  // The field is named after its label.
+  for (const char* erwartet :
+       {"Text = Wie heißt die Stadt?", "Feld „Wie heißt die Stadt?“ = Bonn", "Knopf „Abbrechen“", "Knopf „Ok“"})
+    EXPECT_TRUE(hatElement(e, erwartet)) << erwartet;
+}
+
+TEST_F(Lesen, QtMenueleisteHatSchonDieErwarteteForm) {
+  auto p = starte({"featherpad"});
+  auto text = liste(*p, "FeatherPad");
+  SCOPED_TRACE(text);
+  auto menue = eintraege(menueTeil(text));
+  ASSERT_GT(menue.size(), 5u);
+  // The first real menu is kept although readers skip the menu bar's first entry.
+  EXPECT_TRUE(std::any_of(menue.begin(), menue.end(), [](auto& z) { return z.starts_with("File > ") || z.starts_with("Datei > "); }));
+}
+
+TEST_F(Lesen, UntermenueUndRadioPunkteEinesRechners) {
+  auto p = starte({"galculator"});
+  auto text = liste(*p, "Galculator");
+  SCOPED_TRACE(menueTeil(text));
+  auto menue = eintraege(menueTeil(text));
+  for (const char* erwartet : {"Datei > Beenden", "Ansicht > Wissenschaftlicher Modus", "Ansicht > Tasten > Anzeigesteuerung"})
+    EXPECT_TRUE(enthaelt(menue, erwartet)) << erwartet;
+  // Items of a disabled check group are not offered.
+  EXPECT_FALSE(enthaelt(menue, "Ansicht > Tasten > Logik"));
+}
+
+TEST_F(Lesen, ElementEinesBeendetenProgrammsLiestSichAlsNichts) {
+  auto p = std::make_unique<Gestartet>(std::vector<std::string>{hilfe::fixture("formular.py")});
+  auto app = hilfe::warteAufFenster(zugang, p->pid());
+  ASSERT_TRUE(app);
+  auto fenster = attrListe(zugang, app, "AXWindows");
+  ASSERT_TRUE(fenster && !fenster->empty());
+  Element w = fenster->front();
+  p.reset();
+  // The role stays in libatspi's cache; the backend must still report the element gone.
+  ASSERT_TRUE(hilfe::warteBis([&] { return attrText(zugang, w, "AXRole") == std::nullopt; }, 5s));
+  auto werte = mehrere(zugang, w, {"AXRole", "AXTitle", "AXChildren"});
+  ASSERT_EQ(werte.size(), 3u);
+  for (auto& v : werte) EXPECT_TRUE(std::holds_alternative<std::monostate>(v));
+  EXPECT_NE(zugang.fuehreAus(w, "AXPress"), status::ok);
+}
+
+}  // namespace
+}  // namespace pelkon

@@ -111,10 +111,18 @@ class AtspiElement : public ElementKern {
   Objekt obj;     // for a row: the table
   int zeile = -1;  // for a row: its index
   bool inLeiste = false;  // for an entry: directly in the menu bar
+  Objekt fenster;  // the window it was reached through, when known (GTK 4 extents need it)
 };
 
 std::shared_ptr<AtspiElement> neu(Art a, Objekt o, int zeile = -1) {
   return std::make_shared<AtspiElement>(a, std::move(o), zeile);
+}
+
+// An element reached from another: it lies in the same window.
+std::shared_ptr<AtspiElement> kindVon(const AtspiElement& eltern, Art a, Objekt o, int zeile = -1) {
+  auto k = neu(a, std::move(o), zeile);
+  if (eltern.fenster) k->fenster = geteilt(eltern.fenster.get());
+  return k;
 }
 
 AtspiElement* alsAtspi(const Element& el) { return dynamic_cast<AtspiElement*>(el.get()); }
@@ -486,33 +494,35 @@ struct AtspiZugang::Innen {
     return nullptr;
   }
 
-  // Where the window-relative origin of a GTK 4 object lies on the screen.
-  Punkt versatzVon(Lesung& l, AtspiAccessible* o) {
-    Objekt fenster = fensterVon(l, o);
+  // Where the window-relative origin of a GTK 4 object lies on the screen; `bekannt` is its
+  // window when the caller knows it.
+  Punkt versatzVon(Lesung& l, AtspiAccessible* o, AtspiAccessible* bekannt) {
+    Objekt fenster = bekannt ? geteilt(bekannt) : fensterVon(l, o);
     if (!fenster || l.aus()) return {};
+    auto* obj = reinterpret_cast<AtspiObject*>(fenster.get());
+    std::string schluessel = busVon(fenster.get()) + (obj->path ? obj->path : "");
+    auto jetzt = std::chrono::steady_clock::now();
+    auto it = versatz.find(schluessel);
+    // Windows move rarely; one lookup serves a whole snapshot.
+    if (it != versatz.end() && jetzt - it->second.stand < std::chrono::milliseconds(500)) return it->second.p;
     GError* f = nullptr;
     std::string titel = ausGText(atspi_accessible_get_name(fenster.get(), &f));
     if (!l.ok(f)) return {};
     guint pid = atspi_accessible_get_process_id(fenster.get(), &f);
     if (!l.ok(f)) return {};
-    std::string schluessel = busVon(o) + "\n" + titel;
-    auto jetzt = std::chrono::steady_clock::now();
-    auto it = versatz.find(schluessel);
-    // Windows move rarely; one lookup serves a whole snapshot.
-    if (it != versatz.end() && jetzt - it->second.stand < std::chrono::milliseconds(500)) return it->second.p;
     Punkt p = lage.ursprung(static_cast<int32_t>(pid), titel).value_or(Punkt{});
     versatz[schluessel] = {p, jetzt};
     return p;
   }
 
   // Extents in screen coordinates; hidden elements keep their INT_MIN origin.
-  std::optional<Rechteck> bildschirmRahmen(Lesung& l, AtspiAccessible* o) {
+  std::optional<Rechteck> bildschirmRahmen(Lesung& l, AtspiAccessible* o, AtspiAccessible* fenster) {
     auto r = l.rahmen();
     if (!r) return std::nullopt;
     Rechteck e{static_cast<double>(r->x), static_cast<double>(r->y), static_cast<double>(r->width),
                static_cast<double>(r->height)};
     if (r->x > kVerborgen && r->y > kVerborgen && istGtk4(l, o)) {
-      Punkt v = versatzVon(l, o);
+      Punkt v = versatzVon(l, o, fenster);
       e.x += v.x;
       e.y += v.y;
     }
@@ -630,7 +640,7 @@ struct AtspiZugang::Innen {
       case Art::leer:
         return r;
       case Art::eintrag:
-        r.push_back(neu(Art::menue, geteilt(e.obj.get())));
+        r.push_back(kindVon(e, Art::menue, geteilt(e.obj.get())));
         return r;
       case Art::zeile:
         return zellen(l, e);
@@ -643,7 +653,7 @@ struct AtspiZugang::Innen {
     bool menueArtig = e.art == Art::menue || *rolle == ATSPI_ROLE_MENU_BAR || *rolle == ATSPI_ROLE_MENU;
     if (e.art == Art::echt && *rolle == ATSPI_ROLE_MENU_BAR) {
       // The first entry stands for the system menu and is skipped by readers of the menu bar.
-      r.push_back(neu(Art::leer, nullptr));
+      r.push_back(kindVon(e, Art::leer, nullptr));
     }
     if (e.art == Art::echt && zellenDirekt(l, e.obj.get())) return zeilen(l, e);
     auto n = l.kinderZahl();
@@ -654,11 +664,11 @@ struct AtspiZugang::Innen {
       if (!k) continue;
       // GTK: a menu title (or submenu entry) is a "menu" object holding its items directly.
       if (menueArtig && rolleVon(l, k.get()) == ATSPI_ROLE_MENU) {
-        auto eintrag = neu(Art::eintrag, std::move(k));
+        auto eintrag = kindVon(e, Art::eintrag, std::move(k));
         eintrag->inLeiste = *rolle == ATSPI_ROLE_MENU_BAR && e.art == Art::echt;
         r.push_back(std::move(eintrag));
       } else {
-        r.push_back(neu(Art::echt, std::move(k)));
+        r.push_back(kindVon(e, Art::echt, std::move(k)));
       }
     }
     return r;
@@ -678,11 +688,11 @@ struct AtspiZugang::Innen {
     for (int i = 0; i < std::min(spalten, n); ++i) {
       Objekt k = l.kind(i);
       if (!k) break;
-      if (rolleVon(l, k.get()) == ATSPI_ROLE_TABLE_COLUMN_HEADER) r.push_back(neu(Art::echt, std::move(k)));
+      if (rolleVon(l, k.get()) == ATSPI_ROLE_TABLE_COLUMN_HEADER) r.push_back(kindVon(e, Art::echt, std::move(k)));
     }
     // No reader looks past a few thousand elements; a table of millions stays cheap.
     reihen = std::min(reihen, 10000);
-    for (int z = 0; z < reihen; ++z) r.push_back(neu(Art::zeile, geteilt(e.obj.get()), z));
+    for (int z = 0; z < reihen; ++z) r.push_back(kindVon(e, Art::zeile, geteilt(e.obj.get()), z));
     return r;
   }
 
@@ -699,7 +709,7 @@ struct AtspiZugang::Innen {
     for (int s = 0; s < spalten; ++s) {
       Objekt z(atspi_table_get_accessible_at(t.get(), e.zeile, s, &f));
       if (!l.ok(f)) break;
-      if (z) r.push_back(neu(Art::echt, std::move(z)));
+      if (z) r.push_back(kindVon(e, Art::echt, std::move(z)));
     }
     return r;
   }
@@ -717,7 +727,7 @@ struct AtspiZugang::Innen {
       Objekt z(atspi_table_get_accessible_at(t.get(), e.zeile, s, &f));
       if (!l.ok(f) || !z) return gesamt;
       Lesung zl(z.get());
-      auto r = bildschirmRahmen(zl, z.get());
+      auto r = bildschirmRahmen(zl, z.get(), e.fenster.get());
       if (zl.aus()) {
         l.fehlschlag(zl.status());
         return gesamt;
@@ -820,7 +830,10 @@ struct AtspiZugang::Innen {
       Objekt k = l.kind(i);
       if (!k) break;
       auto rolle = rolleVon(l, k.get());
-      if (rolle && istFensterRolle(*rolle)) r.push_back(neu(Art::echt, std::move(k)));
+      if (!rolle || !istFensterRolle(*rolle)) continue;
+      auto w = neu(Art::echt, std::move(k));
+      w->fenster = geteilt(w->obj.get());
+      r.push_back(std::move(w));
     }
     return r;
   }
@@ -881,7 +894,7 @@ struct AtspiZugang::Innen {
     }
     for (auto& w : fenster) {
       if (Objekt leiste = sucheRolle(l, alsAtspi(w)->obj.get(), ATSPI_ROLE_MENU_BAR, 4))
-        return neu(Art::echt, std::move(leiste));
+        return kindVon(*alsAtspi(w), Art::echt, std::move(leiste));
       if (l.aus()) break;
     }
     return nullptr;
@@ -973,7 +986,7 @@ struct AtspiZugang::Innen {
     if (name == "AXPosition" || name == "AXSize") {
       std::optional<Rechteck> r;
       if (e.art == Art::zeile) r = zeilenRahmen(l, e);
-      else if (e.art != Art::leer) r = bildschirmRahmen(l, e.obj.get());
+      else if (e.art != Art::leer) r = bildschirmRahmen(l, e.obj.get(), e.fenster.get());
       if (!r) return {};
       if (name == "AXPosition") return Punkt{r->x, r->y};
       return Groesse{r->breite, r->hoehe};
@@ -1007,8 +1020,8 @@ struct AtspiZugang::Innen {
       return k;
     }
     if (name == "AXParent") {
-      if (e.art == Art::menue) return Element(neu(Art::eintrag, geteilt(e.obj.get())));
-      if (e.art == Art::zeile) return Element(neu(Art::echt, geteilt(e.obj.get())));
+      if (e.art == Art::menue) return Element(kindVon(e, Art::eintrag, geteilt(e.obj.get())));
+      if (e.art == Art::zeile) return Element(kindVon(e, Art::echt, geteilt(e.obj.get())));
       if (e.art == Art::leer) return {};
       GError* f = nullptr;
       Objekt p(atspi_accessible_get_parent(e.obj.get(), &f));
@@ -1215,7 +1228,7 @@ struct AtspiZugang::Innen {
     Objekt jetzt = geteilt(wurzel);
     Lesung l(wurzel);
     Punkt v{};
-    if (istGtk4(l, wurzel)) v = versatzVon(l, wurzel);
+    if (istGtk4(l, wurzel)) v = versatzVon(l, wurzel, wurzel);
     for (int i = 0; i < 64; ++i) {
       GRef<AtspiComponent> k(atspi_accessible_get_component_iface(jetzt.get()));
       if (!k) break;
@@ -1239,7 +1252,7 @@ struct AtspiZugang::Innen {
       auto* o = alsAtspi(w)->obj.get();
       Lesung wl(o);
       if (!wl.hat(ATSPI_STATE_SHOWING) && !wl.hat(ATSPI_STATE_VISIBLE)) continue;
-      auto r = bildschirmRahmen(wl, o);
+      auto r = bildschirmRahmen(wl, o, o);
       if (!r || p.x < r->x || p.y < r->y || p.x >= r->x + r->breite || p.y >= r->y + r->hoehe) continue;
       return tiefstesBei(o, p);
     }
@@ -1336,6 +1349,9 @@ int AtspiZugang::liesMehrere(const Element& el, const std::vector<std::string>& 
   auto* e = alsAtspi(el);
   if (!e || !innen_->verbinde()) return status::ungueltigesElement;
   Lesung l(e->obj.get());
+  // libatspi keeps answering roles of a program that has quit from its cache; only the state
+  // set tells that the element is gone.
+  if (e->obj && !l.zustaende()) return l.status();
   std::optional<std::string> rolle;
   werte.reserve(namen.size());
   for (auto& n : namen) werte.push_back(innen_->lies(l, *e, n, rolle));
@@ -1349,17 +1365,29 @@ int AtspiZugang::liesMehrere(const Element& el, const std::vector<std::string>& 
   return status::ok;
 }
 
+namespace {
+
+// Whether an element can still be operated: it is one of ours and its program still has it.
+bool lebt(AtspiElement* e) {
+  if (!e) return false;
+  if (!e->obj) return true;
+  Lesung l(e->obj.get());
+  return l.zustaende() != nullptr;
+}
+
+}  // namespace
+
 int AtspiZugang::setze(const Element& el, const std::string& name, const Wert& wert) {
   std::lock_guard sperre(innen_->schloss);
   auto* e = alsAtspi(el);
-  if (!e || !innen_->verbinde()) return status::ungueltigesElement;
+  if (!innen_->verbinde() || !lebt(e)) return status::ungueltigesElement;
   return innen_->setze(*e, name, wert);
 }
 
 int AtspiZugang::fuehreAus(const Element& el, const std::string& aktion) {
   std::lock_guard sperre(innen_->schloss);
   auto* e = alsAtspi(el);
-  if (!e || !innen_->verbinde()) return status::ungueltigesElement;
+  if (!innen_->verbinde() || !lebt(e)) return status::ungueltigesElement;
   return innen_->fuehreAus(*e, aktion);
 }
 
