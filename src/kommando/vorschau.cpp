@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "kommando/programmwahl.h"
 #include "model/heim.h"
 #include "platform/linux/linux.h"
 #include "protocol/regeln.h"
 #include "run/lauf.h"
+#include "screen/bild.h"
 
 namespace pelkon::kommando {
 
@@ -23,13 +25,19 @@ std::string vorschauJson(const Katalog& katalog, std::string_view ziel, std::str
 }
 
 int vorschau(const Optionen& optionen) {
-  if (optionen.programm) {
-    std::fprintf(stderr, "Programm „%s“ läuft nicht.\n", optionen.programm->c_str());
-    return 2;
-  }
   const auto quelle = neueXdgQuelle(heim());
   const Katalog katalog(*quelle);
-  const std::string json = vorschauJson(katalog, optionen.ziel.value_or(""), "Kein Programm aktiv.");
+  std::string bild = "Kein Programm aktiv.";
+  if (optionen.programm) {
+    LinuxPlattform desktop(heim());
+    auto programm = waehleProgramm(desktop.plattform(), katalog, *optionen.programm);
+    if (!programm) {
+      std::fprintf(stderr, "Programm „%s“ läuft nicht.\n", optionen.programm->c_str());
+      return 2;
+    }
+    bild = Bild(desktop.plattform(), *programm).beschreibung(optionen.ziel.value_or(""));
+  }
+  const std::string json = vorschauJson(katalog, optionen.ziel.value_or(""), bild);
   std::fwrite(json.data(), 1, json.size(), stdout);
   std::fputc('\n', stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;

@@ -1,6 +1,7 @@
 # Reading real programs through the accessibility backend on the virtual desktop.
 add_executable(test_lesen ${CMAKE_CURRENT_LIST_DIR}/lesen_test.cpp)
 target_link_libraries(test_lesen PRIVATE pelkon_kommando pelkon_linux pelkon_run GTest::gtest GTest::gtest_main)
+add_dependencies(test_lesen pelkon)
 target_include_directories(test_lesen PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(test_lesen PRIVATE PELKON_QUELLE="${CMAKE_SOURCE_DIR}" PELKON_BAU="${CMAKE_BINARY_DIR}")
 

@@ -1,6 +1,8 @@
 // Reading real programs through AT-SPI: snapshots and listings of GTK 3, GTK 4 and Qt windows.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <sstream>
@@ -272,6 +274,35 @@ TEST_F(Lesen, ElementEinesBeendetenProgrammsLiestSichAlsNichts) {
   ASSERT_EQ(werte.size(), 3u);
   for (auto& v : werte) EXPECT_TRUE(std::holds_alternative<std::monostate>(v));
   EXPECT_NE(zugang.fuehreAus(w, "AXPress"), status::ok);
+}
+
+}  // namespace
+}  // namespace pelkon
+
+namespace pelkon {
+namespace {
+
+TEST_F(Lesen, VorschauEinesBenanntenProgrammsTraegtDessenListe) {
+  auto z = starte({"zenity", "--info", "--title=Hinweis", "--text=Der Bus fährt um 14:10"});
+  // Any case, and a prefix of the process name.
+  for (const char* name : {"zenity", "Zen"}) {
+    Gestartet pelkon({PELKON_BAU "/pelkon", "--vorschau", "--programm", name});
+    auto aus = pelkon.ausgabe(20s);
+    ASSERT_TRUE(aus) << name;
+    EXPECT_EQ(pelkon.status(), 0) << name;
+    auto frage = nlohmann::json::parse(*aus).at(1).at("content").get<std::string>();
+    EXPECT_NE(frage.find("AKTIVES PROGRAMM: zenity\nFENSTER: Hinweis\nELEMENTE:\n"), std::string::npos) << frage;
+    EXPECT_NE(frage.find(" Text = Der Bus fährt um 14:10\n"), std::string::npos) << frage;
+  }
+}
+
+TEST_F(Lesen, VorschauEinesNichtLaufendenProgrammsEndetMitZwei) {
+  auto z = starte({"zenity", "--info", "--text=da"});
+  Gestartet pelkon({PELKON_BAU "/pelkon", "--vorschau", "--programm", "mousepad"});
+  auto aus = pelkon.ausgabe(20s);
+  ASSERT_TRUE(aus);
+  EXPECT_EQ(pelkon.status(), 2);
+  EXPECT_EQ(*aus, "");
 }
 
 }  // namespace
