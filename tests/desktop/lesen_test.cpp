@@ -307,3 +307,50 @@ TEST_F(Lesen, VorschauEinesNichtLaufendenProgrammsEndetMitZwei) {
 
 }  // namespace
 }  // namespace pelkon
+
+namespace pelkon {
+namespace {
+
+const Teil* teil(const Bild& b, const std::string& rolle, const std::string& name) {
+  for (auto& t : b.teile)
+    if (t.rolle == rolle && t.name == name) return &t;
+  return nullptr;
+}
+
+TEST_F(Lesen, ElementAnEinemPunktGehoertZumObenLiegendenProgramm) {
+  auto p = fixture("formular.py");
+  Bild b = bild(*p, "formular");
+  const Teil* knopf = teil(b, "Knopf", "Übernehmen");
+  ASSERT_TRUE(knopf);
+  Element e = zugang.elementBei({knopf->rahmen.x + knopf->rahmen.breite / 2, knopf->rahmen.y + knopf->rahmen.hoehe / 2});
+  ASSERT_TRUE(e);
+  EXPECT_EQ(attrText(zugang, e, "AXRole"), "AXButton");
+  EXPECT_EQ(attrText(zugang, e, "AXTitle"), "Übernehmen");
+  int32_t pid = 0;
+  EXPECT_EQ(zugang.pidVon(e, pid), status::ok);
+  EXPECT_EQ(pid, p->pid());
+}
+
+TEST_F(Lesen, SchreibenFokusCursorUndDrueckenWirkenImProgramm) {
+  auto p = fixture("formular.py");
+  Bild b = bild(*p, "formular");
+  const Teil* ort = teil(b, "Feld", "Ort eingeben");
+  const Teil* werbung = teil(b, "Schalter", "Werbung");
+  ASSERT_TRUE(ort && werbung);
+
+  EXPECT_EQ(zugang.setze(ort->el, "AXValue", std::string("Köln 🚲 Süd")), status::ok);
+  EXPECT_EQ(attrText(zugang, ort->el, "AXValue"), "Köln 🚲 Süd");
+  EXPECT_EQ(zugang.setze(ort->el, "AXFocused", true), status::ok);
+  EXPECT_TRUE(hilfe::warteBis([&] { return attr(zugang, ort->el, "AXFocused") == Wert(true); }, 3s));
+  // Ranges count UTF-16 units: the bicycle is two of them, so 8 lands just after it.
+  EXPECT_EQ(zugang.setze(ort->el, "AXSelectedTextRange", Bereich{8, 0}), status::ok);
+  EXPECT_EQ(attr(zugang, ort->el, "AXSelectedTextRange"), Wert(Bereich{8, 0}));
+
+  EXPECT_EQ(attr(zugang, werbung->el, "AXValue"), Wert(Zahl{0}));
+  EXPECT_EQ(zugang.fuehreAus(werbung->el, "AXPress"), status::ok);
+  // The press returns before the program acted: read the effect back.
+  EXPECT_TRUE(hilfe::warteBis([&] { return attr(zugang, werbung->el, "AXValue") == Wert(Zahl{1}); }, 3s));
+}
+
+}  // namespace
+}  // namespace pelkon

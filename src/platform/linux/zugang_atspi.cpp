@@ -1,7 +1,5 @@
 #include "platform/linux/zugang_atspi.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <atspi/atspi.h>
 #include <gio/gio.h>
 
@@ -16,6 +14,7 @@
 #include <utility>
 #include <sys/stat.h>
 
+#include "platform/linux/fenster_x11.h"
 #include "platform/linux/linux.h"
 
 namespace pelkon {
@@ -40,9 +39,6 @@ using GFeld = std::unique_ptr<GArray, Frei<g_array_unref>>;
 using GTabelle = std::unique_ptr<GHashTable, Frei<g_hash_table_unref>>;
 using GWert = std::unique_ptr<GVariant, Frei<g_variant_unref>>;
 using Rahmen = std::unique_ptr<AtspiRect, Frei<g_free>>;
-template <class T>
-using XDaten = std::unique_ptr<T, Frei<XFree>>;
-using Anzeige = std::unique_ptr<Display, Frei<XCloseDisplay>>;
 
 Objekt geteilt(AtspiAccessible* o) {
   if (o) g_object_ref(o);
@@ -152,24 +148,26 @@ class X11Lage {
  public:
   // The screen position of the content origin of the window of `pid` titled `titel`.
   std::optional<Punkt> ursprung(int32_t pid, const std::string& titel) {
-    Display* d = anzeige();
+    if (!versucht_) {
+      versucht_ = true;
+      if (std::getenv("DISPLAY")) anzeige_ = x11::verbinde();
+    }
+    Display* d = anzeige_.get();
     if (!d) return std::nullopt;
-    Window wurzel = DefaultRootWindow(d);
     std::vector<Window> kandidaten;
     Window passend = 0;
-    for (Window w : fenster(d, wurzel)) {
-      auto p = karte(d, w, "_NET_WM_PID", XA_CARDINAL);
-      if (p.empty() || static_cast<int32_t>(p[0]) != pid) continue;
+    for (Window w : x11::stapel(d)) {
+      if (x11::pidVon(d, w) != pid) continue;
       kandidaten.push_back(w);
-      if (!passend && name(d, w) == titel) passend = w;
+      if (!passend && x11::text(d, w, "_NET_WM_NAME") == titel) passend = w;
     }
     if (!passend && kandidaten.size() == 1) passend = kandidaten[0];
     if (!passend) return std::nullopt;
     int x = 0, y = 0;
     Window kind = 0;
-    if (!XTranslateCoordinates(d, passend, wurzel, 0, 0, &x, &y, &kind)) return std::nullopt;
+    if (!XTranslateCoordinates(d, passend, DefaultRootWindow(d), 0, 0, &x, &y, &kind)) return std::nullopt;
     // Client-side decorations draw a shadow margin inside the X window.
-    auto rand = karte(d, passend, "_GTK_FRAME_EXTENTS", XA_CARDINAL);
+    auto rand = x11::zahlen(d, passend, "_GTK_FRAME_EXTENTS");
     if (rand.size() == 4) {
       x += static_cast<int>(rand[0]);
       y += static_cast<int>(rand[2]);
@@ -178,49 +176,8 @@ class X11Lage {
   }
 
  private:
-  Display* anzeige() {
-    if (!versucht_) {
-      versucht_ = true;
-      if (std::getenv("DISPLAY")) anzeige_.reset(XOpenDisplay(nullptr));
-    }
-    return anzeige_.get();
-  }
-  static std::vector<unsigned long> karte(Display* d, Window w, const char* name, Atom typ) {
-    Atom a = XInternAtom(d, name, False);
-    Atom echt = 0;
-    int format = 0;
-    unsigned long n = 0, rest = 0;
-    unsigned char* daten = nullptr;
-    std::vector<unsigned long> r;
-    if (XGetWindowProperty(d, w, a, 0, 1024, False, typ, &echt, &format, &n, &rest, &daten) == Success && daten) {
-      XDaten<unsigned char> halter(daten);
-      if (format == 32) {
-        auto* werte = reinterpret_cast<unsigned long*>(daten);
-        r.assign(werte, werte + n);
-      }
-    }
-    return r;
-  }
-  static std::vector<Window> fenster(Display* d, Window wurzel) {
-    auto liste = karte(d, wurzel, "_NET_CLIENT_LIST", XA_WINDOW);
-    return {liste.begin(), liste.end()};
-  }
-  static std::string name(Display* d, Window w) {
-    Atom a = XInternAtom(d, "_NET_WM_NAME", False), utf8 = XInternAtom(d, "UTF8_STRING", False);
-    Atom echt = 0;
-    int format = 0;
-    unsigned long n = 0, rest = 0;
-    unsigned char* daten = nullptr;
-    std::string r;
-    if (XGetWindowProperty(d, w, a, 0, 4096, False, utf8, &echt, &format, &n, &rest, &daten) == Success && daten) {
-      XDaten<unsigned char> halter(daten);
-      r.assign(reinterpret_cast<char*>(daten), n);
-    }
-    return r;
-  }
-
   bool versucht_ = false;
-  Anzeige anzeige_;
+  x11::Verbindung anzeige_;
 };
 
 std::string busVon(AtspiAccessible* o) {
@@ -1260,7 +1217,10 @@ struct AtspiZugang::Innen {
   }
 };
 
-AtspiZugang::AtspiZugang() : innen_(std::make_unique<Innen>()) {}
+AtspiZugang::AtspiZugang() : innen_(std::make_unique<Innen>()) {
+  // The topmost window at a point tells whose element lies there.
+  innen_->fensterSuche = [](Punkt p) { return x11::pidBei(p.x, p.y); };
+}
 AtspiZugang::~AtspiZugang() = default;
 
 namespace {
