@@ -84,6 +84,11 @@ class Kind {
     lies();
     return text_;
   }
+  // Forgets what it wrote so far.
+  void verwirf() {
+    lies();
+    text_.clear();
+  }
   // Everything it wrote until it ended; none when it does not end in time.
   std::optional<std::string> ausgabe(std::chrono::milliseconds hoechstens = 10s) {
     if (!warteBis([&] { return !laeuft(); }, hoechstens)) return std::nullopt;

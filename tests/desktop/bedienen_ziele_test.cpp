@@ -89,6 +89,49 @@ class Ziele : public ::testing::Test {
   std::unique_ptr<Kind> server_;
 };
 
+// Firefox ESR as the default browser of a private profile, on a form page served on loopback.
+TEST_F(Ziele, FormularImBrowserAusfuellen) {
+  Kind seite({std::string(PELKON_QUELLE) + "/tools/fixtures/formularseite.py"});
+  std::string port;
+  ASSERT_TRUE(warteBis([&] { return seite.bisher().find('\n') != std::string::npos; }));
+  port = seite.bisher().substr(0, seite.bisher().find('\n'));
+  seite.verwirf();
+
+  auto profil = ordner() + "/profil";
+  std::filesystem::create_directories(profil);
+  std::ofstream(profil + "/user.js") << R"(user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("startup.homepage_welcome_url", "");
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+user_pref("browser.sessionstore.resume_from_crash", false);
+user_pref("app.update.auto", false);
+)";
+  auto programme = std::string(std::getenv("XDG_DATA_HOME")) + "/applications";
+  std::filesystem::create_directories(programme);
+  std::ofstream(programme + "/testbrowser.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Firefox ESR\nStartupWMClass=firefox-esr\n"
+      << "Exec=firefox-esr --no-remote --profile " << profil << " %u\n";
+  std::ofstream(std::string(std::getenv("XDG_CONFIG_HOME")) + "/mimeapps.list")
+      << "[Default Applications]\nx-scheme-handler/http=testbrowser.desktop\n"
+      << "x-scheme-handler/https=testbrowser.desktop\ntext/html=testbrowser.desktop\n";
+
+  auto adresse = "http://127.0.0.1:" + port + "/";
+  modell({{{"aktionen", {{{"adresse", adresse}}}}},
+          {{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Name"}}}, {"text", "Erika Müller"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Weiter"}}}}}}},
+          {{"aktionen", {{{"fertig", "Angemeldet."}}}}}});
+  auto e = pelkon("Öffne " + adresse + " und melde Erika Müller an");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Angemeldet.");
+  auto a = anfragen();
+  ASSERT_GE(a.size(), 2u);
+  EXPECT_TRUE(warteBis([&] { return seite.bisher() == "name=Erika+M%C3%BCller\n"; }, 5s))
+      << seite.bisher() << a.back().dump();
+  EXPECT_NE(a[1].dump().find("Anmeldung zum Kurs"), std::string::npos);
+}
+
 TEST_F(Ziele, OeffneGalculatorOhneModell) {
   modell(json::array());
   auto e = pelkon("öffne galculator");

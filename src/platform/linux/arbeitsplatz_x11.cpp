@@ -246,7 +246,9 @@ bool X11Arbeitsplatz::bereit() {
 std::optional<Programm> X11Arbeitsplatz::vorne() {
   std::lock_guard l(schloss_);
   if (!bereit()) return std::nullopt;
+  // Until the window manager has published the active window, the keyboard focus tells.
   auto w = x11::aktivesFenster(d_.get());
+  if (!w) w = x11::fokusFenster(d_.get());
   if (!w) return std::nullopt;
   auto pid = x11::pidVon(d_.get(), *w);
   if (!pid) return std::nullopt;

@@ -21,6 +21,7 @@ using XZeiger = std::unique_ptr<T, XFrei>;
 int ignoriere(Display*, XErrorEvent*) { return 0; }
 
 Window wurzel(Display* d) { return DefaultRootWindow(d); }
+bool hatWmState(Display* d, Window w);
 
 std::optional<Window> elternVon(Display* d, Window w) {
   Window root = 0, eltern = 0;
@@ -45,18 +46,8 @@ bool hatWmState(Display* d, Window w) {
 
 // The focus lies in a window of this process.
 bool fokusBei(Display* d, int32_t pid) {
-  Window fokus = 0;
-  int zurueck = 0;
-  XGetInputFocus(d, &fokus, &zurueck);
-  if (fokus == None || fokus == PointerRoot) return false;
-  for (Window w = fokus; w && w != wurzel(d);) {
-    if (auto p = pidVon(d, w)) return *p == pid;
-    if (hatWmState(d, w)) return false;
-    auto e = elternVon(d, w);
-    if (!e) return false;
-    w = *e;
-  }
-  return false;
+  auto w = fokusFenster(d);
+  return w && pidVon(d, *w) == pid;
 }
 
 }  // namespace
@@ -98,6 +89,21 @@ std::optional<std::string> text(Display* d, Window w, const char* name) {
   XZeiger<unsigned char> frei(daten);
   if (!daten || format != 8) return std::nullopt;
   return std::string(reinterpret_cast<char*>(daten), n);
+}
+
+std::optional<Window> fokusFenster(Display* d) {
+  Window fokus = 0;
+  int zurueck = 0;
+  XGetInputFocus(d, &fokus, &zurueck);
+  if (fokus == None || fokus == PointerRoot) return std::nullopt;
+  for (Window w = fokus; w && w != wurzel(d);) {
+    if (pidVon(d, w)) return w;
+    if (hatWmState(d, w)) return std::nullopt;
+    auto e = elternVon(d, w);
+    if (!e) return std::nullopt;
+    w = *e;
+  }
+  return std::nullopt;
 }
 
 std::optional<Window> aktivesFenster(Display* d) {

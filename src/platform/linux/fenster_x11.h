@@ -29,6 +29,8 @@ std::vector<unsigned long> zahlen(Display* d, Window w, const char* name);
 std::optional<std::string> text(Display* d, Window w, const char* name);
 
 std::optional<Window> aktivesFenster(Display* d);
+// The window of a program (the first with a pid from the focus upwards) that has the keyboard focus.
+std::optional<Window> fokusFenster(Display* d);
 std::optional<int32_t> pidVon(Display* d, Window w);
 // The managed client windows, bottom to top.
 std::vector<Window> stapel(Display* d);
