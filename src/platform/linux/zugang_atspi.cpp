@@ -98,6 +98,7 @@ enum class Art {
   menue,    // the same GTK menu object in its role as the menu holding the items
   leer,     // the empty first menu bar entry (where the system menu would be)
   zeile,    // a row of a table whose cells sit directly under it
+  zelle,    // a cell of such a row, looked up only once it is read
 };
 
 class AtspiElement : public ElementKern {
@@ -108,6 +109,10 @@ class AtspiElement : public ElementKern {
   int zeile = -1;  // for a row: its index
   bool inLeiste = false;  // for an entry: directly in the menu bar
   Objekt fenster;  // the window it was reached through, when known (GTK 4 extents need it)
+  // Rows and cells: the column, the table's column count and its frame.
+  int spalte = -1;
+  int spalten = 0;
+  std::optional<Rechteck> tabelle;
 };
 
 std::shared_ptr<AtspiElement> neu(Art a, Objekt o, int zeile = -1) {
@@ -509,6 +514,7 @@ struct AtspiZugang::Innen {
       case Art::zeile:
         return "AXRow";
       case Art::echt:
+      case Art::zelle:  // resolved before any read
         break;
     }
     auto r = l.rolle();
@@ -603,6 +609,7 @@ struct AtspiZugang::Innen {
         return zellen(l, e);
       case Art::menue:
       case Art::echt:
+      case Art::zelle:
         break;
     }
     auto rolle = l.rolle();
@@ -649,58 +656,64 @@ struct AtspiZugang::Innen {
     }
     // No reader looks past a few thousand elements; a table of millions stays cheap.
     reihen = std::min(reihen, 10000);
-    for (int z = 0; z < reihen; ++z) r.push_back(kindVon(e, Art::zeile, geteilt(e.obj.get()), z));
+    auto rahmen = bildschirmRahmen(l, e.obj.get(), e.fenster.get());
+    for (int z = 0; z < reihen; ++z) {
+      auto zeile = kindVon(e, Art::zeile, geteilt(e.obj.get()), z);
+      zeile->spalten = spalten;
+      zeile->tabelle = rahmen;
+      r.push_back(std::move(zeile));
+    }
     return r;
   }
 
-  std::vector<Element> zellen(Lesung& l, AtspiElement& e) {
+  // The cells of a row, as handles looked up when read: rows scrolled out of sight cost nothing.
+  std::vector<Element> zellen(Lesung&, AtspiElement& e) {
     std::vector<Element> r;
-    GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
-    if (!t) {
-      l.fehlschlag(status::ungueltigesElement);
-      return r;
-    }
-    GError* f = nullptr;
-    int spalten = atspi_table_get_n_columns(t.get(), &f);
-    if (!l.ok(f)) return r;
-    for (int s = 0; s < spalten; ++s) {
-      Objekt z(atspi_table_get_accessible_at(t.get(), e.zeile, s, &f));
-      if (!l.ok(f)) break;
-      if (z) r.push_back(kindVon(e, Art::echt, std::move(z)));
+    for (int s = 0; s < e.spalten; ++s) {
+      auto zelle = kindVon(e, Art::zelle, geteilt(e.obj.get()), e.zeile);
+      zelle->spalte = s;
+      r.push_back(std::move(zelle));
     }
     return r;
   }
 
-  // A row covers its cells: first to last.
+  // A row spans its table's width at the height of its first cell.
   std::optional<Rechteck> zeilenRahmen(Lesung& l, AtspiElement& e) {
     GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
-    if (!t) return std::nullopt;
+    if (!t || e.spalten <= 0 || l.aus()) return std::nullopt;
     GError* f = nullptr;
-    int spalten = atspi_table_get_n_columns(t.get(), &f);
-    if (!l.ok(f) || spalten <= 0) return std::nullopt;
-    std::optional<Rechteck> gesamt;
-    for (int s : {0, spalten - 1}) {
-      if (l.aus()) return gesamt;
-      Objekt z(atspi_table_get_accessible_at(t.get(), e.zeile, s, &f));
-      if (!l.ok(f) || !z) return gesamt;
-      Lesung zl(z.get());
-      auto r = bildschirmRahmen(zl, z.get(), e.fenster.get());
-      if (zl.aus()) {
-        l.fehlschlag(zl.status());
-        return gesamt;
-      }
-      if (!r) continue;
-      if (!gesamt) {
-        gesamt = r;
-      } else if (r->x > kVerborgen && gesamt->x > kVerborgen) {
-        double x1 = std::min(gesamt->x, r->x), y1 = std::min(gesamt->y, r->y);
-        double x2 = std::max(gesamt->x + gesamt->breite, r->x + r->breite);
-        double y2 = std::max(gesamt->y + gesamt->hoehe, r->y + r->hoehe);
-        gesamt = Rechteck{x1, y1, x2 - x1, y2 - y1};
-      }
-      if (spalten == 1) break;
+    Objekt z(atspi_table_get_accessible_at(t.get(), e.zeile, 0, &f));
+    if (!l.ok(f) || !z) return std::nullopt;
+    Lesung zl(z.get());
+    auto r = bildschirmRahmen(zl, z.get(), e.fenster.get());
+    if (zl.aus()) {
+      l.fehlschlag(zl.status());
+      return std::nullopt;
     }
-    return gesamt;
+    if (!r || !e.tabelle || r->x <= kVerborgen || e.tabelle->x <= kVerborgen) return r;
+    return Rechteck{e.tabelle->x, r->y, e.tabelle->breite, r->hoehe};
+  }
+
+  // Whether an element can still be operated: it is one of ours and its program still has it.
+  static bool lebt(AtspiElement* e) {
+    if (!e || !loese(*e)) return false;
+    if (!e->obj) return true;
+    Lesung l(e->obj.get());
+    return l.zustaende() != nullptr;
+  }
+
+  // Turns a cell handle into the cell itself; false when the table no longer has it.
+  static bool loese(AtspiElement& e) {
+    if (e.art != Art::zelle) return true;
+    GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
+    if (!t) return false;
+    GError* f = nullptr;
+    Objekt z(atspi_table_get_accessible_at(t.get(), e.zeile, e.spalte, &f));
+    GFehler halter(f);
+    if (f || !z) return false;
+    e.obj = std::move(z);
+    e.art = Art::echt;
+    return true;
   }
 
   Wert wert(Lesung& l, AtspiElement& e, const std::string& axRolleText) {
@@ -1293,7 +1306,7 @@ void AtspiZugang::setzeZeitlimit(const Element& anwendung, double sekunden) {
 
 int AtspiZugang::lies(const Element& el, const std::string& name, Wert& wert) {
   std::vector<Wert> werte;
-  int s = liesMehrere(el, {name}, werte);
+  int s = AtspiZugang::liesMehrere(el, {name}, werte);
   wert = werte.empty() ? Wert{} : werte[0];
   if (std::holds_alternative<AXFehler>(wert)) {
     s = std::get<AXFehler>(wert).code;
@@ -1307,7 +1320,7 @@ int AtspiZugang::liesMehrere(const Element& el, const std::vector<std::string>& 
   std::lock_guard sperre(innen_->schloss);
   werte.clear();
   auto* e = alsAtspi(el);
-  if (!e || !innen_->verbinde()) return status::ungueltigesElement;
+  if (!e || !innen_->verbinde() || !Innen::loese(*e)) return status::ungueltigesElement;
   Lesung l(e->obj.get());
   // libatspi keeps answering roles of a program that has quit from its cache; only the state
   // set tells that the element is gone.
@@ -1325,29 +1338,18 @@ int AtspiZugang::liesMehrere(const Element& el, const std::vector<std::string>& 
   return status::ok;
 }
 
-namespace {
-
-// Whether an element can still be operated: it is one of ours and its program still has it.
-bool lebt(AtspiElement* e) {
-  if (!e) return false;
-  if (!e->obj) return true;
-  Lesung l(e->obj.get());
-  return l.zustaende() != nullptr;
-}
-
-}  // namespace
 
 int AtspiZugang::setze(const Element& el, const std::string& name, const Wert& wert) {
   std::lock_guard sperre(innen_->schloss);
   auto* e = alsAtspi(el);
-  if (!innen_->verbinde() || !lebt(e)) return status::ungueltigesElement;
+  if (!innen_->verbinde() || !Innen::lebt(e)) return status::ungueltigesElement;
   return innen_->setze(*e, name, wert);
 }
 
 int AtspiZugang::fuehreAus(const Element& el, const std::string& aktion) {
   std::lock_guard sperre(innen_->schloss);
   auto* e = alsAtspi(el);
-  if (!innen_->verbinde() || !lebt(e)) return status::ungueltigesElement;
+  if (!innen_->verbinde() || !Innen::lebt(e)) return status::ungueltigesElement;
   return innen_->fuehreAus(*e, aktion);
 }
 
@@ -1380,7 +1382,7 @@ int AtspiZugang::pidVon(const Element& el, int32_t& pid) {
   std::lock_guard sperre(innen_->schloss);
   pid = 0;
   auto* e = alsAtspi(el);
-  if (!e || !innen_->verbinde()) return status::ungueltigesElement;
+  if (!e || !innen_->verbinde() || !Innen::loese(*e)) return status::ungueltigesElement;
   if (!e->obj) return status::fehler;
   GError* f = nullptr;
   guint p = atspi_accessible_get_process_id(e->obj.get(), &f);
