@@ -354,3 +354,19 @@ TEST_F(Lesen, SchreibenFokusCursorUndDrueckenWirkenImProgramm) {
 
 }  // namespace
 }  // namespace pelkon
+
+namespace pelkon {
+namespace {
+
+TEST_F(Lesen, VertrauenFolgtDemSchalterDesDesktopsUndBittenSchaltetIhnEin) {
+  EXPECT_TRUE(zugang.vertraut());
+  ASSERT_EQ(std::system("gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method "
+                        "org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<false>' >/dev/null"),
+            0);
+  EXPECT_FALSE(zugang.vertraut());
+  zugang.umVertrauenBitten();
+  EXPECT_TRUE(zugang.vertraut());
+}
+
+}  // namespace
+}  // namespace pelkon
