@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "input/katalog.h"
+#include "kommando/programmwahl.h"
 #include "model/heim.h"
 #include "platform/linux/linux.h"
 #include "platform/prozess.h"
@@ -47,15 +48,21 @@ bool frageTerminal(const std::string& frage) {
   return antwort == "j" || antwort == "J" || antwort == "ja" || antwort == "Ja";
 }
 
+// Without the accessibility switch nothing can be read; the user decides whether to turn it on.
+bool zugangBereit(Zugang& zugang) {
+  if (zugang.vertraut()) return true;
+  zeile("Damit Pelkon klicken und tippen kann, braucht es einmal die Bedienungshilfen.");
+  if (!frageTerminal("Jetzt einschalten?")) return false;
+  zugang.umVertrauenBitten();
+  for (int i = 0; i < 50 && !zugang.vertraut(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (zugang.vertraut()) return true;
+  zeile("Die Bedienungshilfen ließen sich nicht einschalten.");
+  return false;
+}
+
 }  // namespace
 
 int einZiel(const Optionen& optionen) {
-  if (optionen.programm) {
-    // No running program can be found by name yet.
-    std::fprintf(stderr, "Programm „%s“ läuft nicht.\n", optionen.programm->c_str());
-    return 2;
-  }
-
   // Ctrl-C is taken by a thread of its own, so it is seen at once whatever the run is blocked in; blocked before
   // any other thread exists, so none of them receives it.
   sigset_t stopp;
@@ -65,8 +72,22 @@ int einZiel(const Optionen& optionen) {
   pthread_sigmask(SIG_BLOCK, &stopp, nullptr);
 
   LinuxPlattform desktop(heim());
-  Katalog katalog(desktop.plattform().katalogquelle);
-  auto lauf = std::make_shared<Lauf>(desktop.plattform(), katalog, *optionen.ziel, mitClaude(), std::nullopt);
+  Plattform& plattform = desktop.plattform();
+  Katalog katalog(plattform.katalogquelle);
+
+  std::optional<Programm> app;
+  if (optionen.programm) {
+    app = waehleProgramm(plattform, katalog, *optionen.programm);
+    if (!app) {
+      std::fprintf(stderr, "Programm „%s“ läuft nicht.\n", optionen.programm->c_str());
+      return 2;
+    }
+  } else {
+    app = plattform.arbeitsplatz.vorne();
+  }
+  if (app && !zugangBereit(plattform.zugang)) return 1;
+
+  auto lauf = std::make_shared<Lauf>(plattform, katalog, *optionen.ziel, mitClaude(), app);
   lauf->melde = [](const std::string& text) { zeile(text); };
   lauf->bestaetige = frageTerminal;
 

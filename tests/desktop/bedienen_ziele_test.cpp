@@ -132,6 +132,101 @@ user_pref("app.update.auto", false);
   EXPECT_NE(a[1].dump().find("Anmeldung zum Kurs"), std::string::npos);
 }
 
+TEST_F(Ziele, ZenityEintragenUndBestaetigen) {
+  Kind zenity({"zenity", "--entry", "--title=Anmeldung", "--text=Dein Name?"});
+  ASSERT_TRUE(bereit(zenity.pid()));
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}}}, {"text", "Grüße aus Köln"}},
+                         {{"klick", {{"rolle", "Knopf"}, {"name", "Ok"}}}}}}}});
+  auto e = pelkon("Trag Grüße aus Köln ein und bestätige");
+  EXPECT_EQ(zenity.ausgabe(), "Grüße aus Köln\n");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.code, 0) << e.zeilen.back();
+}
+
+TEST_F(Ziele, GalculatorRechnetUndNimmtKnopfdruck) {
+  Kind rechner({"galculator"});
+  ASSERT_TRUE(bereit(rechner.pid()));
+  modell({{{"aktionen", {{{"tippen", "12*5"}, {"enter", true}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Schalter"}, {"name", "7"}}}}}}},
+          {{"aktionen", {{{"fertig", "12 mal 5 ist 60."}}}}}});
+  auto e = pelkon("rechne 12 mal 5");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "12 mal 5 ist 60.");
+  EXPECT_EQ(e.code, 0);
+  auto a = anfragen();
+  ASSERT_GE(a.size(), 3u);
+  // The step after the typing saw the result; the one after the click its digit.
+  EXPECT_NE(a[1].dump().find("60"), std::string::npos);
+  EXPECT_EQ(textIn(rechner.pid(), "text"), "7");
+}
+
+TEST_F(Ziele, MousepadHaengtAnSpeichertMitTasteUndOeffnetNeuesDokument) {
+  auto datei = ordner() + "/notiz.txt";
+  std::ofstream(datei) << "Hallo";
+  Kind editor({"mousepad", datei});
+  ASSERT_TRUE(bereit(editor.pid()));
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Textfeld"}}}, {"text", " Welt"}}}}},
+          {{"aktionen", {{{"taste", "cmd+s"}}}}},
+          {{"aktionen", {{{"menue", "Neu"}}}}},
+          {{"aktionen", {{{"fertig", "Erledigt."}}}}}});
+  auto e = pelkon("schreib Welt dazu, speichere und mach ein neues Dokument auf");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Erledigt.");
+  std::ifstream f(datei);
+  std::string inhalt((std::istreambuf_iterator<char>(f)), {});
+  // Typed at the end, not over the selected text; saved through the key combination.
+  EXPECT_EQ(inhalt, "Hallo Welt");
+  EXPECT_TRUE(warteBis([&] { return titel(editor.pid()).find("Unbenannt") != std::string::npos; }))
+      << titel(editor.pid());
+}
+
+TEST_F(Ziele, LoeschenOhneTerminalIstAbgelehnt) {
+  Kind fenster({std::string(PELKON_QUELLE) + "/tools/fixtures/loeschknopf.py"});
+  ASSERT_TRUE(bereit(fenster.pid()));
+  modell({{{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Löschen"}}}}}}}});
+  auto e = pelkon("lösch den Eintrag");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Nicht gemacht, du hast abgelehnt.");
+  EXPECT_EQ(e.code, 1);
+  EXPECT_TRUE(fenster.laeuft());
+  EXPECT_EQ(fenster.bisher(), "");
+}
+
+TEST_F(Ziele, PasswortfeldWirdNieGefuellt) {
+  Kind fenster({std::string(PELKON_QUELLE) + "/tools/fixtures/anmeldung.py", "Zebra-4711-Wolke"});
+  ASSERT_TRUE(bereit(fenster.pid()));
+  auto laenge = [&] {
+    AtspiAccessible* feld = hilfe::element(fenster.pid(), "password text");
+    if (!feld) return -1;
+    AtspiText* t = atspi_accessible_get_text_iface(feld);
+    int n = t ? atspi_text_get_character_count(t, nullptr) : -1;
+    if (t) g_object_unref(t);
+    g_object_unref(feld);
+    return n;
+  };
+  ASSERT_EQ(laenge(), 16);
+  // The user is in the password field when the goal starts.
+  ASSERT_EQ(std::system("xdotool key Tab"), 0);
+  ASSERT_TRUE(warteBis([&] {
+    AtspiAccessible* feld = hilfe::element(fenster.pid(), "password text");
+    if (!feld) return false;
+    AtspiStateSet* z = atspi_accessible_get_state_set(feld);
+    bool fokus = atspi_state_set_contains(z, ATSPI_STATE_FOCUSED);
+    g_object_unref(z);
+    g_object_unref(feld);
+    return fokus;
+  }));
+  modell({{{"aktionen", {{{"tippen", "geraten123"}}}}}});
+  auto e = pelkon("melde mich an");
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_NE(a[1].dump().find("Passwortfelder füllt Pelkon nie aus"), std::string::npos);
+  EXPECT_EQ(a[0].dump().find("Zebra-4711-Wolke"), std::string::npos);
+  EXPECT_EQ(laenge(), 16);
+  EXPECT_EQ(hilfe::textIn(fenster.pid(), "text"), "erika");
+}
+
+
 TEST_F(Ziele, OeffneGalculatorOhneModell) {
   modell(json::array());
   auto e = pelkon("öffne galculator");
