@@ -342,6 +342,9 @@ TEST_F(Lesen, SchreibenFokusCursorUndDrueckenWirkenImProgramm) {
   EXPECT_EQ(attrText(zugang, ort->el, "AXValue"), "Köln 🚲 Süd");
   EXPECT_EQ(zugang.setze(ort->el, "AXFocused", true), status::ok);
   EXPECT_TRUE(hilfe::warteBis([&] { return attr(zugang, ort->el, "AXFocused") == Wert(true); }, 3s));
+  auto fokus = attrElement(zugang, zugang.anwendung(p->pid()), "AXFocusedUIElement");
+  ASSERT_TRUE(fokus);
+  EXPECT_EQ(attrText(zugang, *fokus, "AXValue"), "Köln 🚲 Süd");
   // Ranges count UTF-16 units: the bicycle is two of them, so 8 lands just after it.
   EXPECT_EQ(zugang.setze(ort->el, "AXSelectedTextRange", Bereich{8, 0}), status::ok);
   EXPECT_EQ(attr(zugang, ort->el, "AXSelectedTextRange"), Wert(Bereich{8, 0}));
