@@ -21,7 +21,7 @@ class ClaudeTest : public ::testing::Test {
   Ordner heim;
   Anschluss anschluss() const {
     Anschluss a;
-    a.heim = heim.pfad;
+    a.heim = heim.pfad();
     return a;
   }
   std::string fehlerText(Denker& d, const std::string& prompt = "Schritt") {
@@ -36,7 +36,7 @@ class ClaudeTest : public ::testing::Test {
 };
 
 TEST_F(ClaudeTest, StartetMitGenauemAufrufUndSendetEineNachrichtJeZeile) {
-  installiereClaude(heim.pfad, json::array({json::array({json{{"ergebnis", "eins"}}})}));
+  installiereClaude(heim.pfad(), json::array({json::array({json{{"ergebnis", "eins"}}})}));
   Denker d(true, anschluss());
   EXPECT_EQ(d.frage("Öffne „Notizen“\nbitte"), "eins");
   keinStartfehler();
@@ -67,7 +67,7 @@ struct Lesefall {
 class ClaudeLesen : public ClaudeTest, public ::testing::WithParamInterface<Lesefall> {};
 
 TEST_P(ClaudeLesen, LiestBisZurErgebniszeile) {
-  installiereClaude(heim.pfad, json::array({GetParam().schritte}));
+  installiereClaude(heim.pfad(), json::array({GetParam().schritte}));
   Denker d(true, anschluss());
   if (GetParam().erwartet.starts_with("!"))
     EXPECT_EQ(fehlerText(d), GetParam().erwartet.substr(1));
@@ -109,14 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClaudeTest, BytesNachDerErgebniszeileGehoerenZurNaechstenAnfrage) {
-  installiereClaude(heim.pfad,
+  installiereClaude(heim.pfad(),
                     json::array({json::array({"{\"type\":\"result\",\"result\":\"eins\"}\n{\"type\":\"result\","}),
                                  json::array({"\"result\":\"zwei\"}\n"}), json::array({json{{"ergebnis", "drei"}}})}));
   Denker d(true, anschluss());
   EXPECT_EQ(d.ueberClaude("a"), "eins");
   EXPECT_EQ(d.ueberClaude("b"), "zwei");
   EXPECT_EQ(d.ueberClaude("c"), "drei");
-  EXPECT_EQ(claudePids(heim.pfad).size(), 1u) << "every step goes to the same child";
+  EXPECT_EQ(claudePids(heim.pfad()).size(), 1u) << "every step goes to the same child";
   EXPECT_EQ(jsonZeilen(heim / "claude_eingaben.jsonl").size(), 3u);
   d.schluss();
 }
@@ -124,7 +124,7 @@ TEST_F(ClaudeTest, BytesNachDerErgebniszeileGehoerenZurNaechstenAnfrage) {
 TEST_F(ClaudeTest, OhneProgrammStartetNichtsUndVersuchtEsBeimNaechstenMalWieder) {
   Denker d(true, anschluss());
   EXPECT_EQ(fehlerText(d), "Claude Code ist nicht installiert.");
-  installiereClaude(heim.pfad, json::array({json::array({json{{"ergebnis", "da"}}})}));
+  installiereClaude(heim.pfad(), json::array({json::array({json{{"ergebnis", "da"}}})}));
   EXPECT_EQ(d.ueberClaude("x"), "da");
   d.schluss();
 }
@@ -132,19 +132,19 @@ TEST_F(ClaudeTest, OhneProgrammStartetNichtsUndVersuchtEsBeimNaechstenMalWieder)
 TEST_F(ClaudeTest, NimmtDenErstenAusfuehrbarenOrt) {
   // Not executable at the first place: the second one answers.
   schreibeDatei(heim / ".local/node/bin/claude", "#!/bin/sh\necho falsch\n");
-  installiereClaude(heim.pfad, json::array({json::array({json{{"ergebnis", "zweiter Ort"}}})}));
+  installiereClaude(heim.pfad(), json::array({json::array({json{{"ergebnis", "zweiter Ort"}}})}));
   Denker d(true, anschluss());
   EXPECT_EQ(d.ueberClaude("x"), "zweiter Ort");
   d.schluss();
 
   // An executable at the first place wins.
   Ordner heim2;
-  installiereClaude(heim2.pfad, json::array({json::array({json{{"ergebnis", "erster Ort"}}})}), "/.local/node/bin/claude");
+  installiereClaude(heim2.pfad(), json::array({json::array({json{{"ergebnis", "erster Ort"}}})}), "/.local/node/bin/claude");
   fs::create_directories(heim2 / ".local/bin");
   schreibeDatei(heim2 / ".local/bin/claude", "#!/bin/sh\nexit 1\n");
   fs::permissions(heim2 / ".local/bin/claude", fs::perms::owner_all);
   Anschluss a;
-  a.heim = heim2.pfad;
+  a.heim = heim2.pfad();
   Denker d2(true, a);
   EXPECT_EQ(d2.ueberClaude("x"), "erster Ort");
   d2.schluss();
@@ -164,10 +164,10 @@ TEST_F(ClaudeTest, StartfehlerIstDerFehlerDesSystems) {
 }
 
 TEST_F(ClaudeTest, SchreibenAnEinBeendetesKindIstEinFehlerUndKeinAbsturz) {
-  installiereClaude(heim.pfad, json::array({json::array({"ende"})}));
+  installiereClaude(heim.pfad(), json::array({json::array({"ende"})}));
   Denker d(true, anschluss());
   EXPECT_EQ(fehlerText(d), "Claude hat die Verbindung beendet.");
-  int pid = claudePids(heim.pfad).at(0);
+  int pid = claudePids(heim.pfad()).at(0);
   ASSERT_TRUE(binnen(3s, [&] { return !gibtEs(pid); }));
   try {
     d.ueberClaude("noch einmal");
@@ -187,7 +187,7 @@ struct Haengefall {
 class ClaudeStopp : public ClaudeTest, public ::testing::WithParamInterface<Haengefall> {};
 
 TEST_P(ClaudeStopp, SchlussAusEinemAnderenThreadBeendetDasWartenUndLaesstKeinKind) {
-  installiereClaude(heim.pfad, json::array({GetParam().schritte}));
+  installiereClaude(heim.pfad(), json::array({GetParam().schritte}));
   Denker d(true, anschluss());
   std::string ergebnis;
   std::chrono::steady_clock::time_point gestoppt;
@@ -200,7 +200,7 @@ TEST_P(ClaudeStopp, SchlussAusEinemAnderenThreadBeendetDasWartenUndLaesstKeinKin
   EXPECT_LT(std::chrono::steady_clock::now() - gestoppt, 1s);
   EXPECT_EQ(ergebnis, "Claude hat die Verbindung beendet.");
 
-  int pid = claudePids(heim.pfad).at(0);
+  int pid = claudePids(heim.pfad()).at(0);
   EXPECT_TRUE(binnen(4s, [&] { return !gibtEs(pid); })) << "child not reaped";
   EXPECT_TRUE(binnen(1s, [&] { return !gruppeLebt(pid); })) << "its group lives on";
   if (fs::exists(heim / "claude_enkel")) {
@@ -217,17 +217,17 @@ INSTANTIATE_TEST_SUITE_P(Faelle, ClaudeStopp,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClaudeTest, AuchOhneSchlussUeberlebtKeinKindSeinenDenker) {
-  installiereClaude(heim.pfad, json::array({json::array({json{{"ergebnis", "eins"}}}), json::array({"stur"})}));
+  installiereClaude(heim.pfad(), json::array({json::array({json{{"ergebnis", "eins"}}}), json::array({"stur"})}));
   {
     Denker d(true, anschluss());
     EXPECT_EQ(d.ueberClaude("x"), "eins");
   }
-  int pid = claudePids(heim.pfad).at(0);
+  int pid = claudePids(heim.pfad()).at(0);
   EXPECT_TRUE(binnen(4s, [&] { return !gibtEs(pid); }));
 }
 
 TEST_F(ClaudeTest, NachSchlussStartetDieNaechsteAnfrageEinNeuesKind) {
-  installiereClaude(heim.pfad, json::array({json::array(
+  installiereClaude(heim.pfad(), json::array({json::array(
                                     {"{\"type\":\"result\",\"result\":\"eins\"}\n{\"type\":\"result\",\"result\":\"alt\",\"x\":\""})}));
   Denker d(true, anschluss());
   EXPECT_EQ(d.ueberClaude("a"), "eins");
@@ -236,7 +236,7 @@ TEST_F(ClaudeTest, NachSchlussStartetDieNaechsteAnfrageEinNeuesKind) {
   schreibeDatei(heim / "claude_szenario.json", json::array({json::array({"\"}\n", json{{"ergebnis", "zwei"}}})}).dump());
   // The torn line of the first child must not spoil the answer of the second.
   EXPECT_EQ(d.ueberClaude("b"), "zwei");
-  EXPECT_EQ(claudePids(heim.pfad).size(), 2u);
+  EXPECT_EQ(claudePids(heim.pfad()).size(), 2u);
   d.schluss();
 }
 
@@ -262,9 +262,9 @@ TEST(DenkerSkript, ErsetztBeideWegeUndReichtFehlerDurch) {
 
 TEST(DenkerLokal, StartetNieEinKind) {
   Ordner heim;
-  installiereClaude(heim.pfad, json::array());
+  installiereClaude(heim.pfad(), json::array());
   Anschluss a;
-  a.heim = heim.pfad;
+  a.heim = heim.pfad();
   a.ollamaPort = 1;  // nothing listens there
   Denker d(false, a);
   EXPECT_THROW(d.frage("x"), Fehler);

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/prozess.h"
+#include "tempordner.h"
 
 namespace pelkon::test {
 
@@ -26,21 +27,9 @@ using nlohmann::json;
 inline const std::string quelle = PELKON_QUELLE;
 
 // A private directory, removed afterwards.
-class Ordner {
+class Ordner : public Tempordner {
  public:
-  Ordner() {
-    std::string muster = (fs::temp_directory_path() / "pelkon-test-XXXXXX").string();
-    if (!mkdtemp(muster.data())) throw std::runtime_error("mkdtemp");
-    pfad = muster;
-  }
-  ~Ordner() {
-    std::error_code e;
-    fs::remove_all(pfad, e);
-  }
-  Ordner(const Ordner&) = delete;
-  Ordner& operator=(const Ordner&) = delete;
-  std::string operator/(const std::string& name) const { return pfad + "/" + name; }
-  std::string pfad;
+  std::string operator/(const std::string& name) const { return pfad() + "/" + name; }
 };
 
 inline void schreibeDatei(const std::string& pfad, const std::string& inhalt) {

@@ -48,14 +48,14 @@ std::pair<std::string, std::chrono::steady_clock::duration> stoppeWaehrendDerAnf
 TEST(LaufStopp, WaehrendEinerClaudeAnfrage) {
   Tisch t;
   Ordner heim;
-  installiereClaude(heim.pfad, json::array({json::array({"haengen"})}));
+  installiereClaude(heim.pfad(), json::array({json::array({"haengen"})}));
   Anschluss a;
-  a.heim = heim.pfad;
+  a.heim = heim.pfad();
   Lauf lauf(t.sim.plattform, t.katalog, "was steht hier?", true, t.app, a);
   auto [ende, dauer] = stoppeWaehrendDerAnfrage(lauf, [&] { return fs::exists(heim / "claude_eingaben.jsonl"); });
   EXPECT_EQ(ende, "Gestoppt.");
   EXPECT_LT(dauer, 1s);
-  int pid = claudePids(heim.pfad).at(0);
+  int pid = claudePids(heim.pfad()).at(0);
   EXPECT_TRUE(binnen(3s, [&] { return !gibtEs(pid); }));
 }
 
