@@ -42,13 +42,14 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
 
   const std::string vorher = attrText(z, ziel, "AXValue").value_or("");
   if (teil && !vorher.empty()) z.setze(ziel, "AXSelectedTextRange", Wert{Bereich{text::utf16Laenge(vorher), 0}});
-  schreibe(plattform_, aktion.text, bild.pid);
+  // Refused keys (the window lost the keyboard) may leave part of the text: only a direct value then counts.
+  const bool getippt = schreibe(plattform_, aktion.text, bild.pid);
   uhr.schlafe(250ms);
 
   const std::string nachher = attrText(z, ziel, "AXValue").value_or("");
   const std::string nadel = text::trimme(aktion.text, text::istLeerzeichen);
   bool angekommen = false, bestaetigt = true;
-  if (text::enthaelt(nachher, nadel) || nachher != vorher) {
+  if (getippt && (text::enthaelt(nachher, nadel) || nachher != vorher)) {
     angekommen = true;
   } else if (istTextRolle(attrText(z, ziel, "AXRole"))) {
     // Some fields ignore synthetic keys but take their value directly.
@@ -56,7 +57,7 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
       uhr.schlafe(150ms);
       angekommen = text::enthaelt(attrText(z, ziel, "AXValue").value_or(""), nadel);
     }
-  } else if (!bild.teile.empty()) {
+  } else if (getippt && !bild.teile.empty()) {
     angekommen = true;
     bestaetigt = false;
   }

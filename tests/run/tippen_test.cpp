@@ -122,6 +122,7 @@ struct Ankunft {
   std::function<void(Umgebung&)> vorbereiten;
   std::string zeile;
   bool weiter;  // the next action of the reply runs (screen unchanged)
+  std::optional<std::string> wert = std::nullopt;  // what the field holds afterwards, where it matters
 };
 
 TEST(Tippen, PrueftObDerTextAnkam) {
@@ -142,6 +143,17 @@ TEST(Tippen, PrueftObDerTextAnkam) {
          u.desktop.programmMitPid(4711)->fokussiere(leinwand);
        },
        "1. „Milch“ in „aktives Feld“ geschrieben, Wirkung an der Anzeige prüfen", false},
+      // The window lost the keyboard after "Mi": the field gets the whole text another way.
+      {"Feld verliert die Tastatur mitten im Text", [](Umgebung& u) { u.desktop.tastenGrenze(4); },
+       "1. „Milch“ in „Name“ geschrieben", true, "Milch"},
+      {"eigenes Element, Tasten verweigert",
+       [](Umgebung& u) {
+         SimElement& leinwand = u.fenster->gruppe({300, 300, 100, 100});
+         leinwand.erlaube("AXFocused");
+         u.desktop.programmMitPid(4711)->fokussiere(leinwand);
+         u.desktop.tastenGrenze(0);
+       },
+       "1. Text ließ sich nicht in „aktives Feld“ schreiben", false},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.fall);
@@ -157,6 +169,9 @@ TEST(Tippen, PrueftObDerTextAnkam) {
     ASSERT_FALSE(u.verlauf().empty());
     EXPECT_EQ(u.verlauf()[0], f.zeile);
     EXPECT_EQ(u.neu, f.weiter ? 1 : 0);
+    if (f.wert) {
+      EXPECT_EQ(u.name->wert(), *f.wert);
+    }
   }
 }
 
