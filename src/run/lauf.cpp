@@ -147,6 +147,8 @@ std::string Lauf::los() {
     const std::string prompt = frage(katalog_, plattform_.uhr.datum(), ziel, liste, verlauf);
     melde(schritt == 1 ? "Schaut hin …" : "Überlegt …");
 
+    // Reading the window takes a while; a stop meanwhile must keep its text from going out.
+    if (gestoppt()) return gestopptText;
     const auto d = jetzigerDenker();
     std::string antwort;
     try {

@@ -366,6 +366,22 @@ TEST(Stopp, WaehrendEinerRueckfrageEndetMitGestoppt) {
   }
 }
 
+TEST(Stopp, WaehrendDesHinschauensGehtDasFensterNichtMehrAnsModell) {
+  // The stop arrives after the step began, while the window is read: its text must not be sent any more.
+  for (const bool claude : {false, true}) {
+    SCOPED_TRACE(claude ? "Claude" : "lokal");
+    Umgebung u;
+    u.notizen();
+    u.antworten = {klickOk, fertig("nie")};
+    u.baue("drück ok", claude, u.desktop.vorne());
+    u.lauf->melde = [&u](const std::string& t) {
+      if (t == "Überlegt …") u.lauf->stopp();
+    };
+    EXPECT_EQ(u.lauf->los(), "Gestoppt.");
+    EXPECT_EQ(u.prompts.size(), 1u);
+  }
+}
+
 TEST(Stopp, VorDemStartFragtKeinModell) {
   Umgebung u;
   u.notizen();
