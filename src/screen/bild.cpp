@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <cmath>
 
 #include "rules/gesperrt.h"
 #include "screen/attr.h"
@@ -56,15 +55,11 @@ T oder(const Wert& w, T vorgabe) {
   return v ? *v : vorgabe;
 }
 
-// How the platform describes a number: integral values without decimals, others in their
-// shortest form that reads back to the same value.
+// How the platform describes a number: 16 significant digits ("%.16g"), so a computed 0.1 + 0.2
+// reads 0.3; to_chars keeps the decimal point whatever the process locale.
 std::string zahlText(double v) {
   char puffer[64];
-  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) {
-    auto [ende, fehler] = std::to_chars(puffer, puffer + sizeof puffer, static_cast<int64_t>(v));
-    return std::string(puffer, ende);
-  }
-  auto [ende, fehler] = std::to_chars(puffer, puffer + sizeof puffer, v);
+  auto [ende, fehler] = std::to_chars(puffer, puffer + sizeof puffer, v, std::chars_format::general, 16);
   return std::string(puffer, ende);
 }
 

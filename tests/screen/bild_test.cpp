@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "platform/sim/sim.h"
 
 namespace pelkon {
@@ -119,6 +121,28 @@ TEST_F(Schnappschuss, ListetNachDenRegelnDerEntscheidung) {
       "Feld|Betreff|Hallo|aktiv",
   };
   EXPECT_EQ(zeilen(lies()), erwartet);
+}
+
+// Numbers read as the platform describes them: 16 significant digits, no trailing zeros.
+TEST_F(Schnappschuss, ZahlwerteMitSechzehnStellen) {
+  const std::pair<double, const char*> faelle[] = {
+      {0.1 + 0.2, "0.3"},       {1.0 / 3, "0.3333333333333333"}, {1e15, "1000000000000000"},
+      {1e16, "1e+16"},          {-2.5, "-2.5"},                  {2.5e-7, "2.5e-07"},
+      {123456789.125, "123456789.125"},
+  };
+  for (const auto& [zahl, _] : faelle) fenster.kind("AXSlider", r, {{"AXValue", Zahl{zahl}}});
+  const auto pruefe = [&] {
+    const auto b = lies();
+    ASSERT_EQ(b.teile.size(), std::size(faelle));
+    for (size_t i = 0; i < b.teile.size(); ++i) EXPECT_EQ(b.teile[i].wert, faelle[i].second) << faelle[i].first;
+  };
+  pruefe();
+  // A GUI toolkit sets the process locale from the environment; the decimal point stays a point.
+  const std::string vorher = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+    pruefe();
+    std::setlocale(LC_NUMERIC, vorher.c_str());
+  }
 }
 
 TEST_F(Schnappschuss, ZeileHeisstNachIhrenZellenOhneSieEinzelnZuListen) {
