@@ -67,12 +67,13 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
   if (aktion.enter) {
     if (istBote(bild) && !bestaetige("In " + bild.app + " abschicken?\n„" + kuerze(aktion.text, 160) + "“"))
       return {false, abgelehnt, false};
-    druecke(plattform_, "return", bild.pid);
+    eingabe = druecke(plattform_, "return", bild.pid);
     uhr.schlafe(500ms);
-    eingabe = true;
   }
 
   std::string text = "„" + kuerze(aktion.text, 80) + "“ in „" + name + "“ geschrieben";
+  // A Return the window never got must not read as sent.
+  if (aktion.enter && !eingabe) return {false, text + ", Eingabe ging nicht", true};
   if (eingabe) text += " und Eingabe gedrückt";
   if (!bestaetigt) text += ", Wirkung an der Anzeige prüfen";
   return {true, text, eingabe || !bestaetigt};

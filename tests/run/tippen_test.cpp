@@ -208,6 +208,18 @@ TEST(Tippen, EingabeFragtNurInBotenUndBrowsern) {
   }
 }
 
+TEST(Tippen, EineVerweigerteEingabeGiltNichtAlsGedrueckt) {
+  Umgebung u;
+  u.notizen("Texteditor");
+  // The ten key events of "Hallo" go out, then the window loses the keyboard before Return.
+  u.desktop.tastenGrenze(10);
+  u.antworten = {antwort(R"({"typ":"tippen","id":3,"text":"Hallo","enter":true},{"typ":"fertig","text":"verworfen"})"),
+                 fertig("Ende.")};
+  EXPECT_EQ(u.los("mach"), "Ende.");
+  EXPECT_THAT(u.verlauf(), ElementsAre("1. „Hallo“ in „Name“ geschrieben, Eingabe ging nicht"));
+  EXPECT_EQ(u.name->wert(), "Hallo");
+}
+
 TEST(Tippen, KuerztDenTextInDerZeile) {
   Umgebung u;
   u.notizen();
