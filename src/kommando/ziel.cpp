@@ -60,16 +60,42 @@ bool zugangBereit(Zugang& zugang) {
   return false;
 }
 
+// The run a stop reaches; none while the program is still being looked for.
+std::mutex laufSchloss;
+std::shared_ptr<Lauf> jetzigerLauf;
+
 }  // namespace
 
 int einZiel(const Optionen& optionen) {
-  // Ctrl-C is taken by a thread of its own, so it is seen at once whatever the run is blocked in; blocked before
-  // any other thread exists, so none of them receives it.
+  // Ctrl-C is taken by a thread of its own, so it is seen at once whatever the program is blocked in (the
+  // desktop's buses, the terminal question, the run); blocked before any other thread exists, so none of them
+  // receives it. A closed terminal stops the run the same way, so nothing it started outlives it.
   sigset_t stopp;
   sigemptyset(&stopp);
   sigaddset(&stopp, SIGINT);
   sigaddset(&stopp, SIGTERM);
+  sigaddset(&stopp, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stopp, nullptr);
+
+  std::thread([stopp] {
+    int nummer = 0;
+    sigwait(&stopp, &nummer);
+    {
+      std::lock_guard l(ausgabe);
+      if (!ausgabeZu) std::fputs("Gestoppt.\n", stdout);
+      ausgabeZu = true;
+      std::fflush(stdout);
+    }
+    std::shared_ptr<Lauf> lauf;
+    {
+      std::lock_guard l(laufSchloss);
+      lauf = jetzigerLauf;
+    }
+    if (lauf) lauf->stopp();
+    // No child may outlive the program, and none may be left unreaped.
+    Kind::beendeAlle(std::chrono::milliseconds(300));
+    std::_Exit(1);
+  }).detach();
 
   LinuxPlattform desktop(heim());
   Plattform& plattform = desktop.plattform();
@@ -90,21 +116,10 @@ int einZiel(const Optionen& optionen) {
   auto lauf = std::make_shared<Lauf>(plattform, katalog, *optionen.ziel, mitClaude(), app);
   lauf->melde = [](const std::string& text) { zeile(text); };
   lauf->bestaetige = frageTerminal;
-
-  std::thread([stopp, lauf] {
-    int nummer = 0;
-    sigwait(&stopp, &nummer);
-    {
-      std::lock_guard l(ausgabe);
-      if (!ausgabeZu) std::fputs("Gestoppt.\n", stdout);
-      ausgabeZu = true;
-      std::fflush(stdout);
-    }
-    lauf->stopp();
-    // No child may outlive the program, and none may be left unreaped.
-    Kind::beendeAlle(std::chrono::milliseconds(300));
-    std::_Exit(1);
-  }).detach();
+  {
+    std::lock_guard l(laufSchloss);
+    jetzigerLauf = lauf;
+  }
 
   const std::string ende = lauf->los();
   zeile(ende, true);

@@ -41,15 +41,27 @@ mit_claude() {  # SZENARIO-JSON
 
 letzte_zeile() { tail -n 1 "$arbeit/aus"; }
 
-# Runs pelkon, stops it with SIGINT once WARTE_AUF exists; checks "Gestoppt." came within a second.
-unterbreche() {  # WARTE_AUF
-  "$pelkon" --ziel "was steht hier?" > "$arbeit/aus" 2>&1 &
+# Whether PID is gone or a zombie within three seconds.
+binnen_weg() {  # PID
+  for _ in $(seq 60); do
+    [ -e "/proc/$1" ] && ! grep -q '^[^)]*) Z' "/proc/$1/stat" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Runs pelkon with ARGUMENTE after the goal, sends it SIGNAL once WARTE_AUF exists; checks "Gestoppt." came within
+# a second.
+unterbreche() {  # WARTE_AUF [SIGNAL [ARGUMENTE…]]
+  local warte=$1 signal=${2:-INT}
+  shift $(($# < 2 ? $# : 2))
+  "$pelkon" --ziel "was steht hier?" "$@" > "$arbeit/aus" 2>&1 &
   local p=$!
-  for _ in $(seq 200); do [ -s "$1" ] && break; sleep 0.05; done
-  [ -s "$1" ] || fehler "die Anfrage kam nicht an"
+  for _ in $(seq 200); do [ -s "$warte" ] && break; sleep 0.05; done
+  [ -s "$warte" ] || fehler "die Anfrage kam nicht an"
   sleep 0.3
   local vorher=$(date +%s%N)
-  kill -INT "$p"
+  kill -"$signal" "$p"
   wait "$p"
   local rc=$? dauer=$((($(date +%s%N) - vorher) / 1000000))
   [ "$rc" -eq 1 ] || fehler "Exit $rc statt 1"
@@ -94,6 +106,30 @@ stopp-claude)
 stopp-lokal)
   starte_server '[{"warte": 30, "text": "zu spät"}]'
   unterbreche "$arbeit/protokoll.jsonl"
+  ;;
+auflegen-claude)
+  # A closed terminal ends the run like Ctrl-C: nothing it started may live on.
+  mit_claude '[["enkel", "stur"]]'
+  unterbreche "$HOME/claude_eingaben.jsonl" HUP
+  pid=$(head -n 1 "$HOME/claude_pids")
+  binnen_weg "$pid" || fehler "claude $pid lebt nach dem Ende weiter"
+  binnen_weg "$(cat "$HOME/claude_enkel")" || fehler "was claude startete, lebt weiter"
+  ;;
+stopp-beim-start)
+  # A session bus that takes the connection and never answers: looking for the program hangs before any run.
+  python3 -c '
+import socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1])
+s.listen(8)
+offen = []
+while True:
+    offen.append(s.accept()[0])
+    open(sys.argv[2], "w").write("verbunden\n")
+' "$arbeit/bus" "$arbeit/verbunden" &
+  server=$!
+  for _ in $(seq 100); do [ -S "$arbeit/bus" ] && break; sleep 0.05; done
+  DBUS_SESSION_BUS_ADDRESS=unix:path=$arbeit/bus unterbreche "$arbeit/verbunden" INT --programm Mousepad
   ;;
 *)
   fehler "unbekannter Fall $fall"
