@@ -89,6 +89,11 @@ class Kind {
     lies();
     text_.clear();
   }
+  // Whether its standard output reached its end: nothing else holds it open any more.
+  bool ausgabeZu() {
+    lies();
+    return zu_;
+  }
   // Everything it wrote until it ended; none when it does not end in time.
   std::optional<std::string> ausgabe(std::chrono::milliseconds hoechstens = 10s) {
     if (!warteBis([&] { return !laeuft(); }, hoechstens)) return std::nullopt;
@@ -101,11 +106,13 @@ class Kind {
     char puffer[512];
     ssize_t n;
     while (aus_ >= 0 && (n = read(aus_, puffer, sizeof puffer)) > 0) text_.append(puffer, static_cast<size_t>(n));
+    if (aus_ >= 0 && n == 0) zu_ = true;
   }
 
   int32_t pid_ = 0;
   int aus_ = -1;
   int status_ = -1;
+  bool zu_ = false;
   std::string text_;
 };
 

@@ -1,11 +1,16 @@
 // Whole goals: the real pelkon program, the scripted local model, real programs on the virtual desktop.
 #include <gtest/gtest.h>
+#include <X11/Xatom.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +63,8 @@ class Ziele : public ::testing::Test {
   struct Ende {
     int code = -1;
     std::vector<std::string> zeilen;
+    // Its output ended with it: programs it started do not hold a reader of it waiting.
+    bool ausgabeZu = false;
   };
   // Runs one goal without a terminal, so every confirmation is answered no.
   Ende pelkon(const std::string& ziel, std::optional<std::string> programm = std::nullopt) {
@@ -71,6 +78,7 @@ class Ziele : public ::testing::Test {
       return e;
     }
     e.code = p.status();
+    e.ausgabeZu = warteBis([&] { return p.ausgabeZu(); }, 2s);
     std::istringstream s(*aus);
     for (std::string z; std::getline(s, z);) e.zeilen.push_back(z);
     return e;
@@ -227,12 +235,54 @@ TEST_F(Ziele, PasswortfeldWirdNieGefuellt) {
 }
 
 
+// Process ids of session and accessibility bus services on this desktop.
+std::set<std::string> busDienste() {
+  std::set<std::string> pids;
+  for (auto& e : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream comm(e.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && (name == "dbus-daemon" || name == "dbus-launch" || name.starts_with("at-spi")))
+      pids.insert(e.path().filename().string());
+  }
+  return pids;
+}
+
+// A desktop whose accessibility bus cannot be reached: none is known, or the one published on the
+// root window is gone. The goal ends asking for accessibility, without a crash and without leaving
+// a bus of its own behind.
+TEST_F(Ziele, OhneErreichbarenBedienungshilfenBusEndetDasZielSauber) {
+  Kind rechner({"galculator"});
+  ASSERT_TRUE(bereit(rechner.pid()));
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  unsetenv("AT_SPI_BUS_ADDRESS");
+  Atom bus = x11::atom(d_.get(), "AT_SPI_BUS");
+  for (const char* adresse : {static_cast<const char*>(nullptr), "unix:path=/nonexistent/at-spi/bus"}) {
+    SCOPED_TRACE(adresse ? adresse : "kein Bus");
+    if (adresse)
+      XChangeProperty(d_.get(), DefaultRootWindow(d_.get()), bus, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(adresse), static_cast<int>(std::strlen(adresse)));
+    else
+      XDeleteProperty(d_.get(), DefaultRootWindow(d_.get()), bus);
+    XSync(d_.get(), False);
+    auto vorher = busDienste();
+    auto e = pelkon("rechne 1 plus 1");
+    EXPECT_EQ(e.code, 1);
+    ASSERT_FALSE(e.zeilen.empty());
+    EXPECT_EQ(e.zeilen.front(), "Damit Pelkon klicken und tippen kann, braucht es einmal die Bedienungshilfen.");
+    auto nachher = busDienste();
+    std::vector<std::string> neue;
+    std::set_difference(nachher.begin(), nachher.end(), vorher.begin(), vorher.end(), std::back_inserter(neue));
+    EXPECT_TRUE(neue.empty()) << neue.size() << " Busdienste dazugekommen";
+  }
+}
+
 TEST_F(Ziele, OeffneGalculatorOhneModell) {
   modell(json::array());
   auto e = pelkon("öffne galculator");
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "Ist offen.");
   EXPECT_EQ(e.code, 0);
+  EXPECT_TRUE(e.ausgabeZu);
   EXPECT_TRUE(anfragen().empty());
   auto vorne = x11::aktivesFenster(d_.get());
   ASSERT_TRUE(vorne);

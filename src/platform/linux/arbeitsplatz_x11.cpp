@@ -1,6 +1,5 @@
 #include "platform/linux/arbeitsplatz_x11.h"
 
-#include <atspi/atspi.h>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 #include <signal.h>
@@ -13,6 +12,7 @@
 #include <thread>
 
 #include "platform/linux/linux.h"
+#include "platform/linux/zugang_atspi.h"
 
 namespace pelkon {
 namespace {
@@ -115,28 +115,6 @@ GZeiger<GDesktopAppInfo> eintragFuer(Display* d, std::optional<Window> w, int32_
   return GZeiger<GDesktopAppInfo>(treffer);
 }
 
-std::string atspiName(int32_t pid) {
-  static std::once_flag einmal;
-  std::call_once(einmal, [] { atspi_init(); });
-  GZeiger<AtspiAccessible> desktop(atspi_get_desktop(0));
-  if (!desktop) return {};
-  gint n = atspi_accessible_get_child_count(desktop.get(), nullptr);
-  for (gint i = 0; i < n; ++i) {
-    GZeiger<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop.get(), i, nullptr));
-    if (!app) continue;
-    GError* fehler = nullptr;
-    guint p = atspi_accessible_get_process_id(app.get(), &fehler);
-    if (fehler) {
-      g_error_free(fehler);
-      continue;
-    }
-    if (static_cast<int32_t>(p) != pid) continue;
-    GString name(atspi_accessible_get_name(app.get(), nullptr));
-    return name ? name.get() : "";
-  }
-  return {};
-}
-
 bool laeuftNoch(int32_t pid) { return kill(pid, 0) == 0 && ausDatei("/proc/" + std::to_string(pid) + "/stat").find(") Z") == std::string::npos; }
 
 // A window of the program this desktop entry starts, topmost first.
@@ -178,9 +156,12 @@ void starteUndWarte(const std::string& ort, const std::optional<std::string>& do
     static_cast<std::atomic<int32_t>*>(daten)->store(pid);
   };
   GError* fehler = nullptr;
-  // Not reaped by GLib, so the launched pid is the program's own and not an intermediate's.
+  // Not reaped by GLib, so the launched pid is the program's own and not an intermediate's. The program
+  // gets none of Pelkon's output: a reader of it would otherwise wait until the program quits.
   bool ok = g_desktop_app_info_launch_uris_as_manager(
-      info.get(), uris, kontext.get(), static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+      info.get(), uris, kontext.get(),
+      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL |
+                               G_SPAWN_STDERR_TO_DEV_NULL),
       nullptr, nullptr, merke, &gestartet, &fehler);
   g_list_free(uris);
   if (fehler) g_error_free(fehler);

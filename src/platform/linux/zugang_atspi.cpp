@@ -384,17 +384,64 @@ int64_t einheitenBei(const std::string& utf8, int zeichen) {
   return einheiten;
 }
 
+// Whether libatspi has its bus; call with the lock held. The bus is only tried where a session bus
+// exists: libdbus would otherwise start one of its own on the display and leave it behind. The
+// first outcome holds for the process: after a failed start libatspi ends the process on any call.
+bool atspiBereit() {
+  static std::optional<bool> bereit;
+  if (bereit) return *bereit;
+  bool sitzung = std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr || std::getenv("AT_SPI_BUS_ADDRESS") != nullptr;
+  if (!sitzung) {
+    if (const char* lauf = std::getenv("XDG_RUNTIME_DIR")) {
+      struct stat st {};
+      sitzung = ::stat((std::string(lauf) + "/bus").c_str(), &st) == 0;
+    }
+  }
+  if (!sitzung) return false;
+  int r = atspi_init();
+  // Already started (by a test's own checks, say): usable only if that start found the bus.
+  bereit = r == 0 || (r == 1 && atspi_get_a11y_bus() != nullptr);
+  return *bereit;
+}
+
+// Calls `tue` with every program on the desktop and its pid until it returns true.
+void jedeAnwendung(const std::function<bool(Objekt&, int32_t)>& tue) {
+  Objekt desktop(atspi_get_desktop(0));
+  if (!desktop) return;
+  GError* f = nullptr;
+  int n = atspi_accessible_get_child_count(desktop.get(), &f);
+  if (f) {
+    g_error_free(f);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    Objekt a(atspi_accessible_get_child_at_index(desktop.get(), i, &f));
+    if (f || !a) {
+      g_clear_error(&f);
+      continue;
+    }
+    // The bus daemon answers this, not the program: a hung program costs nothing here.
+    guint p = atspi_accessible_get_process_id(a.get(), &f);
+    if (f) {
+      g_clear_error(&f);
+      continue;
+    }
+    if (tue(a, static_cast<int32_t>(p))) return;
+  }
+}
+
+// libatspi is neither thread-safe nor per instance: one lock for every use of it.
+std::recursive_mutex& atspiSchloss() {
+  static std::recursive_mutex m;
+  return m;
+}
+
 }  // namespace
 
 // ---- The backend ----
 
 struct AtspiZugang::Innen {
-  // libatspi is neither thread-safe nor per instance: one lock for every instance.
-  static std::recursive_mutex& schlossFuerAlle() {
-    static std::recursive_mutex m;
-    return m;
-  }
-  std::recursive_mutex& schloss = schlossFuerAlle();
+  std::recursive_mutex& schloss = atspiSchloss();
   bool versucht = false, bereit = false;
   X11Lage lage;
   FensterSuche fensterSuche;
@@ -406,21 +453,10 @@ struct AtspiZugang::Innen {
   };
   std::map<std::string, Versatz> versatz;  // by bus name and window title
 
-  // The accessibility bus is only tried where a session bus exists: libdbus would otherwise
-  // start one of its own on the display and leave it behind.
   bool verbinde() {
     if (versucht) return bereit;
     versucht = true;
-    bool sitzung = std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr || std::getenv("AT_SPI_BUS_ADDRESS") != nullptr;
-    if (!sitzung) {
-      if (const char* lauf = std::getenv("XDG_RUNTIME_DIR")) {
-        struct stat st {};
-        sitzung = ::stat((std::string(lauf) + "/bus").c_str(), &st) == 0;
-      }
-    }
-    if (!sitzung) return false;
-    int r = atspi_init();
-    bereit = r == 0 || r == 1;
+    bereit = atspiBereit();
     return bereit;
   }
 
@@ -1157,32 +1193,6 @@ struct AtspiZugang::Innen {
     return ergebnis(f, atspi_action_do_action(a.get(), wahl, &f));
   }
 
-  // Calls `tue` with every program on the desktop and its pid until it returns true.
-  void jedeAnwendung(const std::function<bool(Objekt&, int32_t)>& tue) {
-    Objekt desktop(atspi_get_desktop(0));
-    if (!desktop) return;
-    GError* f = nullptr;
-    int n = atspi_accessible_get_child_count(desktop.get(), &f);
-    if (f) {
-      g_error_free(f);
-      return;
-    }
-    for (int i = 0; i < n; ++i) {
-      Objekt a(atspi_accessible_get_child_at_index(desktop.get(), i, &f));
-      if (f || !a) {
-        g_clear_error(&f);
-        continue;
-      }
-      // The bus daemon answers this, not the program: a hung program costs nothing here.
-      guint p = atspi_accessible_get_process_id(a.get(), &f);
-      if (f) {
-        g_clear_error(&f);
-        continue;
-      }
-      if (tue(a, static_cast<int32_t>(p))) return;
-    }
-  }
-
   Objekt anwendungVon(int32_t pid) {
     Objekt treffer;
     jedeAnwendung([&](Objekt& a, int32_t p) {
@@ -1398,7 +1408,7 @@ std::vector<AtspiZugang::Anwendung> AtspiZugang::anwendungen() {
   std::lock_guard sperre(innen_->schloss);
   std::vector<Anwendung> r;
   if (!innen_->verbinde()) return r;
-  innen_->jedeAnwendung([&](Objekt& a, int32_t pid) {
+  jedeAnwendung([&](Objekt& a, int32_t pid) {
     GError* f = nullptr;
     std::string name = ausGText(atspi_accessible_get_name(a.get(), &f));
     g_clear_error(&f);
@@ -1406,6 +1416,20 @@ std::vector<AtspiZugang::Anwendung> AtspiZugang::anwendungen() {
     return false;
   });
   return r;
+}
+
+std::string atspiName(int32_t pid) {
+  std::lock_guard sperre(atspiSchloss());
+  if (pid <= 0 || !atspiBereit()) return {};
+  std::string name;
+  jedeAnwendung([&](Objekt& a, int32_t p) {
+    if (p != pid) return false;
+    GError* f = nullptr;
+    name = ausGText(atspi_accessible_get_name(a.get(), &f));
+    g_clear_error(&f);
+    return true;
+  });
+  return name;
 }
 
 std::unique_ptr<Zugang> neuerAtspiZugang() { return std::make_unique<AtspiZugang>(); }

@@ -53,4 +53,8 @@ class AtspiZugang : public Zugang {
   std::unique_ptr<Innen> innen_;
 };
 
+// What the toolkit calls the program of a process on the accessibility bus; empty when it is not there
+// or there is no bus. Safe beside every other use of the backend on any thread.
+std::string atspiName(int32_t pid);
+
 }  // namespace pelkon
