@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unicode/unistr.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,6 +61,13 @@ bool zugangBereit(Zugang& zugang) {
   return false;
 }
 
+// Arguments may hold any bytes (a terminal of another encoding); the model requests need UTF-8.
+std::string alsUtf8(const std::string& s) {
+  std::string r;
+  icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size()))).toUTF8String(r);
+  return r;
+}
+
 // The run a stop reaches; none while the program is still being looked for.
 std::mutex laufSchloss;
 std::shared_ptr<Lauf> jetzigerLauf;
@@ -113,7 +121,7 @@ int einZiel(const Optionen& optionen) {
   }
   if (app && !zugangBereit(plattform.zugang)) return 1;
 
-  auto lauf = std::make_shared<Lauf>(plattform, katalog, *optionen.ziel, mitClaude(), app);
+  auto lauf = std::make_shared<Lauf>(plattform, katalog, alsUtf8(*optionen.ziel), mitClaude(), app);
   lauf->melde = [](const std::string& text) { zeile(text); };
   lauf->bestaetige = frageTerminal;
   {

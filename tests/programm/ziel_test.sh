@@ -79,6 +79,15 @@ antwort)
   grep -q '"Kein Programm aktiv.' "$arbeit/protokoll.jsonl" || grep -q 'Kein Programm aktiv.' "$arbeit/protokoll.jsonl" ||
     fehler "die Anfrage trägt keine leere Liste"
   ;;
+kaputtes-utf8)
+  # A goal typed in a terminal of another encoding: its stray bytes become U+FFFD and the run goes ahead.
+  starte_server '[{"aktionen":[{"typ":"fertig","text":"Gelesen."}]}]'
+  "$pelkon" --ziel $'was steht hier\xff?' > "$arbeit/aus" 2>&1
+  rc=$?
+  [ "$rc" -eq 0 ] || fehler "Exit $rc: $(cat "$arbeit/aus")"
+  [ "$(letzte_zeile)" = "Gelesen." ] || fehler "Ausgabe: $(cat "$arbeit/aus")"
+  grep -qF $'ZIEL DES NUTZERS: was steht hier\xef\xbf\xbd?' "$arbeit/protokoll.jsonl" || fehler "das Ziel kam nicht ersetzt an"
+  ;;
 ohne-server)
   "$pelkon" --ziel "was steht hier?" > "$arbeit/aus" 2>&1
   rc=$?
