@@ -63,7 +63,7 @@ def pruefe_aufruf():
         falsch("PATH: " + os.environ.get("PATH", ""))
     if os.environ.get("MAX_THINKING_TOKENS") != "0":
         falsch("MAX_THINKING_TOKENS: " + os.environ.get("MAX_THINKING_TOKENS", ""))
-    verzeichnis = os.environ.get("TMPDIR") or "/tmp"
+    verzeichnis = next((v for v in (os.environ.get("XDG_RUNTIME_DIR"), os.environ.get("TMPDIR")) if v and os.path.isdir(v)), "/tmp")
     if os.path.realpath(os.getcwd()) != os.path.realpath(verzeichnis):
         falsch("verzeichnis: " + os.getcwd())
     with open(datei("claude_argumente.json"), "w", encoding="utf-8") as f:

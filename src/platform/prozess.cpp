@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -141,8 +142,12 @@ void setze(std::vector<std::string>& eintraege, std::string_view name, std::stri
 }
 
 std::string tempVerzeichnis() {
-  const char* t = std::getenv("TMPDIR");
-  return t && *t ? t : "/tmp";
+  // The runtime directory is private to the user; the shared ones come after it.
+  for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    std::error_code egal;
+    if (const char* t = std::getenv(name); t && *t && std::filesystem::is_directory(t, egal)) return t;
+  }
+  return "/tmp";
 }
 
 Datei& Datei::operator=(Datei&& andere) noexcept {

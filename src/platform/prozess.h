@@ -50,7 +50,7 @@ bool ausfuehrbar(const std::string& pfad);
 std::vector<std::string> umgebung();
 // Sets NAME in `eintraege`, replacing an entry already there.
 void setze(std::vector<std::string>& eintraege, std::string_view name, std::string_view wert);
-// The user's temporary directory: $TMPDIR, else /tmp.
+// The user's temporary directory: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
 std::string tempVerzeichnis();
 
 class Kind {

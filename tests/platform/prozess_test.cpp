@@ -47,6 +47,27 @@ TEST(Kind, SetzeErsetztEinenVorhandenenEintrag) {
   EXPECT_EQ(u, (std::vector<std::string>{"PATH=/neu", "PATHX=b", "NEU="}));
 }
 
+TEST(Kind, TemporaeresVerzeichnisIstDasPrivateWennEsDaIst) {
+  const std::string privat = ::testing::TempDir() + "pelkon-laufzeit";
+  std::filesystem::create_directories(privat);
+  struct Fall {
+    const char* laufzeit;
+    const char* tmp;
+    std::string erwartet;
+  };
+  const Fall faelle[] = {
+      {privat.c_str(), "/usr", privat},
+      {"", "/usr", "/usr"},
+      {"/gibt/es/nicht", "/usr", "/usr"},
+      {nullptr, nullptr, "/tmp"},
+  };
+  for (const auto& f : faelle) {
+    f.laufzeit ? setenv("XDG_RUNTIME_DIR", f.laufzeit, 1) : unsetenv("XDG_RUNTIME_DIR");
+    f.tmp ? setenv("TMPDIR", f.tmp, 1) : unsetenv("TMPDIR");
+    EXPECT_EQ(tempVerzeichnis(), f.erwartet);
+  }
+}
+
 TEST(Kind, StartfehlerKommtMitDerBeschreibungDesSystems) {
   Aufruf a;
   a.programm = "/nicht/da";
