@@ -25,18 +25,21 @@ std::string vorschauJson(const Katalog& katalog, std::string_view ziel, std::str
 }
 
 int vorschau(const Optionen& optionen) {
-  const auto quelle = neueXdgQuelle(heim());
-  const Katalog katalog(*quelle);
+  LinuxPlattform desktop(heim());
+  const Katalog katalog(desktop.plattform().katalogquelle);
   std::string bild = "Kein Programm aktiv.";
+  // Without a name the target is the frontmost program, as for a goal; without a display there is none.
+  std::optional<Programm> programm;
   if (optionen.programm) {
-    LinuxPlattform desktop(heim());
-    auto programm = waehleProgramm(desktop.plattform(), katalog, *optionen.programm);
+    programm = waehleProgramm(desktop.plattform(), katalog, *optionen.programm);
     if (!programm) {
       std::fprintf(stderr, "Programm „%s“ läuft nicht.\n", optionen.programm->c_str());
       return 2;
     }
-    bild = Bild(desktop.plattform(), *programm).beschreibung(optionen.ziel.value_or(""));
+  } else {
+    programm = desktop.plattform().arbeitsplatz.vorne();
   }
+  if (programm) bild = Bild(desktop.plattform(), *programm).beschreibung(optionen.ziel.value_or(""));
   const std::string json = vorschauJson(katalog, optionen.ziel.value_or(""), bild);
   std::fwrite(json.data(), 1, json.size(), stdout);
   std::fputc('\n', stdout);

@@ -282,11 +282,13 @@ TEST_F(Lesen, ElementEinesBeendetenProgrammsLiestSichAlsNichts) {
 namespace pelkon {
 namespace {
 
-TEST_F(Lesen, VorschauEinesBenanntenProgrammsTraegtDessenListe) {
+TEST_F(Lesen, VorschauTraegtDieListeDesBenanntenOderVorderenProgramms) {
   auto z = starte({"zenity", "--info", "--title=Hinweis", "--text=Der Bus fährt um 14:10"});
-  // Any case, and a prefix of the process name.
-  for (const char* name : {"zenity", "Zen"}) {
-    Gestartet pelkon({PELKON_BAU "/pelkon", "--vorschau", "--programm", name});
+  // Any case, a prefix of the process name, and no name at all: then the frontmost program.
+  for (const char* name : {"zenity", "Zen", ""}) {
+    std::vector<std::string> argv = {PELKON_BAU "/pelkon", "--vorschau"};
+    if (*name) argv.insert(argv.end(), {"--programm", name});
+    Gestartet pelkon(argv);
     auto aus = pelkon.ausgabe(20s);
     ASSERT_TRUE(aus) << name;
     EXPECT_EQ(pelkon.status(), 0) << name;
