@@ -105,6 +105,7 @@ std::string Denker::ueberClaude(const std::string& prompt) {
   std::shared_ptr<Kind> kind;
   {
     std::lock_guard l(prozessSchloss_);
+    if (angehalten_) throw Fehler("Claude hat die Verbindung beendet.");
     if (!p) p = starteClaude();
     kind = p;  // our own reference: a stop from another thread drops p while we read
   }
@@ -159,6 +160,14 @@ void Denker::schluss() {
     kind.swap(p);
   }
   if (kind) kind->beende();
+}
+
+void Denker::stopp() {
+  {
+    std::lock_guard l(prozessSchloss_);
+    angehalten_ = true;
+  }
+  schluss();
 }
 
 json Denker::ollama(const json& body, double timeout, int port) {

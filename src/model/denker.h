@@ -42,6 +42,9 @@ class Denker {
   std::string lokal(const std::string& prompt);
   // Asks the child to terminate and forgets it; returns at once. Safe from another thread.
   void schluss();
+  // The run was stopped: schluss(), and no later request starts a child (one could otherwise start in the
+  // moment between the run's stop check and its request, and the stop would wait for its answer).
+  void stopp();
 
   // One POST to the local model server; returns the answer object or throws Fehler.
   static nlohmann::json ollama(const nlohmann::json& body, double timeout, int port = 11434);
@@ -52,6 +55,7 @@ class Denker {
   Anschluss anschluss_;
   std::mutex prozessSchloss_;  // guards p
   std::shared_ptr<Kind> p;
+  bool angehalten_ = false;  // guarded by prozessSchloss_
   std::string rest;  // output of the child not yet consumed
 
   std::shared_ptr<Kind> starteClaude();

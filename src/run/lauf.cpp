@@ -66,7 +66,7 @@ void Lauf::stopp() {
     d = denker;
   }
   // Outside the lock: ending a scripted or real request must not wait for the run thread.
-  if (d) d->schluss();
+  if (d) d->stopp();
 }
 
 bool Lauf::gestoppt() const {

@@ -240,6 +240,15 @@ TEST_F(ClaudeTest, NachSchlussStartetDieNaechsteAnfrageEinNeuesKind) {
   d.schluss();
 }
 
+TEST_F(ClaudeTest, NachEinemStoppStartetKeinKindMehr) {
+  installiereClaude(heim.pfad(), json::array({json::array({json{{"ergebnis", "eins"}}})}));
+  Denker d(true, anschluss());
+  d.stopp();
+  // A request that comes after the stop, however late, starts nothing.
+  EXPECT_EQ(fehlerText(d), "Claude hat die Verbindung beendet.");
+  EXPECT_TRUE(claudePids(heim.pfad()).empty());
+}
+
 TEST(DenkerSkript, ErsetztBeideWegeUndReichtFehlerDurch) {
   std::vector<std::pair<bool, std::string>> gefragt;
   int schluesse = 0;
