@@ -41,27 +41,32 @@ std::optional<uint16_t> zeichenTaste(Ereignisse& e, std::string_view zeichen) {
   return std::nullopt;
 }
 
-bool druecke(Plattform& p, std::string_view kombination, int32_t pid) {
+std::optional<Tastendruck> erkenne(Ereignisse& e, std::string_view kombination) {
   const std::string t = normTaste(kombination);
   const auto stuecke = teile(t);
-  if (stuecke.empty()) return false;
+  if (stuecke.empty()) return std::nullopt;
 
-  std::optional<uint16_t> code;
-  if (auto it = tasten().find(stuecke.back()); it != tasten().end())
-    code = it->second;
-  else
-    code = zeichenTaste(p.ereignisse, stuecke.back());
-  if (!code) return false;
-
-  uint64_t flags = 0;
+  Tastendruck druck;
+  if (auto it = tasten().find(stuecke.back()); it != tasten().end()) {
+    druck.code = it->second;
+  } else if (auto code = zeichenTaste(e, stuecke.back())) {
+    druck.code = *code;
+  } else {
+    return std::nullopt;
+  }
   for (size_t i = 0; i + 1 < stuecke.size(); ++i) {
     auto m = modifikatoren().find(stuecke[i]);
-    if (m == modifikatoren().end()) return false;
-    flags |= m->second;
+    if (m == modifikatoren().end()) return std::nullopt;
+    druck.flags |= m->second;
   }
+  return druck;
+}
 
+bool druecke(Plattform& p, std::string_view kombination, int32_t pid) {
+  const auto druck = erkenne(p.ereignisse, kombination);
+  if (!druck) return false;
   for (bool runter : {true, false}) {
-    if (!p.ereignisse.taste(pid, *code, runter, flags, marke)) return false;
+    if (!p.ereignisse.taste(pid, druck->code, runter, druck->flags, marke)) return false;
     p.uhr.schlafe(12ms);
   }
   return true;

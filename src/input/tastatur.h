@@ -11,6 +11,13 @@ namespace pelkon {
 
 // The virtual key code (0–49) that produces this one-character text without modifiers, or none.
 std::optional<uint16_t> zeichenTaste(Ereignisse& e, std::string_view zeichen);
+// A recognised combination: the key and its modifier flags.
+struct Tastendruck {
+  uint16_t code = 0;
+  uint64_t flags = 0;
+};
+// The key and flags of a combination as written, or none when it is not recognised.
+std::optional<Tastendruck> erkenne(Ereignisse& e, std::string_view kombination);
 // Presses and releases a combination; false when it is not recognised (nothing posted)
 // or the platform refused to post.
 bool druecke(Plattform& p, std::string_view kombination, int32_t pid);

@@ -122,6 +122,8 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     const bool ok = druecke(plattform_, text, bild->pid);
     plattform_.uhr.schlafe(300ms);
     if (ok) return {true, "Taste " + text + " gedrückt", true};
+    // A known key the window refused (it lost the keyboard) is no unknown key.
+    if (erkenne(plattform_.ereignisse, text)) return {false, "Taste " + text + " ließ sich nicht drücken", true};
     return {false, "Taste " + text + " unbekannt", true};
   }
 

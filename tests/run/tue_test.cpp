@@ -88,7 +88,7 @@ TEST(Tue, EineVerweigerteTasteIstEinFehlschlag) {
   u.desktop.tastenGrenze(0);
   u.antworten = {antwort(R"({"typ":"taste","text":"cmd+n"},{"typ":"fertig","text":"verworfen"})"), fertig("Ende.")};
   EXPECT_EQ(u.los("neu"), "Ende.");
-  EXPECT_THAT(u.verlauf(), ElementsAre("1. Taste cmd+n unbekannt"));
+  EXPECT_THAT(u.verlauf(), ElementsAre("1. Taste cmd+n ließ sich nicht drücken"));
 }
 
 TEST(Tue, OhneProgrammOderInEinemGesperrtenNurOeffnen) {
