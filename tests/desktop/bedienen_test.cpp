@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -279,6 +280,40 @@ TEST_F(Bedienen, EscWacheUebersiehtNurPelkonsEigenesEsc) {
   // Another XTest user (a remote desktop) is still heard.
   ASSERT_EQ(std::system("xdotool key Escape"), 0);
   EXPECT_TRUE(warteBis([&] { return fremde.load() == 1; }, 3s));
+}
+
+// A display that goes away under a run ends neither the program nor its children: every later
+// request reports failure instead.
+TEST_F(Bedienen, EinVerschwundenesDisplayBeendetPelkonNicht) {
+  Kind xvfb({"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-nolock"});
+  ASSERT_TRUE(warteBis([&] { return xvfb.bisher().find('\n') != std::string::npos; }));
+  std::string anzeige = ":" + xvfb.bisher().substr(0, xvfb.bisher().find('\n'));
+  std::string eigene = std::getenv("DISPLAY");
+  setenv("DISPLAY", anzeige.c_str(), 1);
+  X11Ereignisse e;
+  X11Arbeitsplatz a;
+  std::atomic<int> fremde = 0;
+  EscWache wache(e.escMarke(), [&] { ++fremde; });
+  auto zeiger = e.zeiger();
+  a.vorne();
+  setenv("DISPLAY", eigene.c_str(), 1);
+  ASSERT_TRUE(zeiger);
+  ASSERT_TRUE(wache.laeuft());
+  kill(xvfb.pid(), SIGTERM);
+  ASSERT_TRUE(warteBis([&] { return !xvfb.laeuft(); }));
+  EXPECT_FALSE(e.zeiger());
+  EXPECT_FALSE(a.vorne());
+  EXPECT_FALSE(e.taste(getpid(), 36, true, 0, 0));
+  // The Esc watch stops watching instead of spinning on the dead connection.
+  auto rechenzeit = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+  };
+  auto vorher = rechenzeit();
+  std::this_thread::sleep_for(1s);
+  EXPECT_LT(rechenzeit() - vorher, 300ms);
+  EXPECT_EQ(fremde.load(), 0);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ void EscWache::lauf(std::stop_token halt) {
   while (!halt.stop_requested()) {
     if (!XPending(d)) {
       // A short timeout so a stop request is noticed without a second wake-up channel.
-      poll(&p, 1, 100);
+      if (poll(&p, 1, 100) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return;  // the display is gone
       continue;
     }
     XEvent e;

@@ -19,6 +19,9 @@ using XZeiger = std::unique_ptr<T, XFrei>;
 
 // Windows vanish between any two requests; Xlib's default handler would end the whole program.
 int ignoriere(Display*, XErrorEvent*) { return 0; }
+// So would a display that goes away, leaving the run's children behind; Xlib fails every later request instead.
+int verloren(Display*) { return 0; }
+void bleibe(Display*, void*) {}
 
 Window wurzel(Display* d) { return DefaultRootWindow(d); }
 bool hatWmState(Display* d, Window w);
@@ -54,8 +57,13 @@ bool fokusBei(Display* d, int32_t pid) {
 
 Verbindung verbinde() {
   static std::once_flag einmal;
-  std::call_once(einmal, [] { XSetErrorHandler(ignoriere); });
-  return Verbindung(XOpenDisplay(nullptr));
+  std::call_once(einmal, [] {
+    XSetErrorHandler(ignoriere);
+    XSetIOErrorHandler(verloren);
+  });
+  Verbindung v(XOpenDisplay(nullptr));
+  if (v) XSetIOErrorExitHandler(v.get(), bleibe, nullptr);
+  return v;
 }
 
 Atom atom(Display* d, const char* name) { return XInternAtom(d, name, False); }

@@ -20,7 +20,7 @@ struct Schliesser {
 using Verbindung = std::unique_ptr<Display, Schliesser>;
 
 // A connection of its own to $DISPLAY, or nullptr without one. X errors about windows that vanished
-// in the meantime are swallowed instead of ending the process.
+// in the meantime, and the loss of the display, are swallowed instead of ending the process.
 Verbindung verbinde();
 
 Atom atom(Display* d, const char* name);
