@@ -71,6 +71,7 @@ std::string alsUtf8(const std::string& s) {
 // The run a stop reaches; none while the program is still being looked for.
 std::mutex laufSchloss;
 std::shared_ptr<Lauf> jetzigerLauf;
+Ereignisse* jetzigeEreignisse = nullptr;
 
 }  // namespace
 
@@ -98,6 +99,8 @@ int einZiel(const Optionen& optionen) {
     {
       std::lock_guard l(laufSchloss);
       lauf = jetzigerLauf;
+      // No key may stay down on the user's desktop when the program ends mid-combination.
+      if (jetzigeEreignisse) jetzigeEreignisse->lassLos();
     }
     if (lauf) lauf->stopp();
     // No child may outlive the program, and none may be left unreaped.
@@ -108,6 +111,18 @@ int einZiel(const Optionen& optionen) {
   LinuxPlattform desktop(heim());
   Plattform& plattform = desktop.plattform();
   Katalog katalog(plattform.katalogquelle);
+  {
+    std::lock_guard l(laufSchloss);
+    jetzigeEreignisse = &plattform.ereignisse;
+  }
+  // The stop thread must not reach the desktop once it is gone.
+  struct Abmelden {
+    ~Abmelden() {
+      std::lock_guard l(laufSchloss);
+      jetzigeEreignisse = nullptr;
+      jetzigerLauf.reset();
+    }
+  } abmelden;
 
   std::optional<Programm> app;
   if (optionen.programm) {

@@ -33,6 +33,10 @@ class Ereignisse {
   // none for an error or a dead key.
   virtual std::optional<std::string> tastenText(uint16_t code) = 0;
 
+  // Releases every key still held down and gives back what was borrowed for typing; every later key
+  // event is refused. For an exit that cannot wait for the run (Ctrl-C). Safe from any thread.
+  virtual void lassLos() {}
+
   // Left mouse button down or up at a screen point.
   virtual void maus(Punkt p, bool runter) = 0;
   virtual std::optional<Punkt> zeiger() = 0;

@@ -1,5 +1,6 @@
 // Keys, mouse and workspace against real programs on the virtual desktop.
 #include <gio/gdesktopappinfo.h>
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -21,6 +22,7 @@
 #include "platform/linux/fenster_x11.h"
 #include "platform/linux/linux.h"
 #include "desktop/bedienen_hilfe.h"
+#include "input/tasten.h"
 
 namespace pelkon {
 namespace {
@@ -100,6 +102,25 @@ TEST_F(Bedienen, TastenWerdenVerweigertWennDerFokusWandert) {
   std::this_thread::sleep_for(X11Ereignisse::folge + 100ms);
   ASSERT_TRUE(druecke(e, a.pid(), 36));
   EXPECT_EQ(a.ausgabe(), "a\n");
+}
+
+TEST_F(Bedienen, LoslassenGibtGehalteneTastenFreiUndSperrtWeitere) {
+  Kind a({"zenity", "--entry", "--title=A"});
+  ASSERT_TRUE(bereit(a.pid()));
+  X11Ereignisse e;
+  // Control held down, as between the press and the release of a combination.
+  ASSERT_TRUE(e.taste(a.pid(), 0, true, flagge::ctrl, marke));
+  const KeyCode strg = XKeysymToKeycode(d_.get(), XK_Control_L);
+  auto gedrueckt = [&] {
+    char tasten[32];
+    XQueryKeymap(d_.get(), tasten);
+    return (tasten[strg / 8] >> (strg % 8)) & 1;
+  };
+  ASSERT_TRUE(gedrueckt());
+  e.lassLos();
+  EXPECT_FALSE(gedrueckt());
+  EXPECT_FALSE(e.taste(a.pid(), 36, true, 0, marke));
+  EXPECT_FALSE(e.zeichen(a.pid(), "x", true, marke));
 }
 
 TEST_F(Bedienen, TastenTextFolgtDemLayout) {

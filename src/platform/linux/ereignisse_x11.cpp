@@ -93,13 +93,25 @@ X11Ereignisse::~X11Ereignisse() {
     aufraeumer_.join();
   }
   std::lock_guard l(schloss_);
-  if (d_) {
-    for (auto& [taste, codes] : gedrueckt_) {
-      XTestFakeKeyEvent(d_.get(), codes.first, False, CurrentTime);
-      for (auto m : codes.second) XTestFakeKeyEvent(d_.get(), m, False, CurrentTime);
-    }
-    loese();
+  gibFrei();
+}
+
+void X11Ereignisse::lassLos() {
+  std::lock_guard l(schloss_);
+  losgelassen_ = true;
+  gibFrei();
+}
+
+// XTest keeps a key down after its client is gone: nothing may stay pressed or borrowed.
+void X11Ereignisse::gibFrei() {
+  if (!d_) return;
+  for (auto& [taste, codes] : gedrueckt_) {
+    XTestFakeKeyEvent(d_.get(), codes.first, False, CurrentTime);
+    for (auto m : codes.second) XTestFakeKeyEvent(d_.get(), m, False, CurrentTime);
   }
+  gedrueckt_.clear();
+  loese();
+  XSync(d_.get(), False);
 }
 
 bool X11Ereignisse::bereit() {
@@ -154,7 +166,7 @@ std::vector<KeyCode> X11Ereignisse::modifikatoren(uint64_t flags) {
 
 bool X11Ereignisse::taste(int32_t pid, uint16_t code, bool runter, uint64_t flags, int64_t) {
   std::lock_guard l(schloss_);
-  if (!bereit()) return false;
+  if (losgelassen_ || !bereit()) return false;
   auto schluessel = std::pair{pid, code};
   if (!runter) {
     auto it = gedrueckt_.find(schluessel);
@@ -191,7 +203,7 @@ bool X11Ereignisse::zeichen(int32_t pid, const std::string& zeichen, bool runter
   // The whole character goes out with the press; the release only reports how that went.
   if (!runter) return std::exchange(zeichenOk_, false);
   zeichenOk_ = false;
-  if (!bereit()) return false;
+  if (losgelassen_ || !bereit()) return false;
   auto syms = symbole(zeichen);
   if (syms.empty()) return false;
   for (auto sym : syms) {

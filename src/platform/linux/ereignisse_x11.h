@@ -32,6 +32,7 @@ class X11Ereignisse : public Ereignisse {
   void maus(Punkt p, bool runter) override;
   std::optional<Punkt> zeiger() override;
   void bewegeZeiger(Punkt p) override;
+  void lassLos() override;
 
   // The Esc presses posted here, for the Esc watch.
   EscMarke& escMarke() { return esc_; }
@@ -48,12 +49,14 @@ class X11Ereignisse : public Ereignisse {
   void tippe(KeyCode k, bool shift);
   std::optional<KeyCode> binde(KeySym sym);
   void loese();
+  void gibFrei();
   void aufraeumen(std::stop_token halt);
 
   std::mutex schloss_;
   std::condition_variable_any wecker_;
   x11::Verbindung d_;
   bool versucht_ = false;
+  bool losgelassen_ = false;  // after lassLos(): no more keys
   std::unique_ptr<XkbBelegung> belegung_;
   EscMarke esc_;
 
