@@ -1,0 +1,148 @@
+// Attributes and actions of an element as the accessibility interface reads, writes and performs them.
+#include "platform/sim/desktop.h"
+
+#include <unicode/unistr.h>
+
+#include <algorithm>
+
+namespace pelkon {
+
+namespace {
+
+int64_t utf16(const std::string& s) { return icu::UnicodeString::fromUTF8(s).length(); }
+
+}  // namespace
+
+int SimElement::liesAttr(const std::string& name, Wert& wert) {
+  wert = {};
+  if (auto it = attribute_.find(name); it != attribute_.end()) {
+    if (std::holds_alternative<std::monostate>(it->second)) return status::keinWert;
+    wert = it->second;
+    return status::ok;
+  }
+  auto liste = [](const std::vector<std::shared_ptr<SimElement>>& v) {
+    std::vector<Element> r;
+    for (auto& k : v) r.push_back(k);
+    return r;
+  };
+  auto element = [&wert](SimElement* e) {
+    if (!e) return status::keinWert;
+    wert = e->handle();
+    return status::ok;
+  };
+  if (name == "AXRole") {
+    wert = rolle_;
+    return status::ok;
+  }
+  if (name == "AXChildren") {
+    wert = liste(kinder_);
+    return status::ok;
+  }
+  if (name == "AXParent") return element(eltern_);
+  if (rahmen_ && name == "AXPosition") {
+    wert = Punkt{rahmen_->x, rahmen_->y};
+    return status::ok;
+  }
+  if (rahmen_ && name == "AXSize") {
+    wert = Groesse{rahmen_->breite, rahmen_->hoehe};
+    return status::ok;
+  }
+  if (rolle_ == "AXApplication") {
+    if (!programm_) return status::nichtUnterstuetzt;
+    auto fenster = programm_->fensterListe();
+    if (name == "AXTitle") {
+      wert = programm_->name_;
+      return status::ok;
+    }
+    if (name == "AXWindows") {
+      std::vector<Element> r;
+      for (auto* f : fenster) r.push_back(f->handle());
+      wert = r;
+      return status::ok;
+    }
+    if (name == "AXFocusedWindow")
+      return element(programm_->fokusFensterGesetzt_ ? programm_->fokusFenster_
+                                                     : (fenster.empty() ? nullptr : fenster.front()));
+    if (name == "AXMainWindow")
+      return element(programm_->hauptFensterGesetzt_ ? programm_->hauptFenster_
+                                                     : (fenster.empty() ? nullptr : fenster.front()));
+    if (name == "AXMenuBar") return element(programm_->menueleiste_);
+    if (name == "AXFocusedUIElement") return element(programm_->fokus());
+    return status::nichtUnterstuetzt;
+  }
+  if (name == "AXFocused") {
+    wert = programm_ && programm_->fokus() == this;
+    return status::ok;
+  }
+  if (name == "AXSelected" && erlaubt_.contains("AXSelected")) {
+    wert = ausgewaehlt_;
+    return status::ok;
+  }
+  if (name == "AXSelectedTextRange" && (nimmtTasten_ || erlaubt_.contains(name))) {
+    wert = auswahl_;
+    return status::ok;
+  }
+  return status::nichtUnterstuetzt;
+}
+
+int SimElement::schreibAttr(const std::string& name, const Wert& wert) {
+  if (rolle_ == "AXApplication" && name == "AXManualAccessibility") {
+    if (programm_) programm_->manuell_ = true;
+    return status::ok;
+  }
+  if (!erlaubt_.contains(name)) return status::fehler;
+  if (name == "AXFocused") {
+    auto* b = std::get_if<bool>(&wert);
+    if (!b || !programm_) return status::fehler;
+    if (*b) {
+      programm_->fokus_ = weak_from_this();
+      auswahl_ = fokusMarkiertAlles_ ? Bereich{0, utf16(textWert())} : auswahl_;
+    } else if (programm_->fokus() == this) {
+      programm_->fokus_.reset();
+    }
+    return status::ok;
+  }
+  if (name == "AXSelected") {
+    auto* b = std::get_if<bool>(&wert);
+    if (!b) return status::fehler;
+    ausgewaehlt_ = *b;
+    return status::ok;
+  }
+  if (name == "AXSelectedTextRange") {
+    auto* b = std::get_if<Bereich>(&wert);
+    if (!b) return status::fehler;
+    int64_t n = utf16(textWert());
+    int64_t ort = std::clamp<int64_t>(b->ort, 0, n);
+    auswahl_ = {ort, std::clamp<int64_t>(b->laenge, 0, n - ort)};
+    return status::ok;
+  }
+  if (name == "AXValue") {
+    if (!std::holds_alternative<std::string>(wert) && !std::holds_alternative<Zahl>(wert)) return status::fehler;
+    attribute_["AXValue"] = wert;
+    ++wertGesetzt_;
+    auswahl_ = {utf16(textWert()), 0};
+    if (beiWert_) beiWert_(textWert());
+    return status::ok;
+  }
+  attribute_[name] = wert;
+  return status::ok;
+}
+
+std::string SimElement::textWert() const {
+  auto it = attribute_.find("AXValue");
+  if (it == attribute_.end()) return {};
+  auto* s = std::get_if<std::string>(&it->second);
+  return s ? *s : std::string();
+}
+
+int SimElement::tue(const std::string& aktion) {
+  auto it = aktionen_.find(aktion);
+  if (it == aktionen_.end()) return status::fehler;
+  if (aktion == "AXPress") ++gedrueckt_;
+  // Copy: the hook may replace the action.
+  auto a = it->second;
+  if (a.wirkung) a.wirkung();
+  return a.antwort;
+}
+
+}  // namespace pelkon
