@@ -1,0 +1,258 @@
+// Reading attributes: the AX names answered from what AT-SPI knows of an element.
+#include <atspi/atspi.h>
+
+#include <cctype>
+#include <string_view>
+
+#include "platform/linux/atspi_intern.h"
+
+namespace pelkon {
+namespace {
+
+// Trims white space at both ends; menu items carry padding blanks.
+std::string getrimmt(std::string_view s) {
+  auto leer = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  size_t a = 0, b = s.size();
+  while (a < b && leer(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && leer(static_cast<unsigned char>(s[b - 1]))) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+// GTK falls back to the widget's class name when a widget has no label ("GtkMenuButton",
+// "AdwGizmo"); such a name says nothing to a reader, so it counts as no name. GTK 4 also uses
+// the application's own class names ("HistoryView"): for GTK 4 every bare CamelCase identifier
+// counts, elsewhere only the toolkit prefixes.
+bool istKlassenName(std::string_view n, bool gtk4) {
+  if (n.empty()) return false;
+  for (char c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  for (std::string_view p : {"Gtk", "Adw", "Gdk", "Gsk"})
+    if (n.size() > p.size() && n.starts_with(p) && std::isupper(static_cast<unsigned char>(n[p.size()])))
+      return true;
+  if (!gtk4 || !std::isupper(static_cast<unsigned char>(n[0]))) return false;
+  int buckel = 0;
+  bool klein = false;
+  for (size_t i = 1; i < n.size(); ++i) {
+    auto c = static_cast<unsigned char>(n[i]);
+    if (std::islower(c)) klein = true;
+    if (std::isupper(c) && klein) ++buckel;
+  }
+  return buckel >= 1 && klein;
+}
+
+// Character offset → UTF-16 code units.
+int64_t einheitenBei(const std::string& utf8, int zeichen) {
+  int64_t einheiten = 0;
+  int gezaehlt = 0;
+  for (size_t i = 0; i < utf8.size() && gezaehlt < zeichen; ++gezaehlt) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    size_t laenge = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    einheiten += laenge == 4 ? 2 : 1;
+    i += laenge;
+  }
+  return einheiten;
+}
+
+}  // namespace
+
+using namespace atspi;
+
+Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axRolleText) {
+  if (e.art != Art::echt) return {};
+  auto r = l.rolle();
+  if (!r) return {};
+  if (*r == ATSPI_ROLE_PASSWORD_TEXT) return {};  // a secret never leaves its program
+  if (istTextRolle(axRolleText)) {
+    if (auto t = l.text()) return *t;
+    return {};
+  }
+  if (axRolleText == "AXStaticText" || axRolleText == "AXHeading") {
+    if (auto t = l.text(); t && !t->empty()) return *t;
+    if (auto n = l.name()) return *n;
+    return {};
+  }
+  if (axRolleText == "AXCheckBox" || axRolleText == "AXRadioButton") {
+    if (!l.zustaende()) return {};
+    return Zahl{l.hat(ATSPI_STATE_CHECKED) ? 1.0 : 0.0};
+  }
+  if (axRolleText == "AXSlider") {
+    GRef<AtspiValue> v(atspi_accessible_get_value_iface(e.obj.get()));
+    if (!v) return {};
+    GError* f = nullptr;
+    double d = atspi_value_get_current_value(v.get(), &f);
+    if (!l.ok(f)) return {};
+    return Zahl{d};
+  }
+  if (axRolleText == "AXCell") {
+    if (auto t = l.text()) return *t;
+    return {};
+  }
+  return {};
+}
+
+Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, const std::string& axRolleText) {
+  if (e.art == Art::leer) return std::string();
+  if (e.art == Art::zeile) return {};
+  auto n = l.name();
+  if (!n) return {};
+  std::string t = getrimmt(*n);
+  if (istKlassenName(t, istGtk4(l, e.obj.get()))) t.clear();
+  // GTK 3 names a field after its label only through the labelled-by relation.
+  if (t.empty() && e.art == Art::echt &&
+      (istTextRolle(axRolleText) || axRolleText == "AXSlider" || axRolleText == "AXPopUpButton"))
+    t = beschriftung(l, e.obj.get());
+  return t;
+}
+
+std::string AtspiZugang::Innen::beschriftung(Lesung& l, AtspiAccessible* o) {
+  if (l.aus()) return "";
+  GError* f = nullptr;
+  GFeld beziehungen(atspi_accessible_get_relation_set(o, &f));
+  if (!l.ok(f) || !beziehungen) return "";
+  std::string r;
+  for (guint i = 0; i < beziehungen->len; ++i) {
+    GRef<AtspiRelation> b(g_array_index(beziehungen.get(), AtspiRelation*, i));
+    if (!r.empty() || atspi_relation_get_relation_type(b.get()) != ATSPI_RELATION_LABELLED_BY ||
+        atspi_relation_get_n_targets(b.get()) < 1)
+      continue;
+    Objekt ziel(atspi_relation_get_target(b.get(), 0));
+    if (!ziel || l.aus()) continue;
+    r = getrimmt(ausGText(atspi_accessible_get_name(ziel.get(), &f)));
+    if (!l.ok(f)) r.clear();
+  }
+  return r;
+}
+
+Wert AtspiZugang::Innen::platzhalter(Lesung& l, AtspiElement& e, const std::string& axRolleText) {
+  if (e.art != Art::echt || !istTextRolle(axRolleText) || l.aus()) return {};
+  GError* f = nullptr;
+  GTabelle attribute(atspi_accessible_get_attributes(e.obj.get(), &f));
+  if (!l.ok(f) || !attribute) return {};
+  auto* t = static_cast<const char*>(g_hash_table_lookup(attribute.get(), "placeholder-text"));
+  if (!t) return {};
+  return std::string(t);
+}
+
+Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, const std::string& name,
+                              std::optional<std::string>& rolleMemo) {
+  if (l.aus()) return {};
+  auto rolle = [&]() -> const std::string& {
+    if (!rolleMemo) rolleMemo = axRolle(l, e);
+    return *rolleMemo;
+  };
+  bool echtOderMenue = e.art == Art::echt || e.art == Art::eintrag || e.art == Art::menue;
+  if (name == "AXRole") {
+    const std::string& r = rolle();
+    if (r.empty()) return {};
+    return r;
+  }
+  if (name == "AXSubrole") {
+    if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_PASSWORD_TEXT) return std::string("AXSecureTextField");
+    return {};
+  }
+  if (name == "AXTitle") return titel(l, e, rolle());
+  if (name == "AXDescription") {
+    if (!echtOderMenue) return {};
+    auto d = l.beschreibung();
+    if (!d) return {};
+    return getrimmt(*d);
+  }
+  if (name == "AXHelp") return {};  // AT-SPI 2.46 has no help text; GTK and Qt put tool tips into the description
+  if (name == "AXPlaceholderValue") return platzhalter(l, e, rolle());
+  if (name == "AXValue") return wert(l, e, rolle());
+  if (name == "AXPosition" || name == "AXSize") {
+    std::optional<Rechteck> r;
+    if (e.art == Art::zeile) r = zeilenRahmen(l, e);
+    else if (e.art != Art::leer) r = bildschirmRahmen(l, e.obj.get(), e.fenster.get());
+    if (!r) return {};
+    if (name == "AXPosition") return Punkt{r->x, r->y};
+    return Groesse{r->breite, r->hoehe};
+  }
+  if (name == "AXFocused") {
+    if (!echtOderMenue) return false;
+    if (!l.zustaende()) return {};
+    return l.hat(ATSPI_STATE_FOCUSED);
+  }
+  if (name == "AXEnabled") {
+    if (e.art == Art::leer || e.art == Art::zeile) return true;
+    if (!l.zustaende()) return {};
+    // GTK 4 sets only SENSITIVE; disabled menu items have neither.
+    return l.hat(ATSPI_STATE_ENABLED) || l.hat(ATSPI_STATE_SENSITIVE);
+  }
+  if (name == "AXSelected") {
+    if (e.art == Art::zeile) {
+      GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
+      if (!t) return {};
+      GError* f = nullptr;
+      bool s = atspi_table_is_row_selected(t.get(), e.zeile, &f);
+      if (!l.ok(f)) return {};
+      return s;
+    }
+    if (!echtOderMenue || !l.zustaende()) return {};
+    return l.hat(ATSPI_STATE_SELECTED);
+  }
+  if (name == "AXChildren") {
+    auto k = kinder(l, e);
+    if (l.aus() && k.empty()) return {};
+    return k;
+  }
+  if (name == "AXParent") {
+    if (e.art == Art::menue) return Element(kindVon(e, Art::eintrag, geteilt(e.obj.get())));
+    if (e.art == Art::zeile) return Element(kindVon(e, Art::echt, geteilt(e.obj.get())));
+    if (e.art == Art::leer) return {};
+    GError* f = nullptr;
+    Objekt p(atspi_accessible_get_parent(e.obj.get(), &f));
+    if (!l.ok(f) || !p) return {};
+    return Element(neu(Art::echt, std::move(p)));
+  }
+  if (e.art != Art::echt) return {};
+  if (name == "AXWindows") {
+    auto w = fensterListe(l);
+    if (l.aus() && w.empty()) return {};
+    return w;
+  }
+  if (name == "AXFocusedWindow") {
+    if (auto w = fokusFenster(l, true)) return w;
+    return {};
+  }
+  if (name == "AXMainWindow") {
+    if (auto w = fokusFenster(l, false)) return w;
+    return {};
+  }
+  if (name == "AXMenuBar") {
+    if (auto m = menueLeiste(l, e)) return m;
+    return {};
+  }
+  if (name == "AXFocusedUIElement") {
+    if (auto f = fokusElement(l, e)) return f;
+    return {};
+  }
+  if (name == "AXSelectedTextRange") {
+    GRef<AtspiText> t(atspi_accessible_get_text_iface(e.obj.get()));
+    if (!t) return {};
+    GError* f = nullptr;
+    int ort = atspi_text_get_caret_offset(t.get(), &f);
+    if (!l.ok(f)) return {};
+    auto text = l.text().value_or("");
+    int anfang = ort, ende = ort;
+    if (atspi_text_get_n_selections(t.get(), &f) > 0 && l.ok(f)) {
+      AtspiRange* b = atspi_text_get_selection(t.get(), 0, &f);
+      if (l.ok(f) && b) {
+        anfang = b->start_offset;
+        ende = b->end_offset;
+      }
+      g_free(b);
+    } else if (!l.ok(f)) {
+      return {};
+    }
+    int64_t a = einheitenBei(text, anfang);
+    return Bereich{a, einheitenBei(text, ende) - a};
+  }
+  if (name == "AXNumberOfCharacters") {
+    if (auto t = l.text()) return Zahl{static_cast<double>(einheitenBei(*t, static_cast<int>(t->size())))};
+    return {};
+  }
+  return AXFehler{status::nichtUnterstuetzt};
+}
+
+}  // namespace pelkon

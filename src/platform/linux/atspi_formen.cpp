@@ -1,0 +1,143 @@
+// The bridged shapes: GTK menu objects as entry and menu, table rows built over bare cells.
+#include <atspi/atspi.h>
+
+#include <algorithm>
+
+#include "platform/linux/atspi_intern.h"
+
+namespace pelkon {
+
+using namespace atspi;
+
+// Whether a table lists its cells directly (GTK 3 tree views) and so needs rows built.
+bool AtspiZugang::Innen::zellenDirekt(Lesung& l, AtspiAccessible* o) {
+  auto r = l.rolle();
+  if (!r || (*r != ATSPI_ROLE_TABLE && *r != ATSPI_ROLE_TREE_TABLE)) return false;
+  GRef<AtspiTable> t(atspi_accessible_get_table_iface(o));
+  if (!t) return false;
+  auto n = l.kinderZahl();
+  if (!n || *n == 0) return false;
+  Objekt letztes = l.kind(*n - 1);
+  return letztes && rolleVon(l, letztes.get()) == ATSPI_ROLE_TABLE_CELL;
+}
+
+std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
+  std::vector<Element> r;
+  switch (e.art) {
+    case Art::leer:
+      return r;
+    case Art::eintrag:
+      r.push_back(kindVon(e, Art::menue, geteilt(e.obj.get())));
+      return r;
+    case Art::zeile:
+      return zellen(l, e);
+    case Art::menue:
+    case Art::echt:
+    case Art::zelle:
+      break;
+  }
+  auto rolle = l.rolle();
+  if (!rolle) return r;
+  bool menueArtig = e.art == Art::menue || *rolle == ATSPI_ROLE_MENU_BAR || *rolle == ATSPI_ROLE_MENU;
+  if (e.art == Art::echt && *rolle == ATSPI_ROLE_MENU_BAR) {
+    // The first entry stands for the system menu and is skipped by readers of the menu bar.
+    r.push_back(kindVon(e, Art::leer, nullptr));
+  }
+  if (e.art == Art::echt && zellenDirekt(l, e.obj.get())) return zeilen(l, e);
+  auto n = l.kinderZahl();
+  if (!n) return r;
+  for (int i = 0; i < *n; ++i) {
+    Objekt k = l.kind(i);
+    if (l.aus()) break;
+    if (!k) continue;
+    // GTK: a menu title (or submenu entry) is a "menu" object holding its items directly.
+    if (menueArtig && rolleVon(l, k.get()) == ATSPI_ROLE_MENU) {
+      auto eintrag = kindVon(e, Art::eintrag, std::move(k));
+      eintrag->inLeiste = *rolle == ATSPI_ROLE_MENU_BAR && e.art == Art::echt;
+      r.push_back(std::move(eintrag));
+    } else {
+      r.push_back(kindVon(e, Art::echt, std::move(k)));
+    }
+  }
+  return r;
+}
+
+// Column headers, then one row element per table row.
+std::vector<Element> AtspiZugang::Innen::zeilen(Lesung& l, AtspiElement& e) {
+  std::vector<Element> r;
+  GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
+  if (!t) return r;
+  GError* f = nullptr;
+  int spalten = atspi_table_get_n_columns(t.get(), &f);
+  if (!l.ok(f)) return r;
+  int reihen = atspi_table_get_n_rows(t.get(), &f);
+  if (!l.ok(f)) return r;
+  auto n = l.kinderZahl().value_or(0);
+  for (int i = 0; i < std::min(spalten, n); ++i) {
+    Objekt k = l.kind(i);
+    if (!k) break;
+    if (rolleVon(l, k.get()) == ATSPI_ROLE_TABLE_COLUMN_HEADER) r.push_back(kindVon(e, Art::echt, std::move(k)));
+  }
+  // No reader looks past a few thousand elements; a table of millions stays cheap.
+  reihen = std::min(reihen, 10000);
+  auto rahmen = bildschirmRahmen(l, e.obj.get(), e.fenster.get());
+  for (int z = 0; z < reihen; ++z) {
+    auto zeile = kindVon(e, Art::zeile, geteilt(e.obj.get()), z);
+    zeile->spalten = spalten;
+    zeile->tabelle = rahmen;
+    r.push_back(std::move(zeile));
+  }
+  return r;
+}
+
+// The cells of a row, as handles looked up when read: rows scrolled out of sight cost nothing.
+std::vector<Element> AtspiZugang::Innen::zellen(Lesung&, AtspiElement& e) {
+  std::vector<Element> r;
+  for (int s = 0; s < e.spalten; ++s) {
+    auto zelle = kindVon(e, Art::zelle, geteilt(e.obj.get()), e.zeile);
+    zelle->spalte = s;
+    r.push_back(std::move(zelle));
+  }
+  return r;
+}
+
+// A row spans its table's width at the height of its first cell.
+std::optional<Rechteck> AtspiZugang::Innen::zeilenRahmen(Lesung& l, AtspiElement& e) {
+  GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
+  if (!t || e.spalten <= 0 || l.aus()) return std::nullopt;
+  GError* f = nullptr;
+  Objekt z(atspi_table_get_accessible_at(t.get(), e.zeile, 0, &f));
+  if (!l.ok(f) || !z) return std::nullopt;
+  Lesung zl(z.get());
+  auto r = bildschirmRahmen(zl, z.get(), e.fenster.get());
+  if (zl.aus()) {
+    l.fehlschlag(zl.status());
+    return std::nullopt;
+  }
+  if (!r || !e.tabelle || r->x <= kVerborgen || e.tabelle->x <= kVerborgen) return r;
+  return Rechteck{e.tabelle->x, r->y, e.tabelle->breite, r->hoehe};
+}
+
+// Whether an element can still be operated: it is one of ours and its program still has it.
+bool AtspiZugang::Innen::lebt(AtspiElement* e) {
+  if (!e || !loese(*e)) return false;
+  if (!e->obj) return true;
+  Lesung l(e->obj.get());
+  return l.zustaende() != nullptr;
+}
+
+// Turns a cell handle into the cell itself; false when the table no longer has it.
+bool AtspiZugang::Innen::loese(AtspiElement& e) {
+  if (e.art != Art::zelle) return true;
+  GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
+  if (!t) return false;
+  GError* f = nullptr;
+  Objekt z(atspi_table_get_accessible_at(t.get(), e.zeile, e.spalte, &f));
+  GFehler halter(f);
+  if (f || !z) return false;
+  e.obj = std::move(z);
+  e.art = Art::echt;
+  return true;
+}
+
+}  // namespace pelkon

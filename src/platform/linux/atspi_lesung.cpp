@@ -1,0 +1,164 @@
+// One read of an object: its facts memoised, given up at the first call that fails or times out.
+#include <atspi/atspi.h>
+
+#include <chrono>
+#include <map>
+#include <string_view>
+
+#include "platform/linux/atspi_intern.h"
+
+namespace pelkon::atspi {
+
+bool zeitUeberschritten(const GError* f) {
+  std::string_view m = f && f->message ? f->message : "";
+  return m.find("NoReply") != std::string_view::npos || m.find("Did not receive a reply") != std::string_view::npos ||
+         m.find("imeout") != std::string_view::npos || m.find("timed out") != std::string_view::npos;
+}
+
+namespace {
+
+// Programs that let a call time out, and until when they count as not answering. libatspi
+// makes two calls of some reads and reports some time-outs as empty answers, so without this a
+// stopped program cost several time-outs per read instead of one for a whole snapshot.
+std::map<std::string, std::chrono::steady_clock::time_point>& stumm() {
+  static std::map<std::string, std::chrono::steady_clock::time_point> programme;
+  return programme;
+}
+constexpr auto stummDauer = std::chrono::seconds(2);
+
+}  // namespace
+
+std::chrono::milliseconds& grenze() {
+  static std::chrono::milliseconds g{800};
+  return g;
+}
+
+bool Lesung::aus() {
+  if (aus_) return true;
+  letzter_ = std::chrono::steady_clock::now();
+  auto it = stumm().find(busVon(o_));
+  if (it == stumm().end()) return false;
+  if (letzter_ >= it->second) {
+    stumm().erase(it);
+    return false;
+  }
+  fehlschlag(status::kannNichtFertig);
+  return true;
+}
+
+bool Lesung::ok(GError* f) {
+  GFehler halter(f);
+  auto jetzt = std::chrono::steady_clock::now();
+  bool zeit = (f && zeitUeberschritten(f)) || jetzt - letzter_ >= grenze() * 9 / 10;
+  letzter_ = jetzt;
+  if (!f && !zeit) return true;
+  if (zeit) stumm()[busVon(o_)] = jetzt + stummDauer;
+  if (status_ == status::ok) status_ = zeit ? status::kannNichtFertig : status::ungueltigesElement;
+  aus_ = true;
+  return false;
+}
+
+void Lesung::fehlschlag(int s) {
+  if (status_ == status::ok) status_ = s;
+  aus_ = true;
+}
+
+std::optional<AtspiRole> Lesung::rolle() {
+  if (!rolle_ && !aus()) {
+    GError* f = nullptr;
+    AtspiRole r = atspi_accessible_get_role(o_, &f);
+    if (ok(f)) rolle_ = r;
+  }
+  return rolle_;
+}
+
+AtspiStateSet* Lesung::zustaende() {
+  if (!zustaende_ && !aus()) {
+    zustaende_.reset(atspi_accessible_get_state_set(o_));
+    if (!ok(nullptr)) {
+      zustaende_.reset();
+    } else if (!zustaende_ || atspi_state_set_contains(zustaende_.get(), ATSPI_STATE_DEFUNCT)) {
+      zustaende_.reset();
+      fehlschlag(status::ungueltigesElement);
+    }
+  }
+  return zustaende_.get();
+}
+
+bool Lesung::hat(AtspiStateType s) {
+  AtspiStateSet* z = zustaende();
+  return z && atspi_state_set_contains(z, s);
+}
+
+std::optional<std::string> Lesung::name() {
+  if (!name_ && !aus()) {
+    GError* f = nullptr;
+    gchar* t = atspi_accessible_get_name(o_, &f);
+    if (ok(f)) name_ = ausGText(t);
+    else g_free(t);
+  }
+  return name_;
+}
+
+std::optional<std::string> Lesung::beschreibung() {
+  if (!beschreibung_ && !aus()) {
+    GError* f = nullptr;
+    gchar* t = atspi_accessible_get_description(o_, &f);
+    if (ok(f)) beschreibung_ = ausGText(t);
+    else g_free(t);
+  }
+  return beschreibung_;
+}
+
+std::optional<AtspiRect> Lesung::rahmen() {
+  if (!rahmen_ && !aus()) {
+    GRef<AtspiComponent> k(atspi_accessible_get_component_iface(o_));
+    if (!k) return std::nullopt;
+    GError* f = nullptr;
+    Rahmen r(atspi_component_get_extents(k.get(), ATSPI_COORD_TYPE_SCREEN, &f));
+    if (ok(f) && r) rahmen_ = *r;
+  }
+  return rahmen_;
+}
+
+std::optional<std::string> Lesung::text() {
+  if (!text_ && !aus()) {
+    GRef<AtspiText> t(atspi_accessible_get_text_iface(o_));
+    if (!t) return std::nullopt;
+    GError* f = nullptr;
+    gchar* s = atspi_text_get_text(t.get(), 0, -1, &f);
+    if (ok(f)) text_ = ausGText(s);
+    else g_free(s);
+  }
+  return text_;
+}
+
+std::optional<int> Lesung::kinderZahl() {
+  if (!kinderZahl_ && !aus()) {
+    GError* f = nullptr;
+    int n = atspi_accessible_get_child_count(o_, &f);
+    if (ok(f)) {
+      if (n < 0) fehlschlag(status::ungueltigesElement);
+      else kinderZahl_ = n;
+    }
+  }
+  return kinderZahl_;
+}
+
+Objekt Lesung::kind(int i) {
+  if (aus()) return nullptr;
+  GError* f = nullptr;
+  Objekt k(atspi_accessible_get_child_at_index(o_, i, &f));
+  if (!ok(f)) return nullptr;
+  return k;
+}
+
+std::optional<AtspiRole> rolleVon(Lesung& aussen, AtspiAccessible* o) {
+  if (aussen.aus()) return std::nullopt;
+  GError* f = nullptr;
+  AtspiRole r = atspi_accessible_get_role(o, &f);
+  if (!aussen.ok(f)) return std::nullopt;
+  return r;
+}
+
+}  // namespace pelkon::atspi
