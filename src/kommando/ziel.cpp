@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <unicode/unistr.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "model/heim.h"
 #include "platform/linux/linux.h"
 #include "platform/prozess.h"
+#include "rules/text.h"
 #include "run/lauf.h"
 
 namespace pelkon::kommando {
@@ -59,13 +59,6 @@ bool zugangBereit(Zugang& zugang) {
   if (zugang.vertraut()) return true;
   zeile("Die Bedienungshilfen ließen sich nicht einschalten.");
   return false;
-}
-
-// Arguments may hold any bytes (a terminal of another encoding); the model requests need UTF-8.
-std::string alsUtf8(const std::string& s) {
-  std::string r;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size()))).toUTF8String(r);
-  return r;
 }
 
 // The run a stop reaches; none while the program is still being looked for.
@@ -136,7 +129,8 @@ int einZiel(const Optionen& optionen) {
   }
   if (app && !zugangBereit(plattform.zugang)) return 1;
 
-  auto lauf = std::make_shared<Lauf>(plattform, katalog, alsUtf8(*optionen.ziel), mitClaude(), app);
+  // A terminal of another encoding may give any bytes; the model requests need UTF-8.
+  auto lauf = std::make_shared<Lauf>(plattform, katalog, text::gueltig(*optionen.ziel), mitClaude(), app);
   lauf->melde = [](const std::string& text) { zeile(text); };
   lauf->bestaetige = frageTerminal;
   {

@@ -67,6 +67,8 @@ bool enthaelt(std::string_view heuhaufen, std::string_view nadel) {
   return nfc(heuhaufen).find(nfc(nadel)) != std::string::npos;
 }
 
+std::string gueltig(std::string_view s) { return nach(aus(s)); }
+
 bool gueltigesUtf8(std::string_view s) {
   int32_t i = 0;
   const auto n = static_cast<int32_t>(s.size());

@@ -18,6 +18,8 @@ std::vector<std::string> zeichen(std::string_view s);
 size_t laenge(std::string_view s);
 // Substring test under canonical equivalence.
 bool enthaelt(std::string_view heuhaufen, std::string_view nadel);
+// The text as valid UTF-8: broken bytes become U+FFFD.
+std::string gueltig(std::string_view s);
 // Whether the whole text is valid UTF-8.
 bool gueltigesUtf8(std::string_view s);
 // Length in UTF-16 code units.

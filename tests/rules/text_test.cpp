@@ -29,6 +29,8 @@ TEST(Text, UngueltigesUtf8StuerztNicht) {
   EXPECT_TRUE(gueltigesUtf8("äb"));
   EXPECT_GT(laenge(kaputt), 0u);
   EXPECT_FALSE(klein(kaputt).empty());
+  EXPECT_EQ(gueltig(kaputt), "a\uFFFD\uFFFDb\uFFFD");
+  EXPECT_EQ(gueltig("äb"), "äb");
 }
 
 TEST(Text, TrimmtNurDieGenanntenZeichen) {
