@@ -7,6 +7,10 @@
 # desktop lives in its own PID namespace where the kernel allows one, and otherwise every process
 # carrying this desktop's marker in its environment is killed at the end.
 #
+# Where the kernel allows it, the desktop also gets its own mount and network namespace: a private
+# /tmp/.X11-unix and private abstract sockets and loopback, so any number of desktops (and their
+# servers on fixed loopback ports) run side by side without taking each other's display.
+#
 # COMMAND sees DISPLAY, DBUS_SESSION_BUS_ADDRESS, AT_SPI_BUS_ADDRESS and PELKON_SCHREIBTISCH
 # (the private directory; removed at the end). The exit status is COMMAND's.
 set -euo pipefail
@@ -53,7 +57,13 @@ case "${1:-}" in
   ;;
 *)
   # A private PID namespace: when its first process ends, the kernel ends all the others.
+  if [ -z "${PELKON_OHNE_NAMENSRAUM:-}" ] \
+    && unshare --pid --fork --mount-proc --mount --net true 2>/dev/null; then
+    export PELKON_EIGENE_ANZEIGE=1
+    exec unshare --pid --fork --kill-child --mount-proc --mount --net -- "$selbst" --innen "$@"
+  fi
   if [ -z "${PELKON_OHNE_NAMENSRAUM:-}" ] && unshare --pid --fork --mount-proc true 2>/dev/null; then
+    export PELKON_NUR_PID_RAUM=1
     exec unshare --pid --fork --kill-child --mount-proc -- "$selbst" --innen "$@"
   fi
   exec "$selbst" --innen "$@"
@@ -104,8 +114,22 @@ export LANG=de_DE.UTF-8 LANGUAGE=de_DE:de LC_ALL=de_DE.UTF-8
 export GDK_BACKEND=x11 QT_QPA_PLATFORM=xcb GSETTINGS_BACKEND=memory
 unset NO_AT_BRIDGE WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS SESSION_MANAGER
 
+sperre=()
+if [ -n "${PELKON_EIGENE_ANZEIGE:-}" ]; then
+  # Own sockets: nothing else can see or take this display, so lock files are not needed.
+  mkdir -p /tmp/.X11-unix
+  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
+  ip link set lo up
+  sperre=(-nolock)
+elif [ -n "${PELKON_NUR_PID_RAUM:-}" ]; then
+  # A PID namespace alone: Xvfb would take other desktops' locks for stale (their PIDs are not
+  # visible here), so it does without them, as before.
+  sperre=(-nolock)
+fi
+unset PELKON_EIGENE_ANZEIGE PELKON_NUR_PID_RAUM
+
 # -displayfd picks a free display and reports it once the server accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -nolock -noreset 3>"$ort/anzeige" >"$ort/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "${sperre[@]}" -noreset 3>"$ort/anzeige" >"$ort/xvfb.log" 2>&1 &
 xvfb=$!
 if ! warte_bis 15 grep -q '[0-9]' "$ort/anzeige"; then
   melde "Xvfb startet nicht"; cat "$ort/xvfb.log" >&2; exit 97
