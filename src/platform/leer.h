@@ -1,9 +1,10 @@
 #pragma once
-// Platform pieces for a machine without a desktop: nothing is running, nothing can be operated.
+// Platform pieces for a machine without a desktop: nothing is running, nothing can be operated or heard.
 
 #include "platform/arbeitsplatz.h"
 #include "platform/ereignisse.h"
 #include "platform/katalogquelle.h"
+#include "platform/mikrofon.h"
 #include "platform/zugang.h"
 
 namespace pelkon {
@@ -58,6 +59,12 @@ class LeererArbeitsplatz : public Arbeitsplatz {
 class LeereKatalogquelle : public Katalogquelle {
  public:
   std::vector<Eintrag> lesen() override { return {}; }
+};
+
+class LeeresMikrofon : public Mikrofon {
+ public:
+  void frageZugang(std::function<void(bool)> antwort) override { antwort(false); }
+  std::shared_ptr<Rekorder> rekorder(const std::string&, const Aufnahmeformat&) override { return nullptr; }
 };
 
 }  // namespace pelkon
