@@ -114,9 +114,10 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
   }
 
   if (typ == "taste") {
-    const std::string kombination = normTaste(text);
-    const bool fragen =
-        istHeikleTaste(kombination) || ((kombination == "return" || kombination == "enter") && istBote(*bild));
+    // Judged by the keys it presses, so no spelling slips past a rule.
+    Ereignisse& e = plattform_.ereignisse;
+    const auto druck = erkenne(e, text);
+    const bool fragen = istHeikleTaste(e, text) || (druck && druck->code == 36 && istBote(*bild));
     if (fragen && !bestaetige(text + " in " + bild->app + " drücken?")) return {false, abgelehnt, false};
     melde("Drückt " + text);
     const bool ok = druecke(plattform_, text, bild->pid);

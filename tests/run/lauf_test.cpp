@@ -183,6 +183,14 @@ TEST(Lauf, EndetMitDemTextDerLage) {
        "Das klappt hier nicht. Zuletzt: „OK“ geklickt.",
        {"1. „OK“ geklickt", "2. „OK“ geklickt", "3. „OK“ geklickt", "4. „OK“ geklickt"},
        {eskalation}},
+      {"ein gescheitertes Zeigen zählt als Fehler",
+       "drück",
+       false,
+       {antwort(R"({"typ":"zeigen","id":99})"), antwort(R"({"typ":"klick","id":98})"), fertig("weiter")},
+       {},
+       "Das klappt hier nicht. Zuletzt: Element 98 gibt es nicht.",
+       {"1. Element 99 gibt es nicht", "2. Element 98 gibt es nicht"},
+       {eskalation}},
       {"Modellfehler", "drück ok", false, {}, {}, "Skript zu Ende", {}, {}},
   };
   for (const auto& f : faelle) {
@@ -274,6 +282,17 @@ TEST(Eskalation, ClaudeUebernimmtMitFrischenZaehlernUndOhneVorigeAntwort) {
   EXPECT_EQ(u.mitClaude, (std::vector<bool>{false, false, true, true, true}));
   EXPECT_THAT(u.fragen, ElementsAre(eskalation));
   EXPECT_EQ(u.verlauf().size(), 4u);
+}
+
+// Claude starts without the stall the local model left: one unreadable reply of its own does not end the run.
+TEST(Eskalation, ClaudeBeginntOhneDenStau) {
+  Umgebung u;
+  u.notizen();
+  u.antworten = {"kaputt", "{kaputt", "auch kaputt", fertig("Claude war da.")};
+  u.ja = {true};
+  EXPECT_EQ(u.los("drück"), "Claude war da.");
+  EXPECT_EQ(u.mitClaude, (std::vector<bool>{false, false, true, true}));
+  EXPECT_THAT(u.fragen, ElementsAre(eskalation));
 }
 
 TEST(Eskalation, AngenommenImZwoelftenSchrittEndetOhneClaude) {
