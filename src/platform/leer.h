@@ -47,6 +47,7 @@ class LeereEreignisse : public Ereignisse {
 class LeererArbeitsplatz : public Arbeitsplatz {
  public:
   std::optional<Programm> vorne() override { return std::nullopt; }
+  std::optional<Programm> programmVon(int32_t) override { return std::nullopt; }
   bool aktiviere(const Programm&) override { return false; }
   void oeffne(const std::string&, const std::optional<std::string>&, bool,
               std::function<void(std::optional<Programm>)> fertig) override {

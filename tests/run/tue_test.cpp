@@ -218,6 +218,57 @@ TEST(Tue, OeffnenPrueftAnzeigenameUndDateinameEinzeln) {
   }
 }
 
+// Opening a program that runs in a terminal would open the terminal: refused like it, and not offered.
+TEST(Tue, ProgrammImTerminalIstGesperrt) {
+  const std::string vim = "/usr/share/applications/vim.desktop";
+  for (const std::string ziel : {"mach", "öffne vim"}) {
+    SCOPED_TRACE(ziel);
+    Umgebung u;
+    u.notizen();
+    u.sim.katalog.setze({{vim, {"Vim"}, true}, {notizenOrt, {"Notes", "Notizen"}}});
+    u.desktop.installiere(vim, installation("Vim", "Vim"));
+    u.antworten = {antwort(R"({"typ":"oeffnen","text":"vim"})"), fertig("Ende.")};
+    const std::string ende = u.los(ziel);
+    if (ziel == "mach") {
+      EXPECT_EQ(ende, "Ende.");
+      EXPECT_THAT(u.verlauf(), ElementsAre("1. Vim ist gesperrt und wird nicht gesteuert"));
+      EXPECT_EQ(u.prompts[0].find("Vim"), std::string::npos);
+    } else {
+      EXPECT_EQ(ende, "Vim ist gesperrt und wird nicht gesteuert");
+      EXPECT_THAT(u.prompts, IsEmpty());
+    }
+    EXPECT_THAT(u.desktop.oeffnungen(), IsEmpty());
+  }
+}
+
+// A key that would type a character goes into a focused password field like typed text would.
+TEST(Tue, TasteInsPasswortfeldNie) {
+  const std::pair<std::string, bool> faelle[] = {
+      {"x", false},      {"shift+x", false}, {"space", false}, {"alt+x", false}, {"cmd+a", true},
+      {"ctrl+v", true},  {"tab", true},      {"down", true},   {"backspace", true},
+  };
+  for (const auto& [taste, erlaubt] : faelle) {
+    SCOPED_TRACE(taste);
+    Umgebung u;
+    SimProgramm& p = u.notizen();
+    SimElement& geheim = u.fenster->passwort("Passwort", {10, 80, 200, 24});
+    p.fokussiere(geheim);
+    const std::string zeile = ersteZeile(u, R"({"typ":"taste","text":")" + taste + R"("})");
+    if (erlaubt) {
+      EXPECT_EQ(zeile, "1. Taste " + taste + " gedrückt");
+    } else {
+      EXPECT_EQ(zeile, "1. Passwortfelder füllt Pelkon nie aus");
+      EXPECT_THAT(u.desktop.tasten(), IsEmpty());
+      EXPECT_EQ(geheim.wert(), "");
+    }
+  }
+  // The same keys in an ordinary field are pressed.
+  Umgebung u;
+  u.desktop.programmMitPid(u.notizen().pid())->fokussiere(*u.name);
+  EXPECT_EQ(ersteZeile(u, R"({"typ":"taste","text":"x"})"), "1. Taste x gedrückt");
+  EXPECT_EQ(u.name->wert(), "x");
+}
+
 TEST(Tue, FragtAuchWennNurDerWertHeikelIst) {
   for (const bool jaSagen : {false, true}) {
     Umgebung u;

@@ -77,6 +77,28 @@ int AtspiZugang::Innen::setze(AtspiElement& e, const std::string& name, const We
     }
     return status::nichtUnterstuetzt;
   }
+  if (name == "AXSelectedText") {
+    // Replaces the selection, or puts the text in at the caret; the caret then stands after it.
+    auto* neu = std::get_if<std::string>(&w);
+    GRef<AtspiText> t(atspi_accessible_get_text_iface(e.obj.get()));
+    GRef<AtspiEditableText> et(atspi_accessible_get_editable_text_iface(e.obj.get()));
+    if (!neu || !t || !et) return status::nichtUnterstuetzt;
+    gint ort = atspi_text_get_caret_offset(t.get(), &f);
+    if (f || ort < 0) return ergebnis(f, false);
+    if (atspi_text_get_n_selections(t.get(), nullptr) > 0) {
+      AtspiRange* r = atspi_text_get_selection(t.get(), 0, nullptr);
+      if (r && r->end_offset > r->start_offset &&
+          atspi_editable_text_delete_text(et.get(), r->start_offset, r->end_offset, &f))
+        ort = r->start_offset;
+      g_free(r);
+      if (f) return ergebnis(f, false);
+    }
+    const auto laenge = static_cast<gint>(g_utf8_strlen(neu->c_str(), -1));
+    if (!atspi_editable_text_insert_text(et.get(), ort, neu->c_str(), static_cast<gint>(neu->size()), &f) || f)
+      return ergebnis(f, false);
+    atspi_text_set_caret_offset(t.get(), ort + laenge, &f);
+    return ergebnis(f, true);
+  }
   if (name == "AXSelectedTextRange") {
     auto* b = std::get_if<Bereich>(&w);
     if (!b) return status::nichtUnterstuetzt;
