@@ -7,8 +7,8 @@ PAKETE_BAU="$PAKETE_BAU"
 PAKETE_TEST="$PAKETE_TEST"
 
 # Voice input.
-PAKETE_BAU="$PAKETE_BAU"
-PAKETE_TEST="$PAKETE_TEST"
+PAKETE_BAU="$PAKETE_BAU libpulse-dev libsndfile1-dev"
+PAKETE_TEST="$PAKETE_TEST pulseaudio pulseaudio-utils espeak-ng sox"
 
 # Everyday programs the desktop tests operate.
 PAKETE_TEST="$PAKETE_TEST"
