@@ -123,6 +123,9 @@ if [ -n "${PELKON_EIGENE_ANZEIGE:-}" ]; then
   # Own sockets: nothing else can see or take this display, so lock files are not needed.
   mkdir -p /tmp/.X11-unix
   mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
+  # Every such desktop is display 0, and Xvfb compiles its keymap into a file named after the
+  # display: a private directory for it, or parallel desktops remove each other's keymap.
+  [ -d /var/lib/xkb ] && mount -t tmpfs -o mode=755 tmpfs /var/lib/xkb
   ip link set lo up
   sperre=(-nolock)
 elif [ -n "${PELKON_NUR_PID_RAUM:-}" ]; then
