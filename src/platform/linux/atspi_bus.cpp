@@ -29,6 +29,9 @@ bool atspiBereit() {
   int r = atspi_init();
   // Already started (by a test's own checks, say): usable only if that start found the bus.
   bereit = r == 0 || (r == 1 && atspi_get_a11y_bus() != nullptr);
+  // From the first call on, a program that does not answer costs the read limit, not libatspi's
+  // 15-second grace for programs it has just met (looking a stopped program up cost 16 s).
+  if (*bereit) atspi_set_timeout(static_cast<gint>(grenze().count()), 0);
   return *bereit;
 }
 
