@@ -238,8 +238,9 @@ int haupt(int argc, char** argv) {
   LeererArbeitsplatz arbeitsplatz;
   EchteUhr uhr;
   LeereKatalogquelle quelle;
-  Plattform mitVorrat{gesammelt, ereignisse, arbeitsplatz, uhr, quelle};
-  Plattform ohneVorrat{einzeln, ereignisse, arbeitsplatz, uhr, quelle};
+  LeeresMikrofon mikrofon;
+  Plattform mitVorrat{gesammelt, ereignisse, arbeitsplatz, uhr, quelle, mikrofon};
+  Plattform ohneVorrat{einzeln, ereignisse, arbeitsplatz, uhr, quelle, mikrofon};
   Programm programm{pid, name, {}};
 
   // Ready once a snapshot lists something; then one more second for the program to settle.

@@ -7,11 +7,11 @@ PAKETE_BAU="$PAKETE_BAU"
 PAKETE_TEST="$PAKETE_TEST"
 
 # Voice input.
-PAKETE_BAU="$PAKETE_BAU"
-PAKETE_TEST="$PAKETE_TEST"
+PAKETE_BAU="$PAKETE_BAU libpulse-dev libsndfile1-dev"
+PAKETE_TEST="$PAKETE_TEST pulseaudio pulseaudio-utils espeak-ng sox"
 
 # Everyday programs the desktop tests operate.
-PAKETE_TEST="$PAKETE_TEST"
+PAKETE_TEST="$PAKETE_TEST gedit gnome-text-editor gnome-clocks kcalc evince thunar libreoffice-calc chromium"
 
 # Fuzzing and sanitizer builds.
 PAKETE_TEST="$PAKETE_TEST"

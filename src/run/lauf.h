@@ -66,6 +66,9 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   bool eskaliere();
   std::shared_ptr<Denker> jetzigerDenker() const;
   void setzeProgramm(const Programm& neu);
+  // The program with its names as they are now, the earlier ones kept: a program that takes a blocked
+  // name stays blocked, and one that drops one does not shed it.
+  Programm auffrischen(const Programm& programm);
   Ergebnis tue(const Aktion& aktion, const Bild* bild);
   bool druecken(const Teil& teil, int32_t pid);
   Ergebnis tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name);

@@ -27,7 +27,8 @@ class Lesen : public ::testing::Test {
   LeererArbeitsplatz arbeitsplatz;
   EchteUhr uhr;
   LeereKatalogquelle quelle;
-  Plattform plattform{zugang, ereignisse, arbeitsplatz, uhr, quelle};
+  LeeresMikrofon mikrofon;
+  Plattform plattform{zugang, ereignisse, arbeitsplatz, uhr, quelle, mikrofon};
 
   // Starts a program and waits until its window can be read.
   std::unique_ptr<Gestartet> starte(std::vector<std::string> argv) {

@@ -38,8 +38,9 @@ class Sammeln : public ::testing::Test {
   LeererArbeitsplatz arbeitsplatz;
   EchteUhr uhr;
   LeereKatalogquelle quelle;
-  Plattform mitVorrat{gesammelt, ereignisse, arbeitsplatz, uhr, quelle};
-  Plattform ohneVorrat{einzeln, ereignisse, arbeitsplatz, uhr, quelle};
+  LeeresMikrofon mikrofon;
+  Plattform mitVorrat{gesammelt, ereignisse, arbeitsplatz, uhr, quelle, mikrofon};
+  Plattform ohneVorrat{einzeln, ereignisse, arbeitsplatz, uhr, quelle, mikrofon};
 
   void SetUp() override { einzeln.setzeSammeln(false); }
 

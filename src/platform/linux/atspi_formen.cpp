@@ -21,6 +21,40 @@ bool AtspiZugang::Innen::zellenDirekt(Lesung& l, AtspiAccessible* o) {
   return letztes && rolleVon(l, letztes.get()) == ATSPI_ROLE_TABLE_CELL;
 }
 
+namespace {
+
+// What a button draws as its label: text, icons and the boxes holding them.
+bool nurBeschriftung(std::optional<AtspiRole> r) {
+  return r && (*r == ATSPI_ROLE_LABEL || *r == ATSPI_ROLE_STATIC || *r == ATSPI_ROLE_IMAGE || *r == ATSPI_ROLE_ICON ||
+               *r == ATSPI_ROLE_PANEL || *r == ATSPI_ROLE_FILLER);
+}
+
+}  // namespace
+
+// A named button, tab or menu item whose inner label repeats its name (GTK 4): the label is
+// part of it, not an element of its own.
+bool AtspiZugang::Innen::beschriftetSichSelbst(Lesung& l, AtspiElement& e) {
+  if (e.art != Art::echt) return false;
+  auto r = l.rolle();
+  if (!r) return false;
+  switch (*r) {
+    case ATSPI_ROLE_PUSH_BUTTON:
+    case ATSPI_ROLE_TOGGLE_BUTTON:
+    case ATSPI_ROLE_PAGE_TAB:
+    case ATSPI_ROLE_MENU_ITEM:
+    case ATSPI_ROLE_CHECK_MENU_ITEM:
+    case ATSPI_ROLE_RADIO_MENU_ITEM:
+    case ATSPI_ROLE_CHECK_BOX:
+    case ATSPI_ROLE_RADIO_BUTTON:
+      break;
+    default:
+      return false;
+  }
+  if (l.kinderZahl().value_or(0) == 0) return false;
+  auto n = l.name();
+  return n && !klarerName(*n, istGtk4(l, e.obj.get())).empty();
+}
+
 std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
   std::vector<Element> r;
   switch (e.art) {
@@ -46,10 +80,14 @@ std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
   if (e.art == Art::echt && zellenDirekt(l, e.obj.get())) return zeilen(l, e);
   auto n = l.kinderZahl();
   if (!n) return r;
+  AtspiAccessible* feld = kombiFeld(l, e);  // part of the combo box itself
+  bool beschriftet = beschriftetSichSelbst(l, e);
   for (int i = 0; i < *n; ++i) {
     Objekt k = l.kind(i);
     if (l.aus()) break;
     if (!k) continue;
+    if (feld && k.get() == feld) continue;
+    if (beschriftet && nurBeschriftung(rolleVon(l, k.get()))) continue;
     // GTK: a menu title (or submenu entry) is a "menu" object holding its items directly.
     if (menueArtig && rolleVon(l, k.get()) == ATSPI_ROLE_MENU) {
       auto eintrag = kindVon(e, Art::eintrag, std::move(k));

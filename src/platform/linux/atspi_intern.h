@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/linux/fenster_x11.h"
@@ -75,6 +76,9 @@ class AtspiElement : public ElementKern {
   int spalte = -1;
   int spalten = 0;
   std::optional<Rechteck> tabelle;
+  // A combo box's entry, which holds its text and takes its keys; looked up once.
+  bool feldGesucht = false;
+  Objekt feld;
 };
 
 inline std::shared_ptr<AtspiElement> neu(Art a, Objekt o, int zeile = -1) {
@@ -91,6 +95,10 @@ inline std::shared_ptr<AtspiElement> kindVon(const AtspiElement& eltern, Art a, 
 inline AtspiElement* alsAtspi(const Element& el) { return dynamic_cast<AtspiElement*>(el.get()); }
 
 bool istFensterRolle(AtspiRole r);
+// Trims white space at both ends; menu items carry padding blanks.
+std::string getrimmt(std::string_view s);
+// A name as a reader would say it: markup, doubled labels, class and icon names removed.
+std::string klarerName(std::string_view roh, bool gtk4);
 bool istTextRolle(const std::string& r);
 
 // ---- X11: where a GTK 4 window stands (its extents are relative to it) ----
@@ -196,6 +204,10 @@ struct AtspiZugang::Innen {
   // atspi_rollen.cpp
   std::string axRolle(atspi::Lesung& l, atspi::AtspiElement& e);
   bool kombiEditierbar(atspi::Lesung& l, atspi::AtspiElement& e);
+  bool huelle(atspi::Lesung& l, atspi::AtspiElement& e);
+  bool beschriftetSichSelbst(atspi::Lesung& l, atspi::AtspiElement& e);
+  AtspiAccessible* kombiFeld(atspi::Lesung& l, atspi::AtspiElement& e);
+  std::shared_ptr<atspi::AtspiElement> alsKombiFeld(atspi::Lesung& l, atspi::AtspiElement& e);
 
   // atspi_formen.cpp
   bool zellenDirekt(atspi::Lesung& l, AtspiAccessible* o);
@@ -212,6 +224,7 @@ struct AtspiZugang::Innen {
   atspi::Objekt sucheRolle(atspi::Lesung& l, AtspiAccessible* wurzel, AtspiRole gesucht, int tiefe);
   Element menueLeiste(atspi::Lesung& l, atspi::AtspiElement& e);
   Element fokusElement(atspi::Lesung& l, atspi::AtspiElement& e);
+  Element alsFeld(atspi::Lesung& l, atspi::Objekt o, const Element& fenster);
 
   // atspi_attribute.cpp
   Wert wert(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);

@@ -224,19 +224,121 @@ void kindTexte(Vorrat& v, const std::string& pfad, int ebene, std::vector<const 
   }
 }
 
-void rahmenLesen(Vorrat& v, const std::vector<const std::string*>& pfade, Uhr::time_point frist) {
+// The facts the cache holds, for objects it does not hold; an object joins the store only with all.
+void faktenLesen(Vorrat& v, const std::vector<std::string>& pfade, Uhr::time_point frist) {
+  struct Neu {
+    Knoten k;
+    int antworten = 0;
+  };
+  std::map<std::string, Neu> neu;
   std::vector<Ruf> rufe;
-  for (auto* p : pfade) {
-    Knoten& k = v.knoten.at(*p);
-    if (k.rahmen || !k.hat(kKomponente)) continue;
-    rufe.push_back({*p, kKomponente, "GetExtents", g_variant_new("(u)", static_cast<guint32>(ATSPI_COORD_TYPE_SCREEN)),
-                    G_VARIANT_TYPE("((iiii))"), [&k](GVariant* a) {
-                      AtspiRect r{};
-                      g_variant_get(a, "((iiii))", &r.x, &r.y, &r.width, &r.height);
-                      k.rahmen = r;
+  auto eigenschaft = [&](const std::string& p, const char* name, std::function<void(Knoten&, GVariant*)> setze) {
+    rufe.push_back({p, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", "org.a11y.atspi.Accessible", name),
+                    G_VARIANT_TYPE("(v)"), [&neu, p, setze](GVariant* a) {
+                      GVariant* innen = nullptr;
+                      g_variant_get(a, "(v)", &innen);
+                      GWert halter(innen);
+                      if (!innen || !g_variant_is_of_type(innen, G_VARIANT_TYPE_STRING)) return;
+                      setze(neu[p].k, innen);
+                      ++neu[p].antworten;
+                    }});
+  };
+  for (auto& p : pfade) {
+    if (v.knoten.count(p) || neu.count(p)) continue;
+    neu[p];
+    rufe.push_back({p, "org.a11y.atspi.Accessible", "GetRole", nullptr, G_VARIANT_TYPE("(u)"), [&neu, p](GVariant* a) {
+                      guint32 r = 0;
+                      g_variant_get(a, "(u)", &r);
+                      neu[p].k.rolle = static_cast<AtspiRole>(r);
+                      ++neu[p].antworten;
+                    }});
+    eigenschaft(p, "Name", [](Knoten& k, GVariant* w) { k.name = g_variant_get_string(w, nullptr); });
+    eigenschaft(p, "Description", [](Knoten& k, GVariant* w) { k.beschreibung = g_variant_get_string(w, nullptr); });
+    rufe.push_back({p, "org.a11y.atspi.Accessible", "GetState", nullptr, G_VARIANT_TYPE("(au)"), [&neu, p](GVariant* a) {
+                      Knoten& k = neu[p].k;
+                      k.zustaende.reset(atspi_state_set_new(nullptr));
+                      GVariantIter* it = nullptr;
+                      g_variant_get(a, "(au)", &it);
+                      guint32 bits = 0;
+                      for (int wort = 0; g_variant_iter_next(it, "u", &bits); ++wort)
+                        for (int b = 0; b < 32; ++b)
+                          if (bits & (1u << b))
+                            atspi_state_set_add(k.zustaende.get(), static_cast<AtspiStateType>(wort * 32 + b));
+                      g_variant_iter_free(it);
+                      ++neu[p].antworten;
+                    }});
+    rufe.push_back({p, "org.a11y.atspi.Accessible", "GetInterfaces", nullptr, G_VARIANT_TYPE("(as)"),
+                    [&neu, p](GVariant* a) {
+                      GVariantIter* it = nullptr;
+                      g_variant_get(a, "(as)", &it);
+                      const gchar* s = nullptr;
+                      while (g_variant_iter_next(it, "&s", &s)) neu[p].k.schnittstellen.emplace_back(s);
+                      g_variant_iter_free(it);
+                      ++neu[p].antworten;
                     }});
   }
   rufeAlle(v.bus, rufe, frist);
+  for (auto& [p, n] : neu)
+    if (n.antworten == 5) v.knoten.emplace(p, std::move(n.k));
+}
+
+// The window's tree in the walk's reach, level by level with each level's calls in flight: each
+// element's extents and, unless it was scrolled away, its children in the program's own order.
+void gerueste(Vorrat& v, const std::string& wurzel, Uhr::time_point frist) {
+  std::optional<AtspiRect> ausschnitt;
+  std::vector<std::string> ebene{wurzel};
+  size_t geprueft = 0;
+  for (int tiefe = 0; !ebene.empty() && geprueft < kHoechstensGeprueft; ++tiefe) {
+    if (istStumm(v.bus) || Uhr::now() >= frist) return;
+    faktenLesen(v, ebene, frist);
+    std::vector<Ruf> rufe;
+    std::vector<std::string> da;
+    for (auto& p : ebene) {
+      auto it = v.knoten.find(p);
+      if (it == v.knoten.end()) continue;
+      Knoten& k = it->second;
+      da.push_back(p);
+      if (!k.rahmen && k.hat(kKomponente))
+        rufe.push_back({p, kKomponente, "GetExtents",
+                        g_variant_new("(u)", static_cast<guint32>(ATSPI_COORD_TYPE_SCREEN)), G_VARIANT_TYPE("((iiii))"),
+                        [&k](GVariant* a) {
+                          AtspiRect r{};
+                          g_variant_get(a, "((iiii))", &r.x, &r.y, &r.width, &r.height);
+                          k.rahmen = r;
+                        }});
+      if (tiefe <= kTiefsteEbeneMitKindern && !k.kinder && !k.hatZustand(ATSPI_STATE_MANAGES_DESCENDANTS))
+        rufe.push_back({p, "org.a11y.atspi.Accessible", "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
+                        [&k, &v](GVariant* a) {
+                          std::vector<std::string> kinder;
+                          GVariantIter* it = nullptr;
+                          g_variant_get(a, "(a(so))", &it);
+                          const gchar *bus = nullptr, *pfad = nullptr;
+                          bool fremd = false;
+                          while (g_variant_iter_next(it, "(&s&o)", &bus, &pfad)) {
+                            fremd = fremd || v.bus != bus;
+                            kinder.emplace_back(pfad);
+                          }
+                          g_variant_iter_free(it);
+                          // Another program's objects inside (an embedded plug) are read one by one.
+                          if (!fremd) k.kinder = std::move(kinder);
+                        }});
+    }
+    rufeAlle(v.bus, rufe, frist);
+    geprueft += da.size();
+    std::vector<std::string> naechste;
+    for (auto& p : da) {
+      Knoten& k = v.knoten.at(p);
+      if (tiefe == 0) {
+        if (k.rahmen && k.rahmen->width > 0 && k.rahmen->height > 0) ausschnitt = *k.rahmen;
+      } else if (k.rahmen && k.rahmen->width > 0 && k.rahmen->height > 0 && ausschnitt &&
+                 !schneidet(*k.rahmen, *ausschnitt)) {
+        continue;
+      }
+      if (tiefe > kTiefsteEbeneMitKindern || !k.kinder) continue;
+      for (size_t i = 0; i < std::min(kKinderJeElement, k.kinder->size()); ++i) naechste.push_back((*k.kinder)[i]);
+    }
+    ebene = std::move(naechste);
+  }
 }
 
 void werteLesen(Vorrat& v, const std::vector<const std::string*>& pfade, Uhr::time_point frist) {
@@ -247,7 +349,9 @@ void werteLesen(Vorrat& v, const std::vector<const std::string*>& pfade, Uhr::ti
       rufe.push_back({*p, kText, "GetText", g_variant_new("(ii)", 0, -1), G_VARIANT_TYPE("(s)"), [&k](GVariant* a) {
                         const gchar* t = nullptr;
                         g_variant_get(a, "(&s)", &t);
-                        k.text = t ? t : "";
+                        // An empty answer may be GTK 4 answering "" for the whole text: the
+                        // element-by-element read asks again as it always does.
+                        if (t && *t) k.text = t;
                       }});
     if (!k.wert && zahlGelesen(k.rolle) && k.hat(kWert))
       rufe.push_back({*p, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kWert, "CurrentValue"),
@@ -350,8 +454,8 @@ void AtspiZugang::liesVoraus(const Element& fenster, std::chrono::milliseconds z
   std::string wurzel = pfadVon(e->obj.get());
   if (!v || !v->knoten.count(wurzel) || istStumm(v->bus)) return;
   auto frist = Uhr::now() + zeit;
-  // First where everything is, then the rest only for what the walk can still list.
-  rahmenLesen(*v, reihenfolge(*v, wurzel, false), frist);
+  // First the tree and where everything is, then the rest only for what the walk can still list.
+  gerueste(*v, wurzel, frist);
   if (istStumm(v->bus) || Uhr::now() >= frist) return;
   auto sichtbar = reihenfolge(*v, wurzel, true);
   std::vector<const std::string*> gelesen = sichtbar;

@@ -66,11 +66,6 @@ std::shared_ptr<Vorrat> ausCache(const std::string& bus, GVariant* antwort, cons
   GWert liste(g_variant_get_child_value(antwort, 0));
   GVariantIter it;
   g_variant_iter_init(&it, liste.get());
-  struct Platz {
-    std::string pfad;
-    int index;
-  };
-  std::map<std::string, std::vector<Platz>> unter;
   while (GVariant* roh = g_variant_iter_next_value(&it)) {
     GWert eintrag(roh);
     const gchar *objBus = nullptr, *objPfad = nullptr, *appBus = nullptr, *appPfad = nullptr, *elBus = nullptr,
@@ -99,29 +94,13 @@ std::shared_ptr<Vorrat> ausCache(const std::string& bus, GVariant* antwort, cons
     g_variant_iter_free(zustand);
     // Another program's object in the answer (an embedded plug) is not this program's to describe.
     if (bus != objBus) continue;
-    unter[k.eltern].push_back({objPfad, index});
     v->knoten.emplace(objPfad, std::move(k));
   }
-  // Children as the parents count them, at the indices 0 … n-1; anything else is read one by one.
-  for (auto& [pfad, k] : v->knoten) {
-    if (k.hatZustand(ATSPI_STATE_MANAGES_DESCENDANTS) || k.kinderZahl < 0) continue;
-    auto u = unter.find(pfad);
-    size_t n = u == unter.end() ? 0 : u->second.size();
-    std::vector<std::string> kinder(n);
-    bool passt = true;
-    if (n) {
-      for (auto& p : u->second) {
-        if (p.index < 0 || static_cast<size_t>(p.index) >= n || !kinder[p.index].empty()) {
-          passt = false;
-          break;
-        }
-        kinder[p.index] = p.pfad;
-      }
-    }
-    if (passt) k.kinder = std::move(kinder);
-  }
-  // Objects whose parent is unknown claim the root as theirs: its children are always asked for.
-  if (auto w = v->knoten.find(wurzel); w != v->knoten.end()) w->second.kinder.reset();
+  // A leaf stays a leaf; other children are asked for (GetChildren), since the cache's indices do not
+  // always follow the program's order (GTK 3 puts a window's title bar first).
+  for (auto& [pfad, k] : v->knoten)
+    if (k.kinderZahl == 0 && pfad != wurzel && !k.hatZustand(ATSPI_STATE_MANAGES_DESCENDANTS))
+      k.kinder.emplace();
   return v;
 }
 

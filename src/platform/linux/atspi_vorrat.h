@@ -53,8 +53,8 @@ std::shared_ptr<Vorrat> vorratVon(const std::string& bus);
 void melde(std::shared_ptr<Vorrat> v);
 void vergiss(const std::shared_ptr<Vorrat>& v);
 
-// Builds the store from a cache answer (`a((so)(so)(so)iiassusau)`); children are kept only
-// where the answer agrees with itself, and never for the program's root `wurzel`.
+// Builds the store from a cache answer (`a((so)(so)(so)iiassusau)`); of the children it keeps
+// only that a leaf has none, and nothing for the program's root `wurzel`.
 std::shared_ptr<Vorrat> ausCache(const std::string& bus, GVariant* antwort, const std::string& wurzel);
 
 // A program that let a call time out counts as not answering for a moment (see Lesung::aus).
