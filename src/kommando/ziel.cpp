@@ -134,8 +134,8 @@ int einZiel(const Optionen& optionen) {
 
   // A terminal of another encoding may give any bytes; the model requests need UTF-8.
   auto lauf = std::make_shared<Lauf>(plattform, katalog, text::gueltig(*optionen.ziel), mitClaude(), app);
-  lauf->melde = [](const std::string& text) { zeile(text); };
-  lauf->bestaetige = frageTerminal;
+  lauf->setzeMelde([](const std::string& text) { zeile(text); });
+  lauf->setzeBestaetige(frageTerminal);
   {
     std::lock_guard l(laufSchloss);
     jetzigerLauf = lauf;

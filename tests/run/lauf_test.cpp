@@ -392,11 +392,11 @@ TEST(Stopp, WaehrendEinerRueckfrageEndetMitGestoppt) {
     u.antworten = a;
     std::binary_semaphore gefragt{0}, gestoppt{0};
     u.baue("drück", false, u.desktop.vorne());
-    u.lauf->bestaetige = [&](const std::string&) {
+    u.lauf->setzeBestaetige([&](const std::string&) {
       gefragt.release();
       gestoppt.acquire();
       return false;
-    };
+    });
     std::string ende;
     std::thread lauf([&] { ende = u.lauf->los(); });
     EXPECT_TRUE(gefragt.try_acquire_for(std::chrono::seconds(10)));
@@ -416,9 +416,9 @@ TEST(Stopp, WaehrendDesHinschauensGehtDasFensterNichtMehrAnsModell) {
     u.notizen();
     u.antworten = {klickOk, fertig("nie")};
     u.baue("drück ok", claude, u.desktop.vorne());
-    u.lauf->melde = [&u](const std::string& t) {
+    u.lauf->setzeMelde([&u](const std::string& t) {
       if (t == "Überlegt …") u.lauf->stopp();
-    };
+    });
     EXPECT_EQ(u.lauf->los(), "Gestoppt.");
     EXPECT_EQ(u.prompts.size(), 1u);
   }
