@@ -95,9 +95,9 @@ TEST_F(Sammeln, GrosseTabelle) {
 }
 
 TEST_F(Sammeln, GerollteTabelle) {
-  auto p = starte({hilfe::fixture("tabelle.py"), "5000", "200"});
+  auto p = starte({hilfe::fixture("tabelle.py"), "5000", "2500"});
   ASSERT_TRUE(hilfe::warteBis([&] {
-    return Bild(ohneVorrat, Programm{p->pid(), "tabelle", {}}).beschreibung("").find("Stadt 200 ·") != std::string::npos;
+    return Bild(ohneVorrat, Programm{p->pid(), "tabelle", {}}).beschreibung("").find("Stadt 2500 ·") != std::string::npos;
   }));
   vergleiche(*p, "tabelle", Cache::gelesen);
 }
