@@ -12,6 +12,7 @@
 
 #include "desktop/bedienen_hilfe.h"
 #include "desktop/ziel_hilfe.h"
+#include "platform/linux/fenster_x11.h"
 
 namespace pelkon {
 namespace {
@@ -251,6 +252,43 @@ TEST_F(Programme, EvinceSeitentextErreichtDasModell) {
   auto a = anfragen();
   ASSERT_EQ(a.size(), 1u);
   EXPECT_NE(a[0].dump().find("Text = Rechnung Nr. 4711 Betrag: 129,90 EUR"), std::string::npos) << a[0].dump();
+}
+
+// LibreOffice Calc: the sheet's millions of cells are read only where they show, as rows.
+TEST_F(Programme, CalcZeigtDieSichtbarenZellen) {
+  auto pfad = ordner() + "/einkauf.fods";
+  std::string zeilen;
+  for (auto [artikel, preis] : {std::pair{"Artikel", "Preis"}, {"Brot", "2,50 EUR"}, {"Milch", "1,20 EUR"}})
+    zeilen += std::string("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>") + artikel +
+              "</text:p></table:table-cell><table:table-cell office:value-type=\"string\"><text:p>" + preis +
+              "</text:p></table:table-cell></table:table-row>";
+  std::ofstream(pfad) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                      << R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+                      << R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2" )"
+                      << R"(office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:body>)"
+                      << R"(<office:spreadsheet><table:table table:name="Einkauf">)" << zeilen
+                      << "</table:table></office:spreadsheet></office:body></office:document>\n";
+  Kind calc({"localc", "--norestore", "--nologo", pfad});
+  // The tip of the day comes first; Esc closes it.
+  auto vorne = [&] {
+    auto w = x11::aktivesFenster(d_.get());
+    return w ? x11::text(d_.get(), *w, "_NET_WM_NAME").value_or("") : "";
+  };
+  ASSERT_TRUE(warteBis([&] { return vorne().find("einkauf.fods") != std::string::npos || vorne().find("Tip") != std::string::npos; }, 60s)) << vorne();
+  if (warteBis([&] { return vorne().find("Tip") != std::string::npos; }, 5s)) {
+    ASSERT_EQ(std::system("xdotool key Escape"), 0);
+  }
+  ASSERT_TRUE(warteBis([&] { return vorne().find("einkauf.fods") != std::string::npos; }, 10s)) << vorne();
+  modell({{{"aktionen", {{{"fertig", "Die Milch kostet 1,20 EUR."}}}}}});
+  auto e = pelkon("Was kostet die Milch?", "LibreOffice Calc");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Die Milch kostet 1,20 EUR.");
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 1u);
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  EXPECT_NE(liste.find("Zeile „Artikel · Preis“"), std::string::npos) << liste;
+  EXPECT_NE(liste.find("Zeile „Milch · 1,20 EUR“"), std::string::npos) << liste;
 }
 
 }  // namespace
