@@ -33,6 +33,7 @@ class Programme : public hilfe::ZielTest {
              return f != nullptr;
            });
   }
+  void zahlImBrowser(const std::string& name, std::vector<std::string> argv);
 };
 
 // Text of an element read up to its character count (GTK 4 answers "" for the whole text).
@@ -289,6 +290,43 @@ TEST_F(Programme, CalcZeigtDieSichtbarenZellen) {
   auto liste = a[0]["messages"].back()["content"].get<std::string>();
   EXPECT_NE(liste.find("Zeile „Artikel · Preis“"), std::string::npos) << liste;
   EXPECT_NE(liste.find("Zeile „Milch · 1,20 EUR“"), std::string::npos) << liste;
+}
+
+// A number input in a web page is a field one types into; `start` is the browser with its
+// options, the profile directory appended to its last piece.
+void Programme::zahlImBrowser(const std::string& name, std::vector<std::string> argv) {
+  Kind seite({std::string(PELKON_QUELLE) + "/tools/fixtures/formularseite.py"});
+  ASSERT_TRUE(warteBis([&] { return seite.bisher().find('\n') != std::string::npos; }));
+  std::string port = seite.bisher().substr(0, seite.bisher().find('\n'));
+  seite.verwirf();
+  auto profil = ordner() + "/profil";
+  std::filesystem::create_directories(profil);
+  std::ofstream(profil + "/user.js") << "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+                                     << "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+                                     << "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n";
+  argv.back() += profil;
+  argv.push_back("http://127.0.0.1:" + port + "/bestellung");
+  Kind browser(argv);
+  ASSERT_TRUE(bereit(browser.pid()));
+  ASSERT_TRUE(warteBis([&] { return titel(browser.pid()).find("Bestellung") != std::string::npos; }, 30s))
+      << titel(browser.pid());
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Anzahl"}}}, {"text", "3"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Weiter"}}}}}}},
+          {{"aktionen", {{{"fertig", "Bestellt."}}}}}});
+  auto e = pelkon("Bestelle 3 Stück", name);
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Bestellt.");
+  // The field held 1; the typed digit follows it.
+  EXPECT_TRUE(warteBis([&] { return seite.bisher() == "anzahl=13\n"; }, 10s)) << seite.bisher();
+}
+
+TEST_F(Programme, FirefoxZahlenfeldNimmtGetippteZahl) {
+  zahlImBrowser("Firefox ESR", {"firefox-esr", "--no-remote", "--profile", ""});
+}
+
+TEST_F(Programme, ChromiumZahlenfeldNimmtGetippteZahl) {
+  zahlImBrowser("Chromium", {"chromium", "--no-sandbox", "--no-first-run", "--force-renderer-accessibility",
+                             "--user-data-dir="});
 }
 
 }  // namespace
