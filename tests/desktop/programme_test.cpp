@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/bedienen_hilfe.h"
@@ -206,6 +207,40 @@ TEST_F(Programme, ThunarZeileErsetztDieAuswahl) {
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "Gewählt.");
   EXPECT_TRUE(warteBis([&] { return gewaehlt() == std::vector<int>{4}; }, 5s)) << gewaehlt().size();
+}
+
+// Opening by a kind of program finds the file manager, not its settings; the bulk renamer opens
+// inside the running file manager and counts as opened at once.
+TEST_F(Programme, ThunarOeffnetNachGattungUndImLaufendenProzess) {
+  auto dateien = ordner() + "/dateien";
+  std::filesystem::create_directories(dateien);
+  Kind thunar({"thunar", dateien});
+  ASSERT_TRUE(gestartet(thunar.pid()));
+  // The first goal names a kind of program, through the model; the second the program itself.
+  modell({{{"aktionen", {{{"oeffnen", "Dateiverwaltung"}}}}}, {{"aktionen", {{{"fertig", "Offen."}}}}}});
+  auto e = pelkon("Mach die Dateiverwaltung auf", "Thunar-Dateiverwaltung");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Offen.");
+  // The file manager's own window stays in front, not its settings dialog (the same process shows both).
+  auto vorneTitel = [&] {
+    auto w = x11::aktivesFenster(d_.get());
+    return w ? x11::text(d_.get(), *w, "_NET_WM_NAME").value_or("") : "";
+  };
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(vorneTitel(), "dateien - Thunar");
+  ASSERT_EQ(anfragen().size(), 2u);
+
+  auto anfang = std::chrono::steady_clock::now();
+  e = pelkon("öffne Massenumbenennen");
+  auto dauer = std::chrono::steady_clock::now() - anfang;
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Ist offen.");
+  EXPECT_LT(dauer, 10s);
+  EXPECT_TRUE(warteBis([&] {
+    auto w = x11::aktivesFenster(d_.get());
+    return w && x11::pidVon(d_.get(), *w) == thunar.pid() && vorneTitel().find("Massenumbenennen") != std::string::npos;
+  }, 5s)) << vorneTitel();
+  EXPECT_EQ(anfragen().size(), 2u);
 }
 
 // A one-page PDF showing the given lines.
