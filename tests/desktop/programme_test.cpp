@@ -345,6 +345,8 @@ void Programme::zahlImBrowser(const std::string& name, std::vector<std::string> 
   ASSERT_TRUE(bereit(browser.pid()));
   ASSERT_TRUE(warteBis([&] { return titel(browser.pid()).find("Bestellung") != std::string::npos; }, 30s))
       << titel(browser.pid());
+  // Browsers fill their accessibility tree after the page shows: wait for the field's place.
+  ASSERT_TRUE(warteBis([&] { return hilfe::mitte(browser.pid(), "spin button", "Anzahl").has_value(); }, 20s));
   modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Anzahl"}}}, {"text", "3"}}}}},
           {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Weiter"}}}}}}},
           {{"aktionen", {{{"fertig", "Bestellt."}}}}}});
@@ -352,7 +354,9 @@ void Programme::zahlImBrowser(const std::string& name, std::vector<std::string> 
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "Bestellt.");
   // The field held 1; the typed digit follows it.
-  EXPECT_TRUE(warteBis([&] { return seite.bisher() == "anzahl=13\n"; }, 10s)) << seite.bisher();
+  auto a = anfragen();
+  EXPECT_TRUE(warteBis([&] { return seite.bisher() == "anzahl=13\n"; }, 10s))
+      << seite.bisher() << (a.empty() ? "" : a.back()["messages"].back()["content"].get<std::string>());
 }
 
 TEST_F(Programme, FirefoxZahlenfeldNimmtGetippteZahl) {
