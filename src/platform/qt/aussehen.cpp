@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace pelkon {
 namespace {
@@ -70,9 +71,17 @@ bool sitzungsbusDa() {
 
 struct AussehenWache::Bus {
   GDBusConnection* verbindung = nullptr;
-  guint abo = 0;
+  // The portal's signals arrive on a context and thread of their own: the main thread runs Qt's loop,
+  // not GLib's.
+  GMainContext* kontext = nullptr;
+  std::jthread faden;
   ~Bus() {
-    if (abo) g_dbus_connection_signal_unsubscribe(verbindung, abo);
+    if (faden.joinable()) {
+      faden.request_stop();
+      g_main_context_wakeup(kontext);
+      faden.join();
+    }
+    if (kontext) g_main_context_unref(kontext);
     if (verbindung) g_object_unref(verbindung);
   }
 };
@@ -110,19 +119,30 @@ Aussehen AussehenWache::jetzt() {
 
 void AussehenWache::beiAenderung(std::function<void(Aussehen)> geaendert) {
   geaendert_ = std::move(geaendert);
-  if (!bus_->verbindung || bus_->abo) return;
-  auto ruf = [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* werte,
-                gpointer selbst) {
-    const gchar* raum = nullptr;
-    const gchar* schluessel = nullptr;
-    g_variant_get_child(werte, 0, "&s", &raum);
-    g_variant_get_child(werte, 1, "&s", &schluessel);
-    if (std::string(raum) != "org.freedesktop.appearance" || std::string(schluessel) != "color-scheme") return;
-    auto* w = static_cast<AussehenWache*>(selbst);
-    if (w->geaendert_) w->geaendert_(w->jetzt());
-  };
-  bus_->abo = g_dbus_connection_signal_subscribe(bus_->verbindung, nullptr, einstellungen, "SettingChanged",
-                                                 portalPfad, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, ruf, this, nullptr);
+  if (!bus_->verbindung || bus_->faden.joinable()) return;
+  bus_->kontext = g_main_context_new();
+  bus_->faden = std::jthread([this](std::stop_token halt) {
+    GMainContext* k = bus_->kontext;
+    g_main_context_push_thread_default(k);
+    auto ruf = [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* werte,
+                  gpointer selbst) {
+      const gchar* raum = nullptr;
+      const gchar* schluessel = nullptr;
+      g_variant_get_child(werte, 0, "&s", &raum);
+      g_variant_get_child(werte, 1, "&s", &schluessel);
+      if (std::string(raum) != "org.freedesktop.appearance" || std::string(schluessel) != "color-scheme") return;
+      auto* w = static_cast<AussehenWache*>(selbst);
+      if (w->geaendert_) w->geaendert_(w->jetzt());
+    };
+    const guint abo = g_dbus_connection_signal_subscribe(bus_->verbindung, nullptr, einstellungen, "SettingChanged",
+                                                         portalPfad, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, ruf, this,
+                                                         nullptr);
+    while (!halt.stop_requested()) g_main_context_iteration(k, TRUE);
+    g_dbus_connection_signal_unsubscribe(bus_->verbindung, abo);
+    while (g_main_context_iteration(k, FALSE)) {
+    }
+    g_main_context_pop_thread_default(k);
+  });
 }
 
 }  // namespace pelkon

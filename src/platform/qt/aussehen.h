@@ -23,7 +23,7 @@ class AussehenWache {
   AussehenWache& operator=(const AussehenWache&) = delete;
 
   Aussehen jetzt();
-  // Called on the main loop (GLib's, which Qt runs on) when the portal reports a new colour scheme.
+  // Called on a thread of the watch's own when the portal reports a new colour scheme.
   void beiAenderung(std::function<void(Aussehen)> geaendert);
 
  private:

@@ -82,6 +82,9 @@ struct Vorbereitung {
     if (!std::getenv("QT_XCB_GL_INTEGRATION")) setenv("QT_XCB_GL_INTEGRATION", "none", 1);
     // Global grabs, the ring's bypass of the window manager and placement need X11 (XWayland too).
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", std::getenv("DISPLAY") ? "xcb" : "offscreen", 1);
+    // Qt's own event loop, not GLib's: the accessibility library of the run's thread is attached to
+    // GLib's default context, and its signal handlers must not run on this thread meanwhile.
+    if (!std::getenv("QT_NO_GLIB")) setenv("QT_NO_GLIB", "1", 1);
     QQuickWindow::setDefaultAlphaBuffer(true);
   }
 };
@@ -97,7 +100,9 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
   void beiLeiste(std::function<void(QQuickView&)> fuelle) override { fuelle_ = std::move(fuelle); }
   void setzeRingfarbe(uint32_t rgb) override { ringfarbe_ = QColor::fromRgb(rgb); }
   Aussehen aussehen() override { return aussehen_.jetzt(); }
-  void beiAussehen(std::function<void(Aussehen)> geaendert) override { aussehen_.beiAenderung(std::move(geaendert)); }
+  void beiAussehen(std::function<void(Aussehen)> geaendert) override {
+    aussehen_.beiAenderung([this, geaendert](Aussehen a) { post([geaendert, a] { geaendert(a); }); });
+  }
 
   std::unique_ptr<Fenster> leiste(Groesse groesse) override {
     auto panel = std::make_unique<PanelQt>(groesse);
