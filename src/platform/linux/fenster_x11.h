@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ using Verbindung = std::unique_ptr<Display, Schliesser>;
 // A connection of its own to $DISPLAY, or nullptr without one. X errors about windows that vanished
 // in the meantime, and the loss of the display, are swallowed instead of ending the process.
 Verbindung verbinde();
+
+// Whether a request on this connection from serial number `abNummer` on failed with this error code
+// (after an XSync). Errors are otherwise swallowed; this is how a refused request is noticed.
+bool abgelehnt(Display* d, unsigned long abNummer, unsigned char code);
+// Forgets the errors noted for a connection that is about to close.
+void vergissFehler(Display* d);
+
+// Waits for the connection's next event; false once a stop is requested or the display is gone.
+bool naechstes(Display* d, std::stop_token halt, XEvent& e);
 
 Atom atom(Display* d, const char* name);
 // The 32-bit values of a window property (empty when it is missing).
