@@ -11,7 +11,7 @@ PAKETE_BAU="$PAKETE_BAU libpulse-dev libsndfile1-dev"
 PAKETE_TEST="$PAKETE_TEST pulseaudio pulseaudio-utils espeak-ng sox"
 
 # Everyday programs the desktop tests operate.
-PAKETE_TEST="$PAKETE_TEST gedit gnome-text-editor gnome-clocks kcalc evince thunar libreoffice-calc chromium"
+PAKETE_TEST="$PAKETE_TEST gedit gnome-text-editor gnome-clocks kcalc evince thunar libreoffice-calc libreoffice-gtk3 chromium"
 
 # Fuzzing and sanitizer builds.
 PAKETE_TEST="$PAKETE_TEST"

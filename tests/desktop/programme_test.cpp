@@ -3,6 +3,7 @@
 
 #include <atspi/atspi.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -98,6 +99,24 @@ TEST_F(Programme, TexteditorSuchfeldNimmtGetipptesAn) {
   EXPECT_EQ(textVon(hilfe::element(editor.pid(), "text", "EditorSearchEntry")), "Haus");
 }
 
+// gnome-text-editor's main menu is a popover reaching past the window: its items are listed
+// where they show, and a click on one lands.
+TEST_F(Programme, TexteditorMenueImAufklapperWirkt) {
+  Kind editor({"gnome-text-editor", "--standalone"});
+  ASSERT_TRUE(gestartet(editor.pid()));
+  modell({{{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Menü"}}}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Schalter"}, {"name", "Dunkler Stil"}}}}}}},
+          {{"aktionen", {{{"fertig", "Dunkel."}}}}}});
+  auto e = pelkon("Schalte den dunklen Stil ein", "Texteditor");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Dunkel.");
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_NE(a[1].dump().find("Menüpunkt „Info zu Texteditor“"), std::string::npos) << a[1].dump();
+  EXPECT_TRUE(warteBis([&] { return hatZustand(hilfe::element(editor.pid(), "check box", "Dunkler Stil"),
+                                               ATSPI_STATE_CHECKED); }, 5s));
+}
+
 // gnome-clocks (GTK 4, libadwaita): the view switcher's tabs are pressable, and the clicked one is shown.
 TEST_F(Programme, UhrenZeigenDenGeklicktenReiter) {
   Kind uhren({"gnome-clocks"});
@@ -185,6 +204,53 @@ TEST_F(Programme, ThunarZeileErsetztDieAuswahl) {
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "Gewählt.");
   EXPECT_TRUE(warteBis([&] { return gewaehlt() == std::vector<int>{4}; }, 5s)) << gewaehlt().size();
+}
+
+// A one-page PDF showing the given lines.
+void schreibePdf(const std::string& pfad, const std::vector<std::string>& zeilen) {
+  std::string inhalt = "BT /F1 24 Tf 72 700 Td";
+  for (auto& z : zeilen) inhalt += " (" + z + ") Tj 0 -40 Td";
+  inhalt += " ET";
+  std::vector<std::string> objekte = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+      "<< /Length " + std::to_string(inhalt.size()) + " >>\nstream\n" + inhalt + "\nendstream",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> orte;
+  for (size_t i = 0; i < objekte.size(); ++i) {
+    orte.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objekte[i] + "\nendobj\n";
+  }
+  size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objekte.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t o : orte) {
+    char eintrag[32];
+    std::snprintf(eintrag, sizeof eintrag, "%010zu 00000 n \n", o);
+    pdf += eintrag;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objekte.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  std::ofstream(pfad, std::ios::binary) << pdf;
+}
+
+// evince: the text of the page on screen reaches the model.
+TEST_F(Programme, EvinceSeitentextErreichtDasModell) {
+  auto pfad = ordner() + "/rechnung.pdf";
+  schreibePdf(pfad, {"Rechnung Nr. 4711", "Betrag: 129,90 EUR"});
+  Kind betrachter({"evince", pfad});
+  ASSERT_TRUE(gestartet(betrachter.pid()));
+  ASSERT_TRUE(warteBis([&] {
+    auto t = textVon(hilfe::element(betrachter.pid(), "page"));
+    return t && t->find("129,90") != std::string::npos;
+  }));
+  modell({{{"aktionen", {{{"fertig", "129,90 EUR."}}}}}});
+  auto e = pelkon("Wie hoch ist der Betrag?", "Dokumentenbetrachter");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "129,90 EUR.");
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_NE(a[0].dump().find("Text = Rechnung Nr. 4711 Betrag: 129,90 EUR"), std::string::npos) << a[0].dump();
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, const std::string& nam
   if (name == "AXPosition" || name == "AXSize") {
     std::optional<Rechteck> r;
     if (e.art == Art::zeile) r = zeilenRahmen(l, e);
-    else if (e.art != Art::leer) r = bildschirmRahmen(l, e.obj.get(), e.fenster.get());
+    else if (e.art != Art::leer) r = bildschirmRahmen(l, e.obj.get(), e.fenster.get(), e.aufklappVersatz);
     if (!r) return {};
     if (name == "AXPosition") return Punkt{r->x, r->y};
     return Groesse{r->breite, r->hoehe};

@@ -76,6 +76,8 @@ class AtspiElement : public ElementKern {
   int spalte = -1;
   int spalten = 0;
   std::optional<Rechteck> tabelle;
+  // Inside a GTK 4 popover: what turns its window-relative extents into screen points.
+  std::optional<Punkt> aufklappVersatz;
   // A combo box's entry, which holds its text and takes its keys; looked up once.
   bool feldGesucht = false;
   Objekt feld;
@@ -89,6 +91,7 @@ inline std::shared_ptr<AtspiElement> neu(Art a, Objekt o, int zeile = -1) {
 inline std::shared_ptr<AtspiElement> kindVon(const AtspiElement& eltern, Art a, Objekt o, int zeile = -1) {
   auto k = neu(a, std::move(o), zeile);
   if (eltern.fenster) k->fenster = geteilt(eltern.fenster.get());
+  k->aufklappVersatz = eltern.aufklappVersatz;
   return k;
 }
 
@@ -107,6 +110,10 @@ class X11Lage {
  public:
   // The screen position of the content origin of the window of `pid` titled `titel`.
   std::optional<Punkt> ursprung(int32_t pid, const std::string& titel);
+  // The screen position of a shown pop-up window (override-redirect) of `pid` of this size.
+  std::optional<Punkt> aufklapper(int32_t pid, int breite, int hoehe);
+  // The frames of all shown pop-up windows of `pid`.
+  std::vector<Rechteck> aufklapper(int32_t pid);
 
  private:
   bool versucht_ = false;
@@ -197,7 +204,9 @@ struct AtspiZugang::Innen {
   bool istGtk4(atspi::Lesung& l, AtspiAccessible* o);
   atspi::Objekt fensterVon(atspi::Lesung& l, AtspiAccessible* o);
   Punkt versatzVon(atspi::Lesung& l, AtspiAccessible* o, AtspiAccessible* bekannt);
-  std::optional<Rechteck> bildschirmRahmen(atspi::Lesung& l, AtspiAccessible* o, AtspiAccessible* fenster);
+  std::optional<Rechteck> bildschirmRahmen(atspi::Lesung& l, AtspiAccessible* o, AtspiAccessible* fenster,
+                                           const std::optional<Punkt>& aufklappVersatz = std::nullopt);
+  std::optional<Punkt> aufklappVersatz(atspi::Lesung& l, AtspiAccessible* o);
   Element tiefstesBei(AtspiAccessible* wurzel, Punkt p);
   Element beiIn(AtspiAccessible* app, Punkt p);
 
@@ -213,6 +222,7 @@ struct AtspiZugang::Innen {
   bool zellenDirekt(atspi::Lesung& l, AtspiAccessible* o);
   std::vector<Element> kinder(atspi::Lesung& l, atspi::AtspiElement& e);
   std::vector<Element> zeilen(atspi::Lesung& l, atspi::AtspiElement& e);
+  int ersteSichtbareZeile(atspi::Lesung& l, AtspiTable* t, const Rechteck& rahmen, int reihen);
   std::vector<Element> zellen(atspi::Lesung&, atspi::AtspiElement& e);
   std::optional<Rechteck> zeilenRahmen(atspi::Lesung& l, atspi::AtspiElement& e);
   static bool lebt(atspi::AtspiElement* e);

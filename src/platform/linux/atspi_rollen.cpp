@@ -108,6 +108,11 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
       return "AXMenu";
     case ATSPI_ROLE_APPLICATION:
       return "AXApplication";
+    case ATSPI_ROLE_PAGE: {
+      // A document viewer's page carries the page's text.
+      GRef<AtspiText> t(atspi_accessible_get_text_iface(e.obj.get()));
+      return t ? "AXStaticText" : "page";
+    }
     case ATSPI_ROLE_FRAME:
       // A frame with nothing inside is a Qt widget drawing a value (a calculator's display),
       // never a window: windows hold their content.
@@ -121,7 +126,8 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
 
 // A button that offers no action of its own and holds a button (GTK 4's menu buttons).
 bool AtspiZugang::Innen::huelle(Lesung& l, AtspiElement& e) {
-  if (!istGtk4(l, e.obj.get()) || l.kinderZahl() != 1) return false;
+  // Its popover, when open, is its second child.
+  if (!istGtk4(l, e.obj.get()) || l.kinderZahl().value_or(0) < 1) return false;
   GRef<AtspiAction> a(atspi_accessible_get_action_iface(e.obj.get()));
   if (a) {
     GError* f = nullptr;
