@@ -2,11 +2,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+
 #include <poll.h>
 
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace pelkon::x11 {
 namespace {
@@ -19,21 +19,8 @@ struct XFrei {
 template <typename T>
 using XZeiger = std::unique_ptr<T, XFrei>;
 
-struct Fehler {
-  Display* d;
-  unsigned long nummer;
-  unsigned char code;
-};
-std::mutex fehlerSchloss;
-std::vector<Fehler> letzteFehler;  // the latest few, for abgelehnt()
-
 // Windows vanish between any two requests; Xlib's default handler would end the whole program.
-int ignoriere(Display* d, XErrorEvent* e) {
-  std::lock_guard l(fehlerSchloss);
-  if (letzteFehler.size() >= 32) letzteFehler.erase(letzteFehler.begin());
-  letzteFehler.push_back({d, e->serial, e->error_code});
-  return 0;
-}
+int ignoriere(Display*, XErrorEvent*) { return 0; }
 // So would a display that goes away, leaving the run's children behind; Xlib fails every later request instead.
 int verloren(Display*) { return 0; }
 void bleibe(Display*, void*) {}
@@ -79,31 +66,6 @@ Verbindung verbinde() {
   Verbindung v(XOpenDisplay(nullptr));
   if (v) XSetIOErrorExitHandler(v.get(), bleibe, nullptr);
   return v;
-}
-
-bool abgelehnt(Display* d, unsigned long abNummer, unsigned char code) {
-  std::lock_guard l(fehlerSchloss);
-  for (const auto& f : letzteFehler)
-    if (f.d == d && f.nummer >= abNummer && f.code == code) return true;
-  return false;
-}
-
-void vergissFehler(Display* d) {
-  std::lock_guard l(fehlerSchloss);
-  std::erase_if(letzteFehler, [d](const Fehler& f) { return f.d == d; });
-}
-
-bool naechstes(Display* d, std::stop_token halt, XEvent& e) {
-  pollfd p{ConnectionNumber(d), POLLIN, 0};
-  while (!halt.stop_requested()) {
-    if (XPending(d)) {
-      XNextEvent(d, &e);
-      return true;
-    }
-    // A short timeout so a stop request is noticed without a second wake-up channel.
-    if (poll(&p, 1, 100) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;  // the display is gone
-  }
-  return false;
 }
 
 Atom atom(Display* d, const char* name) { return XInternAtom(d, name, False); }
@@ -241,6 +203,19 @@ std::optional<int32_t> pidBei(double x, double y) {
   auto w = clientBei(v.get(), static_cast<int>(x), static_cast<int>(y));
   if (!w) return std::nullopt;
   return pidVon(v.get(), *w);
+}
+
+bool naechstes(Display* d, std::stop_token halt, XEvent& e) {
+  pollfd p{ConnectionNumber(d), POLLIN, 0};
+  while (!halt.stop_requested()) {
+    if (XPending(d)) {
+      XNextEvent(d, &e);
+      return true;
+    }
+    // A short timeout so a stop request is noticed without a second wake-up channel.
+    if (poll(&p, 1, 100) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+  }
+  return false;
 }
 
 }  // namespace pelkon::x11

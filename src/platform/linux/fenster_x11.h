@@ -24,15 +24,6 @@ using Verbindung = std::unique_ptr<Display, Schliesser>;
 // in the meantime, and the loss of the display, are swallowed instead of ending the process.
 Verbindung verbinde();
 
-// Whether a request on this connection from serial number `abNummer` on failed with this error code
-// (after an XSync). Errors are otherwise swallowed; this is how a refused request is noticed.
-bool abgelehnt(Display* d, unsigned long abNummer, unsigned char code);
-// Forgets the errors noted for a connection that is about to close.
-void vergissFehler(Display* d);
-
-// Waits for the connection's next event; false once a stop is requested or the display is gone.
-bool naechstes(Display* d, std::stop_token halt, XEvent& e);
-
 Atom atom(Display* d, const char* name);
 // The 32-bit values of a window property (empty when it is missing).
 std::vector<unsigned long> zahlen(Display* d, Window w, const char* name);
@@ -60,5 +51,9 @@ bool aktiviere(Display* d, Window w, std::chrono::milliseconds hoechstens);
 std::optional<Window> clientBei(Display* d, int x, int y);
 // The process whose window is topmost at a screen point (own short connection).
 std::optional<int32_t> pidBei(double x, double y);
+
+// For a watch's own thread: waits for the next event of its connection; false once a stop is
+// requested or the display is gone.
+bool naechstes(Display* d, std::stop_token halt, XEvent& e);
 
 }  // namespace pelkon::x11

@@ -1,86 +1,123 @@
 #include "platform/linux/kuerzel_x11.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xproto.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <mutex>
+#include <vector>
 
 namespace pelkon {
-
 namespace {
 
-// The grab only matches the exact modifier state, so it is taken with every lock key on and off too.
-constexpr unsigned int sperrTasten[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+// The grab's errors arrive asynchronously and through Xlib's one process-wide handler: while the
+// grab is checked, the handler notes a refused grab on this connection and passes on the rest.
+std::mutex pruefung;
+Display* pruefling = nullptr;
+bool verweigert = false;
+XErrorHandler vorher = nullptr;
 
-// The modifier bit Alt sits on in this keymap (Mod1 almost everywhere).
-unsigned int altBit(Display* d) {
-  unsigned int bit = Mod1Mask;
-  const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L);
+int merke(Display* d, XErrorEvent* e) {
+  if (d == pruefling && e->request_code == X_GrabKey && e->error_code == BadAccess) {
+    verweigert = true;
+    return 0;
+  }
+  return vorher ? vorher(d, e) : 0;
+}
+
+// The modifier bit of a key (NumLock sits on one of Mod1–Mod5, whichever the keymap says).
+unsigned int maskeVon(Display* d, KeySym taste) {
+  const KeyCode code = XKeysymToKeycode(d, taste);
+  unsigned int maske = 0;
   if (XModifierKeymap* karte = XGetModifierMapping(d)) {
-    for (int m = 0; m < 8; ++m)
+    for (int mod = 0; mod < 8; ++mod)
       for (int i = 0; i < karte->max_keypermod; ++i)
-        if (alt && karte->modifiermap[m * karte->max_keypermod + i] == alt) bit = 1u << m;
+        if (code && karte->modifiermap[mod * karte->max_keypermod + i] == code) maske |= 1u << mod;
     XFreeModifiermap(karte);
   }
-  return bit;
+  return maske;
 }
 
 }  // namespace
 
-X11Kuerzel::~X11Kuerzel() {
-  escWacheAus();
+KuerzelX11::~KuerzelX11() {
+  esc_.reset();
   if (faden_.joinable()) {
     faden_.request_stop();
     faden_.join();
   }
-  if (d_) x11::vergissFehler(d_.get());
 }
 
-bool X11Kuerzel::global() {
-  // Under Wayland the X server only sees its own clients' keys: a grab would fire for almost nothing.
+bool KuerzelX11::global() {
+  // Under Wayland the X server sees only its own clients' keys: a grab would fire for almost nothing.
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* art = std::getenv("XDG_SESSION_TYPE");
   return !(wayland && *wayland && art && std::string_view(art) == "wayland");
 }
 
-bool X11Kuerzel::melde(std::function<void()> an, std::function<void()> aus) {
-  std::lock_guard l(schloss_);
-  if (!global()) return false;
-  if (d_) return false;
-  auto v = x11::verbinde();
-  if (!v) return false;
-  Display* d = v.get();
-  const KeyCode taste = XKeysymToKeycode(d, XK_space);
-  if (!taste) return false;
-  const unsigned int mods = ShiftMask | altBit(d);
-  const Window wurzel = DefaultRootWindow(d);
-  const unsigned long ab = NextRequest(d);
-  for (unsigned int sperre : sperrTasten) XGrabKey(d, taste, mods | sperre, wurzel, False, GrabModeAsync, GrabModeAsync);
-  XSync(d, False);
-  // Another program holding the combination answers with BadAccess, and only then.
-  if (x11::abgelehnt(d, ab, BadAccess)) {
-    for (unsigned int sperre : sperrTasten) XUngrabKey(d, taste, mods | sperre, wurzel);
-    XSync(d, False);
-    x11::vergissFehler(d);
-    return false;
-  }
-  // A held key then repeats as presses only, so a press and its release are seen once each.
+bool KuerzelX11::melde(std::function<void()> an, std::function<void()> aus) {
+  if (faden_.joinable() || !global()) return false;
+  d_ = x11::verbinde();
+  if (!d_) return false;
+  Display* d = d_.get();
+  Window wurzel = DefaultRootWindow(d);
+  taste_ = XKeysymToKeycode(d, XK_space);
+  if (!taste_) return false;
+  // A held key then repeats as presses alone, without releases in between.
   Bool geht = False;
   XkbSetDetectableAutoRepeat(d, True, &geht);
-  taste_ = taste;
+
+  const unsigned int mods = Mod1Mask | ShiftMask;
+  const unsigned int num = maskeVon(d, XK_Num_Lock), rollen = maskeVon(d, XK_Scroll_Lock);
+  std::vector<unsigned int> varianten;
+  for (unsigned int lock : {0u, unsigned(LockMask)})
+    for (unsigned int n : {0u, num})
+      for (unsigned int r : {0u, rollen}) {
+        const unsigned int v = mods | lock | n | r;
+        if (std::find(varianten.begin(), varianten.end(), v) == varianten.end()) varianten.push_back(v);
+      }
+  bool frei = true;
+  {
+    std::lock_guard g(pruefung);
+    pruefling = d;
+    verweigert = false;
+    vorher = XSetErrorHandler(merke);
+    for (unsigned int v : varianten) XGrabKey(d, taste_, v, wurzel, False, GrabModeAsync, GrabModeAsync);
+    XSync(d, False);
+    XSetErrorHandler(vorher);
+    frei = !verweigert;
+    pruefling = nullptr;
+  }
+  if (!frei) {
+    // Another program holds the combination: let go of the variants that were granted.
+    for (unsigned int v : varianten) XUngrabKey(d, taste_, v, wurzel);
+    XSync(d, False);
+    d_.reset();
+    return false;
+  }
   an_ = std::move(an);
   aus_ = std::move(aus);
-  d_ = std::move(v);
   faden_ = std::jthread([this](std::stop_token halt) { lauf(halt); });
   return true;
 }
 
-void X11Kuerzel::lauf(std::stop_token halt) {
+bool KuerzelX11::escWache(std::function<void()> fremd) {
+  esc_ = std::make_unique<EscWache>(marke_, std::move(fremd));
+  if (esc_->laeuft()) return true;
+  esc_.reset();
+  return false;
+}
+
+void KuerzelX11::lauf(std::stop_token halt) {
+  Display* d = d_.get();
   bool unten = false;
   XEvent e;
-  while (x11::naechstes(d_.get(), halt, e)) {
+  while (x11::naechstes(d, halt, e)) {
     if ((e.type != KeyPress && e.type != KeyRelease) || e.xkey.keycode != taste_) continue;
+    // Seen once each: the repeats of a held key are presses while it is down.
     if (e.type == KeyPress && !unten) {
       unten = true;
       an_();
@@ -88,23 +125,6 @@ void X11Kuerzel::lauf(std::stop_token halt) {
       unten = false;
       aus_();
     }
-  }
-}
-
-bool X11Kuerzel::escWache(std::function<void()> fremd) {
-  std::lock_guard l(schloss_);
-  wache_.reset();
-  wache_ = std::make_unique<EscWache>(marke_, std::move(fremd));
-  if (wache_->laeuft()) return true;
-  wache_.reset();
-  return false;
-}
-
-void X11Kuerzel::escWacheAus() {
-  std::unique_ptr<EscWache> weg;
-  {
-    std::lock_guard l(schloss_);
-    weg = std::move(wache_);
   }
 }
 

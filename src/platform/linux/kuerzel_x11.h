@@ -1,8 +1,10 @@
 #pragma once
-// Alt+Shift+Space as a passive grab on the root window, and the global Esc watch, on an X11 desktop.
+// Alt+Shift+Space for the whole desktop: a passive grab of the key on the root window, in every
+// variant of the lock keys, on a connection and thread of its own. The global Esc watch beside it.
 
+#include <atomic>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <stop_token>
 #include <thread>
 
@@ -13,27 +15,26 @@
 
 namespace pelkon {
 
-class X11Kuerzel : public Kuerzel {
+class KuerzelX11 : public Kuerzel {
  public:
-  // `marke` counts the Esc presses Pelkon posts itself.
-  explicit X11Kuerzel(EscMarke& marke) : marke_(marke) {}
-  ~X11Kuerzel() override;
+  explicit KuerzelX11(EscMarke& marke) : marke_(marke) {}
+  ~KuerzelX11() override;
 
   bool global() override;
+  // `an` and `aus` run on the grab's own thread.
   bool melde(std::function<void()> an, std::function<void()> aus) override;
   bool escWache(std::function<void()> fremd) override;
-  void escWacheAus() override;
+  void escWacheAus() override { esc_.reset(); }
 
  private:
   void lauf(std::stop_token halt);
 
   EscMarke& marke_;
-  std::mutex schloss_;
   x11::Verbindung d_;
   unsigned int taste_ = 0;
   std::function<void()> an_, aus_;
+  std::unique_ptr<EscWache> esc_;
   std::jthread faden_;
-  std::unique_ptr<EscWache> wache_;
 };
 
 }  // namespace pelkon

@@ -25,7 +25,7 @@ class LinuxRechner : public Rechner {
         uhr_(std::make_unique<EchteUhr>()),
         katalog_(neueXdgQuelle(std::move(heim))),
         mikrofon_(std::make_unique<PulseMikrofon>()),
-        kuerzel_(std::make_unique<X11Kuerzel>(ereignisse_->escMarke())),
+        kuerzel_(std::make_unique<KuerzelX11>(ereignisse_->escMarke())),
         plattform_{*zugang_, *ereignisse_, *arbeitsplatz_, *uhr_, *katalog_, *mikrofon_} {
     // The element at a point belongs to the program whose window is on top there, so a click
     // guarded by it never lands in a window covering the target.
@@ -43,7 +43,7 @@ class LinuxRechner : public Rechner {
   std::unique_ptr<Uhr> uhr_;
   std::unique_ptr<Katalogquelle> katalog_;
   std::unique_ptr<Mikrofon> mikrofon_;
-  std::unique_ptr<X11Kuerzel> kuerzel_;
+  std::unique_ptr<KuerzelX11> kuerzel_;
   DbusEinzelstart einzelstart_;
   Plattform plattform_;
 };
