@@ -258,6 +258,10 @@ void Steuerung::ringAus() {
   ring_.reset();
 }
 
+void Steuerung::mikro() {
+  if (haken_.mikro) haken_.mikro();
+}
+
 void Steuerung::hoerZu() {
   if (haken_.hoerZu) haken_.hoerZu();
 }

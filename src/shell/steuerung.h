@@ -31,6 +31,7 @@ class Steuerung {
     std::function<void()> hoerZu;                       // ask for the microphone, start recording
     std::function<void()> hoerAuf;                      // stop recording, transcribe
     std::function<void()> verwirf;                      // stop and delete a recording (closing the bar)
+    std::function<void()> mikro;                        // the microphone button
   };
 
   static constexpr Groesse panelGroesse{628, 150};
@@ -75,7 +76,8 @@ class Steuerung {
   void ringAn(const Rechteck& rechteck, bool bleibt);
   void ringAus();
 
-  // Voice input's entry points (the microphone button calls mikro).
+  // Voice input's entry points.
+  void mikro();
   void hoerZu();
   void hoerAuf();
 
