@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 
 #include "input/katalog.h"
@@ -12,26 +13,11 @@
 #include "model/heim.h"
 #include "platform/qt/qt.h"
 #include "platform/rechner.h"
-#include "shell/leiste/farben.h"
-#include "shell/leiste/leiste.h"
-#include "shell/leiste/modell.h"
+#include "shell/leiste/anschluss.h"
 #include "shell/steuerung.h"
 
 namespace pelkon {
 namespace {
-
-// The bar's controls reach the controller.
-struct Knoepfe : leiste::Bedienung {
-  Steuerung& s;
-  explicit Knoepfe(Steuerung& steuerung) : s(steuerung) {}
-  void mikro() override { s.mikro(); }
-  void start() override { s.start(); }
-  void stopp() override { s.stopp(); }
-  void zu() override { s.zu(); }
-  void esc() override { s.esc(); }
-  void antwort(bool ja) override { s.antwort(ja); }
-  void rechtHolen() override { s.rechtHolen(); }
-};
 
 // Started from a terminal, the assistant goes to the background and gives the terminal back; started by
 // the desktop (its menu, autostart) there is nothing to give back and it simply stays. Forked before any
@@ -79,7 +65,18 @@ class Hintergrund {
   int melder_ = -1;
 };
 
+bool mitAnzeige() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* wert = std::getenv(name); wert && *wert) return true;
+  return false;
+}
+
 int assistent(int argc, char** argv, bool zeigen) {
+  if (!mitAnzeige()) {
+    std::fputs("pelkon: Ohne grafische Sitzung gibt es keine Leiste.\n\n", stderr);
+    std::fwrite(kommando::nutzung.data(), 1, kommando::nutzung.size(), stdout);
+    return 1;
+  }
   Hintergrund hintergrund;
   auto rechner = neuePlattform(heim());
   // A second start hands over to the running assistant and ends.
@@ -92,15 +89,7 @@ int assistent(int argc, char** argv, bool zeigen) {
   Plattform& plattform = rechner->plattform();
   const Katalog katalog(plattform.katalogquelle);
   Steuerung steuerung(plattform, katalog, *fenster, &rechner->kuerzel());
-  Knoepfe knoepfe(steuerung);
-  leiste::LeisteModell modell(steuerung.z, knoepfe);
-  const auto umgebung = [&](Aussehen a) {
-    modell.setzeUmgebung(a.dunkel, a.ruhig);
-    fenster->setzeRingfarbe(leiste::orange.fuer(a.dunkel));
-  };
-  umgebung(fenster->aussehen());
-  fenster->beiAussehen(umgebung);
-  fenster->beiLeiste([&modell](QQuickView& v) { leiste::lade(v, modell); });
+  leiste::Anschluss ansicht(*fenster, steuerung);
 
   Fenstersystem& fs = *fenster;
   if (!rechner->einzelstart().werde([&fs, &steuerung] { fs.post([&steuerung] { steuerung.wiederGeoeffnet(); }); })) {

@@ -260,10 +260,6 @@ void Steuerung::ringAus() {
   ring_.reset();
 }
 
-void Steuerung::mikro() {
-  if (haken_.mikro) haken_.mikro();
-}
-
 void Steuerung::hoerZu() {
   if (haken_.hoerZu) haken_.hoerZu();
 }

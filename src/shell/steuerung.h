@@ -33,7 +33,6 @@ class Steuerung {
     std::function<void()> hoerZu;                       // ask for the microphone, start recording
     std::function<void()> hoerAuf;                      // stop recording, transcribe
     std::function<void()> verwirf;                      // stop and delete a recording (closing the bar)
-    std::function<void()> mikro;                        // the microphone button
   };
 
   static constexpr Groesse panelGroesse{628, 150};
@@ -79,7 +78,6 @@ class Steuerung {
   void ringAus();
 
   // Voice input's entry points.
-  void mikro();
   void hoerZu();
   void hoerAuf();
   // The microphone button: stops a recording, or starts one.
