@@ -128,7 +128,8 @@ int haupt(int argc, char** argv) {
   LeererArbeitsplatz arbeitsplatz;
   EchteUhr uhr;
   LeereKatalogquelle quelle;
-  Plattform plattform{zugang, ereignisse, arbeitsplatz, uhr, quelle};
+  LeeresMikrofon mikrofon;
+  Plattform plattform{zugang, ereignisse, arbeitsplatz, uhr, quelle, mikrofon};
   Programm programm{pid, name, {}};
 
   // Ready once a snapshot lists something; then one more second for the program to settle.

@@ -71,11 +71,18 @@ std::optional<std::string> Katalog::finde(std::string_view name) const {
   return std::nullopt;
 }
 
+const Eintrag* Katalog::eintrag(std::string_view url) const {
+  for (const Eintrag& e : programme())
+    if (e.url == url) return &e;
+  return nullptr;
+}
+
 const std::string& Katalog::liste() const {
   std::call_once(gelistet_, [this] {
     std::string s;
     for (const Eintrag& e : programme()) {
-      if (istGesperrt(e.namen.front())) continue;
+      // Neither can be opened, so the model is not offered them.
+      if (istGesperrt(e.namen.front()) || e.imTerminal) continue;
       if (!s.empty()) s += ", ";
       s += e.namen.front();
       if (e.namen.back() != e.namen.front()) s += " (" + e.namen.back() + ")";

@@ -19,6 +19,8 @@ class Katalog {
   const std::vector<Eintrag>& programme() const;
   // Location of the best-matching program, or none.
   std::optional<std::string> finde(std::string_view name) const;
+  // The entry at a location, or nullptr.
+  const Eintrag* eintrag(std::string_view url) const;
   // The program list of the step message, built once.
   const std::string& liste() const;
 

@@ -1,10 +1,12 @@
 #include "input/tastatur.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "input/tasten.h"
+#include "rules/heikel.h"
 #include "rules/text.h"
 
 namespace pelkon {
@@ -16,17 +18,21 @@ using namespace std::chrono_literals;
 // Keys outside the main typing block are never tried.
 constexpr uint16_t letzteZeichenTaste = 49;
 
+// The pieces between the plus signs, empty ones included.
 std::vector<std::string_view> teile(std::string_view t) {
   std::vector<std::string_view> r;
   size_t von = 0;
   while (von <= t.size()) {
     size_t bis = t.find('+', von);
     if (bis == std::string_view::npos) bis = t.size();
-    if (bis > von) r.push_back(t.substr(von, bis - von));
+    r.push_back(t.substr(von, bis - von));
     von = bis + 1;
   }
   return r;
 }
+
+// Command and control both press Control.
+uint64_t gefaltet(uint64_t flags) { return flags & flagge::cmd ? (flags & ~flagge::cmd) | flagge::ctrl : flags; }
 
 }  // namespace
 
@@ -44,13 +50,15 @@ std::optional<uint16_t> zeichenTaste(Ereignisse& e, std::string_view zeichen) {
 std::optional<Tastendruck> erkenne(Ereignisse& e, std::string_view kombination) {
   const std::string t = normTaste(kombination);
   const auto stuecke = teile(t);
-  if (stuecke.empty()) return std::nullopt;
+  if (std::any_of(stuecke.begin(), stuecke.end(), [](std::string_view s) { return s.empty(); })) return std::nullopt;
 
   Tastendruck druck;
   if (auto it = tasten().find(stuecke.back()); it != tasten().end()) {
     druck.code = it->second;
+    druck.zeichen = it->second == 49;
   } else if (auto code = zeichenTaste(e, stuecke.back())) {
     druck.code = *code;
+    druck.zeichen = true;
   } else {
     return std::nullopt;
   }
@@ -60,6 +68,16 @@ std::optional<Tastendruck> erkenne(Ereignisse& e, std::string_view kombination) 
     druck.flags |= m->second;
   }
   return druck;
+}
+
+bool istHeikleTaste(Ereignisse& e, std::string_view kombination) {
+  const auto druck = erkenne(e, kombination);
+  if (!druck) return false;
+  for (const auto& heikel : heikleTasten()) {
+    const auto h = erkenne(e, heikel);
+    if (h && h->code == druck->code && gefaltet(h->flags) == gefaltet(druck->flags)) return true;
+  }
+  return false;
 }
 
 bool druecke(Plattform& p, std::string_view kombination, int32_t pid) {

@@ -15,9 +15,15 @@ std::optional<uint16_t> zeichenTaste(Ereignisse& e, std::string_view zeichen);
 struct Tastendruck {
   uint16_t code = 0;
   uint64_t flags = 0;
+  // The key types a character of its own (a key of the layout or the space bar).
+  bool zeichen = false;
 };
-// The key and flags of a combination as written, or none when it is not recognised.
+// The key and flags of a combination as written, or none when it is not recognised. An empty piece
+// ("ctrl++q", "ctrl+q+") is no key: such a spelling is not recognised rather than guessed at.
 std::optional<Tastendruck> erkenne(Ereignisse& e, std::string_view kombination);
+// Whether the combination needs the user's yes: it presses the same keys as one of heikleTasten,
+// whatever its spelling, modifier order or repetitions; command and control press the same key here.
+bool istHeikleTaste(Ereignisse& e, std::string_view kombination);
 // Presses and releases a combination; false when it is not recognised (nothing posted)
 // or the platform refused to post.
 bool druecke(Plattform& p, std::string_view kombination, int32_t pid);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "rules/text.h"
+
 namespace pelkon::kommando {
 
 const std::string_view nutzung =
@@ -51,6 +53,13 @@ std::optional<std::string> zerlege(std::span<const char* const> argumente, Optio
         return "Option " + zitiert(name) + " braucht einen Wert.";
       *feld = std::string(argumente[++i]);
     }
+  }
+
+  // A goal is what the user meant: blanks and line breaks around it are none of it, and nothing is no goal.
+  if (aus.ziel) {
+    aus.ziel = text::trimme(*aus.ziel, text::istLeerzeichen);
+    if (aus.ziel->empty() && !aus.vorschau && !aus.zeigen && !aus.hilfe && !aus.version)
+      return std::string("Das Ziel ist leer.");
   }
 
   const int befehle = aus.zeigen + aus.vorschau + aus.hilfe + aus.version;

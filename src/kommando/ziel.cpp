@@ -16,6 +16,7 @@
 #include "model/heim.h"
 #include "platform/linux/linux.h"
 #include "platform/prozess.h"
+#include "rules/terminal.h"
 #include "rules/text.h"
 #include "run/lauf.h"
 
@@ -27,7 +28,9 @@ namespace {
 std::mutex ausgabe;
 bool ausgabeZu = false;
 
-void zeile(const std::string& text, bool letzte = false) {
+// Program and model text reaches the terminal only through fuerTerminal.
+void zeile(const std::string& roh, bool letzte = false) {
+  const std::string text = fuerTerminal(roh);
   std::lock_guard l(ausgabe);
   if (ausgabeZu) return;
   ausgabeZu = letzte;
@@ -41,7 +44,7 @@ bool frageTerminal(const std::string& frage) {
   int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
   Datei tty(fd);
-  const std::string text = frage + " [j/N] ";
+  const std::string text = fuerTerminal(frage) + " [j/N] ";
   if (::write(tty.fd(), text.data(), text.size()) < 0) return false;
   std::string antwort;
   char c;
@@ -131,8 +134,8 @@ int einZiel(const Optionen& optionen) {
 
   // A terminal of another encoding may give any bytes; the model requests need UTF-8.
   auto lauf = std::make_shared<Lauf>(plattform, katalog, text::gueltig(*optionen.ziel), mitClaude(), app);
-  lauf->melde = [](const std::string& text) { zeile(text); };
-  lauf->bestaetige = frageTerminal;
+  lauf->setzeMelde([](const std::string& text) { zeile(text); });
+  lauf->setzeBestaetige(frageTerminal);
   {
     std::lock_guard l(laufSchloss);
     jetzigerLauf = lauf;

@@ -25,6 +25,9 @@ class Arbeitsplatz {
   virtual ~Arbeitsplatz() = default;
 
   virtual std::optional<Programm> vorne() = 0;
+  // The running program of a process with its names as they are now (a program may rename itself and its
+  // window); none when the process is gone.
+  virtual std::optional<Programm> programmVon(int32_t pid) = 0;
   virtual bool aktiviere(const Programm& programm) = 0;
   // Launches the program at `ort` (or activates it), optionally handing it a document (a web address).
   // `fertig` receives the running program or none, on any thread, possibly after the caller stopped waiting.

@@ -11,6 +11,8 @@ namespace pelkon {
 struct Eintrag {
   std::string url;
   std::vector<std::string> namen;
+  // The program runs in a terminal, which opening it would start.
+  bool imTerminal = false;
   bool operator==(const Eintrag&) const = default;
 };
 

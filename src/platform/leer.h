@@ -1,9 +1,10 @@
 #pragma once
-// Platform pieces for a machine without a desktop: nothing is running, nothing can be operated.
+// Platform pieces for a machine without a desktop: nothing is running, nothing can be operated or heard.
 
 #include "platform/arbeitsplatz.h"
 #include "platform/ereignisse.h"
 #include "platform/katalogquelle.h"
+#include "platform/mikrofon.h"
 #include "platform/zugang.h"
 
 namespace pelkon {
@@ -46,6 +47,7 @@ class LeereEreignisse : public Ereignisse {
 class LeererArbeitsplatz : public Arbeitsplatz {
  public:
   std::optional<Programm> vorne() override { return std::nullopt; }
+  std::optional<Programm> programmVon(int32_t) override { return std::nullopt; }
   bool aktiviere(const Programm&) override { return false; }
   void oeffne(const std::string&, const std::optional<std::string>&, bool,
               std::function<void(std::optional<Programm>)> fertig) override {
@@ -58,6 +60,12 @@ class LeererArbeitsplatz : public Arbeitsplatz {
 class LeereKatalogquelle : public Katalogquelle {
  public:
   std::vector<Eintrag> lesen() override { return {}; }
+};
+
+class LeeresMikrofon : public Mikrofon {
+ public:
+  void frageZugang(std::function<void(bool)> antwort) override { antwort(false); }
+  std::shared_ptr<Rekorder> rekorder(const std::string&, const Aufnahmeformat&) override { return nullptr; }
 };
 
 }  // namespace pelkon

@@ -4,6 +4,7 @@
 #include "platform/arbeitsplatz.h"
 #include "platform/ereignisse.h"
 #include "platform/katalogquelle.h"
+#include "platform/mikrofon.h"
 #include "platform/uhr.h"
 #include "platform/zugang.h"
 
@@ -15,6 +16,7 @@ struct Plattform {
   Arbeitsplatz& arbeitsplatz;
   Uhr& uhr;
   Katalogquelle& katalogquelle;
+  Mikrofon& mikrofon;
 };
 
 }  // namespace pelkon

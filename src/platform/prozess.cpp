@@ -240,7 +240,9 @@ std::shared_ptr<Kind> Kind::starte(const Aufruf& aufruf) {
   SpawnAktionen aktionen;
   SpawnAttribute attribute;
   Datei kindRein, kindRaus;
-  if (aufruf.mitEingabe) {
+  if (aufruf.eingabeErben) {
+    // fd 0 is passed on as it is.
+  } else if (aufruf.mitEingabe) {
     auto [lesen, schreiben] = rohr();
     kindRein = std::move(lesen);
     k->rein_ = std::move(schreiben);

@@ -41,6 +41,7 @@ struct Aufruf {
   std::vector<std::string> umgebung;    // "NAME=wert" entries, the whole environment of the child
   std::string verzeichnis;              // working directory; empty: the parent's
   bool mitEingabe = true;               // a pipe to standard input (else /dev/null)
+  bool eingabeErben = false;            // standard input shared with this process (overrides mitEingabe)
   bool mitAusgabe = true;               // a pipe from standard output (else /dev/null)
 };
 

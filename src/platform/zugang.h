@@ -77,6 +77,8 @@ class Zugang {
   // Reads many attributes in one request: on success `werte` has one entry per name,
   // an AXFehler placeholder for unsupported names.
   virtual int liesMehrere(const Element& el, const std::vector<std::string>& namen, std::vector<Wert>& werte) = 0;
+  // Sets an attribute. "AXSelectedText" (a text) replaces the selected text of an editable text and, with
+  // nothing selected, puts the text in at the caret, which then stands after it.
   virtual int setze(const Element& el, const std::string& name, const Wert& wert) = 0;
   virtual int fuehreAus(const Element& el, const std::string& aktion) = 0;
   // The element under a screen point (system wide), or nullptr.

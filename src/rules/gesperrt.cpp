@@ -15,7 +15,9 @@ const std::vector<std::string>& linuxTeile() {
       "konsole",  "xterm",    "rxvt",          "tilix",         "terminator",     "terminology",
       "guake",    "yakuake",  "sakura",        "cool-retro-term", "cool retro term", "control-center", "systemsettings",
       "xfce4-settings", "lxqt-config", "seahorse", "gnome-keyring", "kwalletmanager", "kleopatra",
-      "kgpg",
+      "kgpg",     "zutty",    "mlterm",        "stterm",        "st-256color",    "xgterm",
+      "yeahconsole", "putty", "qtpass",        "privacy assistant", "gringotts",   "nitrokey",      "yubikey",
+      "yubico",   "ykman",    "pinentry",      "askpass",       "polkit",
   };
   return teile;
 }
@@ -26,7 +28,8 @@ const std::vector<std::string>& linuxGanzeNamen() {
   static const std::vector<std::string> namen = {
       "einstellungen", "settings", "settings manager", "control center", "steuerzentrale",
       "console",       "kgx",      "foot",             "footclient",     "foot client",
-      "foot server",   "st",       "secrets",
+      "foot server",   "st",       "secrets",          "tilda",          "eterm",
+      "pterm",         "termit",   "gpa",              "revelation",
   };
   return namen;
 }

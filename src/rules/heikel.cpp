@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "rules/text.h"
+
 namespace pelkon {
 
 namespace {
@@ -30,10 +32,11 @@ std::unique_ptr<icu::RegexPattern> uebersetze(std::string_view quelle, uint32_t 
   return p;
 }
 
-// A compiled pattern is shared between threads; each search gets its own matcher.
+// A compiled pattern is shared between threads; each search gets its own matcher. The patterns are
+// composed, so the text is too: a decomposed "Lo\u0308schen" is the same word as "Löschen".
 bool findet(const icu::RegexPattern& p, std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString u = unicode(text);
+  const icu::UnicodeString u = unicode(text::nfc(text));
   std::unique_ptr<icu::RegexMatcher> m(p.matcher(u, status));
   if (U_FAILURE(status) || !m) return false;
   const bool gefunden = m->find(0, status);

@@ -3,6 +3,7 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "protocol/fehler.h"
@@ -84,6 +85,20 @@ void Lauf::setzeProgramm(const Programm& neu) {
   app = neu;
 }
 
+Programm Lauf::auffrischen(const Programm& programm) {
+  auto frisch = plattform_.arbeitsplatz.programmVon(programm.pid);
+  if (!frisch) return programm;
+  std::vector<std::string> alte = programm.weitereNamen;
+  alte.insert(alte.begin(), programm.name);
+  for (auto& n : alte)
+    if (!n.empty() && n != frisch->name && std::find(frisch->weitereNamen.begin(), frisch->weitereNamen.end(), n) ==
+                                               frisch->weitereNamen.end())
+      frisch->weitereNamen.push_back(n);
+  if (frisch->name.empty()) frisch->name = programm.name;
+  setzeProgramm(*frisch);
+  return *frisch;
+}
+
 std::shared_ptr<Denker> Lauf::jetzigerDenker() const {
   std::lock_guard lock(schloss);
   return denker;
@@ -141,7 +156,8 @@ std::string Lauf::los() {
     std::optional<Bild> bild;
     std::string liste = "Kein Programm aktiv.";
     if (const auto programm = this->programm()) {
-      bild.emplace(plattform_, *programm);
+      // Read afresh every step: a program may have taken a blocked name since the last one.
+      bild.emplace(plattform_, auffrischen(*programm));
       liste = bild->beschreibung(ziel);
     }
     const std::string prompt = frage(katalog_, plattform_.uhr.datum(), ziel, liste, verlauf);

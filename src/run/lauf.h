@@ -42,14 +42,17 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   // After los(): whether the run ended with an answer ("fertig", "frage", a shown element, an opened program).
   bool antwortete() const { return beantwortet_; }
 
+  using Melder = std::function<void(const std::string&)>;
+  using Zeiger = std::function<void(const Rechteck&, const std::optional<std::string>&)>;
+  using Bestaetiger = std::function<bool(const std::string&)>;
+  // The three callbacks, set before los(); they run on the run's thread.
+  void setzeMelde(Melder f) { melde = std::move(f); }
+  void setzeZeige(Zeiger f) { zeige = std::move(f); }
+  void setzeBestaetige(Bestaetiger f) { bestaetige = std::move(f); }
+
   const std::string ziel;
-  std::function<void(const std::string&)> melde = [](const std::string&) {};
-  std::function<void(const Rechteck&, const std::optional<std::string>&)> zeige =
-      [](const Rechteck&, const std::optional<std::string>&) {};
-  std::function<bool(const std::string&)> bestaetige = [](const std::string&) { return false; };
   bool vorne = true;
   std::vector<std::string> verlauf;
-  std::optional<Programm> app;  // written under schloss once the run has started; read it through programm()
   inline static const std::string abgelehnt = "Vom Nutzer abgelehnt";
 
   // The program list of the step message.
@@ -66,10 +69,18 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   bool eskaliere();
   std::shared_ptr<Denker> jetzigerDenker() const;
   void setzeProgramm(const Programm& neu);
+  // The program with its names as they are now, the earlier ones kept: a program that takes a blocked
+  // name stays blocked, and one that drops one does not shed it.
+  Programm auffrischen(const Programm& programm);
   Ergebnis tue(const Aktion& aktion, const Bild* bild);
   bool druecken(const Teil& teil, int32_t pid);
   Ergebnis tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name);
   Ergebnis oeffne(const std::string& programm, const std::optional<std::string>& dokument, const std::string& name);
+
+  Melder melde = [](const std::string&) {};
+  Zeiger zeige = [](const Rechteck&, const std::optional<std::string>&) {};
+  Bestaetiger bestaetige = [](const std::string&) { return false; };
+  std::optional<Programm> app;  // guarded by schloss once the run has started; read it through programm()
 
   Plattform& plattform_;
   const Katalog& katalog_;

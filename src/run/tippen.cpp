@@ -1,3 +1,6 @@
+#include <string_view>
+#include <vector>
+
 #include "input/tastatur.h"
 #include "rules/text.h"
 #include "run/bote.h"
@@ -16,6 +19,41 @@ bool istTextRolle(const std::optional<std::string>& rolle) {
 
 bool istPasswortfeld(Zugang& z, const Element& el) {
   return el && attrText(z, el, "AXSubrole") == "AXSecureTextField";
+}
+
+// A piece of the text: typed as characters, or put in at the caret through the field itself.
+struct Stueck {
+  std::string text;
+  bool einfuegen = false;
+};
+
+// Text is typed as text: no character of it may become a key that leaves the field (Return pressing the
+// default button, Tab moving to the next field, Esc closing the window). A multi-line field takes line
+// breaks and tabs as characters at the caret; a single-line one leaves them out. Other control characters
+// are dropped everywhere.
+std::vector<Stueck> zerlege(std::string_view text, bool mehrzeilig) {
+  std::vector<Stueck> r;
+  auto dazu = [&r](std::string_view t, bool einfuegen) {
+    if (t.empty()) return;
+    if (r.empty() || r.back().einfuegen != einfuegen) r.push_back({std::string(), einfuegen});
+    r.back().text += t;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+                    static_cast<unsigned char>(text[i + 1]) >= 0x80;
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (mehrzeilig) dazu("\n", true);
+    } else if (c == '\t') {
+      if (mehrzeilig) dazu("\t", true);
+    } else if (c1) {
+      ++i;
+    } else if (c >= 0x20 && c != 0x7F) {
+      dazu(text.substr(i, 1), false);
+    }
+  }
+  return r;
 }
 
 }  // namespace
@@ -40,20 +78,34 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
       istPasswortfeld(z, ziel) || (teil && istPasswortfeld(z, attrElement(z, anwendung, "AXFocusedUIElement").value_or(nullptr)));
   if (geheim) return {false, "Passwortfelder füllt Pelkon nie aus", false};
 
+  const auto stuecke = zerlege(aktion.text, attrText(z, ziel, "AXRole") == "AXTextArea");
+  if (stuecke.empty()) return {false, "Zum Tippen fehlte der Text", false};
+  std::string geschrieben;
+  for (const auto& st : stuecke) geschrieben += st.text;
+
   const std::string vorher = attrText(z, ziel, "AXValue").value_or("");
   if (teil && !vorher.empty()) z.setze(ziel, "AXSelectedTextRange", Wert{Bereich{text::utf16Laenge(vorher), 0}});
   // Refused keys (the window lost the keyboard) may leave part of the text: only a direct value then counts.
-  const bool getippt = schreibe(plattform_, aktion.text, bild.pid);
+  bool getippt = true;
+  for (size_t i = 0; i < stuecke.size() && getippt; ++i) {
+    if (!stuecke[i].einfuegen) {
+      getippt = schreibe(plattform_, stuecke[i].text, bild.pid);
+    } else {
+      // The keys before must have reached the field, or the break would land in front of them.
+      if (i > 0) uhr.schlafe(100ms);
+      getippt = z.setze(ziel, "AXSelectedText", Wert{stuecke[i].text}) == status::ok;
+    }
+  }
   uhr.schlafe(250ms);
 
   const std::string nachher = attrText(z, ziel, "AXValue").value_or("");
-  const std::string nadel = text::trimme(aktion.text, text::istLeerzeichen);
+  const std::string nadel = text::trimme(geschrieben, text::istLeerzeichen);
   bool angekommen = false, bestaetigt = true;
   if (getippt && (text::enthaelt(nachher, nadel) || nachher != vorher)) {
     angekommen = true;
   } else if (istTextRolle(attrText(z, ziel, "AXRole"))) {
     // Some fields ignore synthetic keys but take their value directly.
-    if (z.setze(ziel, "AXValue", Wert{vorher + aktion.text}) == status::ok) {
+    if (z.setze(ziel, "AXValue", Wert{vorher + geschrieben}) == status::ok) {
       uhr.schlafe(150ms);
       angekommen = text::enthaelt(attrText(z, ziel, "AXValue").value_or(""), nadel);
     }

@@ -6,6 +6,7 @@
 #include "rules/text.h"
 #include "run/bote.h"
 #include "run/lauf.h"
+#include "screen/attr.h"
 
 namespace pelkon {
 
@@ -42,7 +43,10 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     const auto ort = katalog_.finde(text);
     if (!ort) return {false, "Programm „" + text + "“ nicht gefunden", false};
     const std::string name = ohneApp(plattform_.arbeitsplatz.anzeigeName(*ort));
-    if (istGesperrt(name) || istGesperrt(letzterTeil(*ort))) return {false, gesperrtText(name), false};
+    // A program that runs in a terminal would open one: refused like the terminal itself.
+    const Eintrag* eintrag = katalog_.eintrag(*ort);
+    if (istGesperrt(name) || istGesperrt(letzterTeil(*ort)) || (eintrag && eintrag->imTerminal))
+      return {false, gesperrtText(name), false};
     melde("Öffnet " + name);
     Ergebnis e = oeffne(*ort, std::nullopt, name);
     e.bildschirmNeu = false;
@@ -114,9 +118,17 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
   }
 
   if (typ == "taste") {
-    const std::string kombination = normTaste(text);
-    const bool fragen =
-        istHeikleTaste(kombination) || ((kombination == "return" || kombination == "enter") && istBote(*bild));
+    // Judged by the keys it presses, so no spelling slips past a rule.
+    Ereignisse& e = plattform_.ereignisse;
+    const auto druck = erkenne(e, text);
+    // A key that types a character would type it into a focused password field.
+    if (druck && druck->zeichen && !(druck->flags & (flagge::cmd | flagge::ctrl))) {
+      Zugang& z = plattform_.zugang;
+      const auto fokus = attrElement(z, z.anwendung(bild->pid), "AXFocusedUIElement");
+      if (fokus && *fokus && attrText(z, *fokus, "AXSubrole") == "AXSecureTextField")
+        return {false, "Passwortfelder füllt Pelkon nie aus", false};
+    }
+    const bool fragen = istHeikleTaste(e, text) || (druck && druck->code == 36 && istBote(*bild));
     if (fragen && !bestaetige(text + " in " + bild->app + " drücken?")) return {false, abgelehnt, false};
     melde("Drückt " + text);
     const bool ok = druecke(plattform_, text, bild->pid);

@@ -27,7 +27,8 @@ class Lesen : public ::testing::Test {
   LeererArbeitsplatz arbeitsplatz;
   EchteUhr uhr;
   LeereKatalogquelle quelle;
-  Plattform plattform{zugang, ereignisse, arbeitsplatz, uhr, quelle};
+  LeeresMikrofon mikrofon;
+  Plattform plattform{zugang, ereignisse, arbeitsplatz, uhr, quelle, mikrofon};
 
   // Starts a program and waits until its window can be read.
   std::unique_ptr<Gestartet> starte(std::vector<std::string> argv) {
@@ -160,6 +161,21 @@ TEST_F(Lesen, GrosseTabelleZeigtSichtbareZeilenMitIhrenZellen) {
   EXPECT_TRUE(hilfe::warteBis([&] {
     return zugang.lies(zeile->el, "AXSelected", gewaehlt) == status::ok && gewaehlt == Wert(true);
   }, 3s));
+}
+
+// Scrolled to its end, the table lists the rows on screen, from the first one that shows.
+TEST_F(Lesen, GerollteTabelleZeigtDieZeilenAmBildschirm) {
+  auto p = fixture("tabelle.py", {"5000"});
+  ASSERT_EQ(std::system("xdotool key ctrl+End"), 0);
+  std::string text;
+  ASSERT_TRUE(hilfe::warteBis([&] {
+    text = liste(*p, "tabelle");
+    return text.find("Stadt 5000") != std::string::npos;
+  }, 5s)) << text.substr(0, 2000);
+  auto e = eintraege(text);
+  EXPECT_TRUE(enthaelt(e, "Zeile „Stadt 5000 · Land 5000 · 50000“"));
+  EXPECT_TRUE(enthaelt(e, "Zeile „Stadt 4990 · Land 4990 · 49900“"));
+  EXPECT_EQ(text.find("Stadt 1 "), std::string::npos);
 }
 
 TEST_F(Lesen, AngehaltenesProgrammKostetHoechstensDreiSekunden) {

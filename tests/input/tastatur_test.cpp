@@ -46,7 +46,6 @@ TEST_F(Tastatur, ErkannteKombinationenDrueckenTasteMitModifikatoren) {
       {"Escape", 53, 0},
       {"pagedown", 121, 0},
       {"backspace", 51, 0},
-      {"ctrl++a", 0, flagge::ctrl},  // two plus signs count as one
       {"Q", 12, 0},                  // upper case is found through lower-casing, posted without shift
       {"cmd+shift+alt+ctrl+z", 6, flagge::cmd | flagge::shift | flagge::alt | flagge::ctrl},
   };
@@ -63,13 +62,29 @@ TEST_F(Tastatur, ErkannteKombinationenDrueckenTasteMitModifikatoren) {
 }
 
 TEST_F(Tastatur, UnerkannteKombinationenPostenNichts) {
+  // An empty piece is no key: "ctrl++a" is not guessed to mean ctrl+a.
   for (const char* k : {"⇧Q", "shift", "cmd", "cmd+", "+", "+++", "", "fn+a", "opt+a", "cmd+shfit+q", "cmd+f13",
-                        "cmd+ß", "ctrl+è"}) {
+                        "cmd+ß", "ctrl+è", "ctrl++a", "ctrl+a+", "+a", "ctrl+ +a", "q+ctrl"}) {
     SCOPED_TRACE(k);
     EXPECT_FALSE(druecke(sim.plattform, k, pid));
   }
   EXPECT_TRUE(sim.desktop.tasten().empty());
   EXPECT_EQ(sim.uhr.vergangen(), 0ms);
+}
+
+// Sensitive is what is pressed, not how it is spelt.
+TEST_F(Tastatur, HeikleTastenNachDenGedruecktenTasten) {
+  for (const char* k : {"cmd+q", "ctrl+q", "shift+ctrl+q", "Shift + Cmd + Q", "ctrl+ctrl+q", "cmd+ctrl+q", "⌘Q",
+                        "Strg+Q", "control+shift+q", "command+enter", "ctrl+return", "Strg+Enter", "cmd+backspace",
+                        "ctrl+delete", "shift+ctrl+delete", "shift+cmd+d", "ctrl+shift+d"})
+    EXPECT_TRUE(istHeikleTaste(sim.desktop, k)) << k;
+  for (const char* k : {"q", "ctrl+w", "alt+q", "ctrl+alt+q", "shift+q", "return", "backspace", "ctrl+d",
+                        "ctrl+alt+delete", "ctrl++q", "ctrl+q+", "", "ctrl"})
+    EXPECT_FALSE(istHeikleTaste(sim.desktop, k)) << k;
+  // On a German layout the keys are found where they are.
+  sim.desktop.layout(Tastaturlayout::deutsch);
+  EXPECT_TRUE(istHeikleTaste(sim.desktop, "shift+ctrl+q"));
+  EXPECT_FALSE(istHeikleTaste(sim.desktop, "ctrl+y"));
 }
 
 TEST_F(Tastatur, ZeichenTasteFolgtDemLayout) {

@@ -24,7 +24,10 @@ TEST(Optionen, GueltigeAufrufe) {
   EXPECT_EQ(o.programm, "");
   EXPECT_FALSE(o.vorschau);
 
-  EXPECT_EQ(zerlegt({"--ziel", ""}, o), std::nullopt);
+  // The goal is trimmed; the preview takes an empty one.
+  EXPECT_EQ(zerlegt({"--ziel", " \t öffne notizen\n"}, o), std::nullopt);
+  EXPECT_EQ(o.ziel, "öffne notizen");
+  EXPECT_EQ(zerlegt({"--vorschau", "--ziel", " \n"}, o), std::nullopt);
   EXPECT_EQ(o.ziel, "");
   EXPECT_EQ(zerlegt({"--ziel", "-"}, o), std::nullopt);
   EXPECT_EQ(zerlegt({"--zeigen"}, o), std::nullopt);
@@ -53,6 +56,9 @@ TEST(Optionen, NutzungsfehlerNennenDenGrund) {
       {{"--programm", "Mousepad"}, "--programm braucht --ziel oder --vorschau."},
       {{"--Help"}, "Unbekannte Option „--Help“."},
       {{"--vorschau=ja"}, "Unbekannte Option „--vorschau=ja“."},
+      {{"--ziel", ""}, "Das Ziel ist leer."},
+      {{"--ziel=  \n\t"}, "Das Ziel ist leer."},
+      {{"--ziel", "\u3000", "--programm", "Mousepad"}, "Das Ziel ist leer."},
   };
   for (const auto& [argumente, grund] : faelle) {
     Optionen o;

@@ -54,6 +54,12 @@ class XdgKatalogTest : public ::testing::Test {
 constexpr const char* rechner =
     "[Desktop Entry]\nType=Application\nName=Calculator\nName[de]=Rechner\nName[fr]=Calculatrice\nExec=calc\n";
 
+TEST_F(XdgKatalogTest, EintraegeImTerminalSindMarkiert) {
+  const std::string vim = eintrag("sys1", "vim.desktop", "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim %F\nTerminal=true\n");
+  const std::string gvim = eintrag("sys1", "gvim.desktop", "[Desktop Entry]\nType=Application\nName=GVim\nExec=gvim\nTerminal=false\n");
+  EXPECT_EQ(lies(), (std::vector<Eintrag>{{gvim, {"GVim"}, false}, {vim, {"Vim"}, true}}));
+}
+
 TEST_F(XdgKatalogTest, NamenEigenerDannNutzerspracheDannDeutsch) {
   const std::string calc = eintrag("sys1", "org.example.Calc.desktop", rechner);
   const std::string galc = eintrag("sys1", "galculator.desktop", "[Desktop Entry]\nType=Application\nName=Galculator\n");

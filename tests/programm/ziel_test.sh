@@ -88,6 +88,35 @@ kaputtes-utf8)
   [ "$(letzte_zeile)" = "Gelesen." ] || fehler "Ausgabe: $(cat "$arbeit/aus")"
   grep -qF $'ZIEL DES NUTZERS: was steht hier\xef\xbf\xbd?' "$arbeit/protokoll.jsonl" || fehler "das Ziel kam nicht ersetzt an"
   ;;
+steuerzeichen)
+  # A model's final text and progress must not steer the terminal: escape sequences, OSC and NUL are replaced.
+  starte_server '[{"aktionen":[{"typ":"fertig","text":"Fertig\u001b[2J\u001b]0;Titel\u0007 und\u0000 \u009b31m weg\r"}]}]'
+  "$pelkon" --ziel "was steht hier?" > "$arbeit/aus" 2>&1
+  rc=$?
+  [ "$rc" -eq 0 ] || fehler "Exit $rc: $(cat "$arbeit/aus")"
+  [ "$(letzte_zeile)" = "Fertig�� und� � weg�" ] || fehler "Ausgabe: $(od -c "$arbeit/aus" | head -20)"
+  ! LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$arbeit/aus" || fehler "Steuerzeichen in der Ausgabe"
+  [ "$(tr -d -c '\000' < "$arbeit/aus" | wc -c)" -eq 0 ] || fehler "NUL in der Ausgabe"
+  ;;
+leeres-ziel)
+  # A goal of blanks and line breaks starts no run: a usage error, and the model hears nothing.
+  starte_server '[]'
+  "$pelkon" --ziel $' \n\t ' > "$arbeit/aus" 2>&1
+  rc=$?
+  [ "$rc" -eq 2 ] || fehler "Exit $rc: $(cat "$arbeit/aus")"
+  [ "$(head -n 1 "$arbeit/aus")" = "pelkon: Das Ziel ist leer." ] || fehler "Ausgabe: $(cat "$arbeit/aus")"
+  [ ! -s "$arbeit/protokoll.jsonl" ] || fehler "das Modell wurde gefragt"
+  ;;
+oeffnen-mit-zeilenumbruch)
+  # A goal pasted with its line break still only asks to open a program: no model request.
+  mkdir -p "$XDG_DATA_HOME/applications"
+  printf '[Desktop Entry]\nType=Application\nName=Notizen\nExec=true\n' > "$XDG_DATA_HOME/applications/notizen.desktop"
+  starte_server '[{"aktionen":[{"typ":"fertig","text":"gefragt"}]}]'
+  "$pelkon" --ziel $'öffne notizen\n' > "$arbeit/aus" 2>&1
+  [ "$(letzte_zeile)" != "gefragt" ] || fehler "das Modell wurde gefragt"
+  ! grep -q messages "$arbeit/protokoll.jsonl" 2>/dev/null || fehler "das Modell wurde gefragt"
+  grep -q '^Öffnet Notizen$' "$arbeit/aus" || fehler "Ausgabe: $(cat "$arbeit/aus")"
+  ;;
 ohne-server)
   "$pelkon" --ziel "was steht hier?" > "$arbeit/aus" 2>&1
   rc=$?

@@ -14,6 +14,12 @@ TEST(Gesperrt, DieSechsundzwanzigTeileInIhrerOrdnung) {
   EXPECT_EQ(g[14], "systemeinstellungen");
   EXPECT_EQ(g[20], "pelkon");
   EXPECT_EQ(g.back(), "automator");
+  // Pinned as a whole: a typo in any fragment would let that kind of program through.
+  EXPECT_EQ(g, (std::vector<std::string>{"passw", "schlüsselbund", "keychain", "bitwarden", "lastpass", "keepass",
+                                         "dashlane", "terminal", "iterm", "kitty", "warp", "ghostty", "alacritty",
+                                         "wezterm", "systemeinstellungen", "system settings", "banking", "wallet",
+                                         "claude", "kelvaron", "pelkon", "codex", "antigravity", "skripteditor",
+                                         "script editor", "automator"}));
 }
 
 TEST(Gesperrt, NamenMitEinemTeilSindGesperrt) {
@@ -32,6 +38,19 @@ TEST(Gesperrt, LinuxProgrammeDerselbenArt) {
                            "Foot Client", "st", "Secrets", "Steuerzentrale", "Control Center", "Cool Retro Term"})
     EXPECT_TRUE(istGesperrt(name)) << name;
   EXPECT_TRUE(istGesperrt("cool-retro-term"));
+}
+
+// More of Debian's terminals, password stores, key managers and password prompts, by the names their desktop
+// entries, windows and processes carry.
+TEST(Gesperrt, WeitereTerminalsUndSchluesselverwalter) {
+  for (const char* name : {"Tilda", "tilda", "Zutty", "zutty", "mlterm", "stterm", "st-256color", "QtPass", "qtpass",
+                           "GNU Privacy Assistant", "gpa", "Eterm", "pterm", "PuTTY", "Termit", "termit", "xgterm",
+                           "yeahconsole", "Gringotts", "Revelation", "Nitrokey App", "YubiKey Manager", "ykman-gui",
+                           "Yubico Authenticator", "pinentry-gtk-2", "pinentry-qt", "ksshaskpass", "ssh-askpass",
+                           "polkit-gnome-authentication-agent-1", "lxpolkit"})
+    EXPECT_TRUE(istGesperrt(name)) << name;
+  for (const char* name : {"Mathilda", "Determine", "Intermittent", "Gpaint", "Revelations Reader", "Stempel"})
+    EXPECT_FALSE(istGesperrt(name)) << name;
 }
 
 TEST(Gesperrt, HarmloseNamenBleibenFrei) {

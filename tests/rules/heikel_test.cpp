@@ -14,6 +14,14 @@ TEST(Heikel, MusterWortgetreu) {
   EXPECT_NE(heikelMuster().find(R"(|\bpost(en|e)?\b|)"), std::string_view::npos);
   EXPECT_TRUE(heikelMuster().ends_with("|beenden|quit|ausschalten|neustart|restart|shut"));
   EXPECT_EQ(heikelMuster().size(), 515u);
+  // Pinned as a whole: a typo anywhere in it would let a sensitive word through.
+  EXPECT_EQ(heikelMuster(),
+            "send|absch(ick|ließ)|lösch|delet|entfern|remov|papierkorb|trash|leeren|kauf|buy|purchas|bestell|"
+            "\\border\\b|bezahl|zahlung|\\bzahlen|\\bpay|überweis|abonn|subscri|\\bpost(en|e)?\\b|veröffentl|publish|"
+            "teilen|share|antwort|reply|weiterleit|forward|anruf|\\bcall|abmeld|log ?out|sign ?out|install|zustimm|"
+            "akzept|accept|agree|erlaub|allow|bestätig|confirm|überschreib|replac|zurücksetz|reset|beitret|join|"
+            "einladen|invite|anmeld|registr|sign ?(in|up)|log ?in|abbuch|kündig|beenden|quit|ausschalten|neustart|"
+            "restart|shut");
 }
 
 struct Wortlaut {
@@ -32,6 +40,9 @@ TEST(Heikel, Wortlaute) {
       {"Signin", true},           {"Sign up", true},         {"Abschließen", true},  {"Pay now", true},
       {"Repay", false},           {"Öffnen", false},         {"Speichern", false},   {"Suchen", false},
       {"", false},                {"Neustart", true},        {"Shutdown", true},     {"Beenden", true},
+      // Decomposed umlauts, as some pages and programs deliver them, are the same words.
+      {"Lo\u0308schen", true},   {"Besta\u0308tigen", true}, {"U\u0308berweisen", true}, {"Vero\u0308ffentlichen", true},
+      {"ku\u0308ndigen", true},  {"O\u0308ffnen", false},
   };
   for (const auto& f : faelle) EXPECT_EQ(istHeikel(f.text), f.heikel) << f.text;
 }

@@ -183,6 +183,14 @@ TEST(Lauf, EndetMitDemTextDerLage) {
        "Das klappt hier nicht. Zuletzt: „OK“ geklickt.",
        {"1. „OK“ geklickt", "2. „OK“ geklickt", "3. „OK“ geklickt", "4. „OK“ geklickt"},
        {eskalation}},
+      {"ein gescheitertes Zeigen zählt als Fehler",
+       "drück",
+       false,
+       {antwort(R"({"typ":"zeigen","id":99})"), antwort(R"({"typ":"klick","id":98})"), fertig("weiter")},
+       {},
+       "Das klappt hier nicht. Zuletzt: Element 98 gibt es nicht.",
+       {"1. Element 99 gibt es nicht", "2. Element 98 gibt es nicht"},
+       {eskalation}},
       {"Modellfehler", "drück ok", false, {}, {}, "Skript zu Ende", {}, {}},
   };
   for (const auto& f : faelle) {
@@ -262,6 +270,29 @@ TEST(Lauf, NachZwoelfSchrittenOhneVerlaufBleibtDerRestLeer) {
   EXPECT_THAT(u.ringe, IsEmpty());
 }
 
+// A program that takes a blocked name during the run is blocked from the next step on: its window is not read
+// and nothing more is done in it.
+TEST(Lauf, GesperrterNameImLaufGiltAbDemNaechstenSchritt) {
+  for (const bool prozessName : {false, true}) {
+    SCOPED_TRACE(prozessName ? "nur der Prozessname" : "Name und Fenster");
+    Umgebung u;
+    SimProgramm& p = u.notizen();
+    u.fenster->text("Geheimnis 4711", {10, 300, 200, 20});
+    u.ok->aktion("AXPress", [&p, prozessName] {
+      if (prozessName) p.weitereNamen({"keepassxc"});
+      else p.umbenennen("KeePassXC");
+    });
+    u.antworten = {klickOk, antwort(R"({"typ":"klick","id":1})"), fertig("Ende.")};
+    EXPECT_EQ(u.los("drück ok"), "Ende.");
+    const std::string name = prozessName ? "Notizen" : "KeePassXC";
+    EXPECT_THAT(u.verlauf(), ElementsAre("1. „OK“ geklickt", "2. " + name + " ist gesperrt und wird nicht gesteuert"));
+    EXPECT_EQ(u.ok->gedrueckt(), 1);
+    ASSERT_EQ(u.prompts.size(), 3u);
+    EXPECT_NE(u.prompts[0].find("Geheimnis 4711"), std::string::npos);
+    EXPECT_EQ(u.prompts[1].find("Geheimnis 4711"), std::string::npos);
+  }
+}
+
 // ---- escalation ----
 
 TEST(Eskalation, ClaudeUebernimmtMitFrischenZaehlernUndOhneVorigeAntwort) {
@@ -274,6 +305,17 @@ TEST(Eskalation, ClaudeUebernimmtMitFrischenZaehlernUndOhneVorigeAntwort) {
   EXPECT_EQ(u.mitClaude, (std::vector<bool>{false, false, true, true, true}));
   EXPECT_THAT(u.fragen, ElementsAre(eskalation));
   EXPECT_EQ(u.verlauf().size(), 4u);
+}
+
+// Claude starts without the stall the local model left: one unreadable reply of its own does not end the run.
+TEST(Eskalation, ClaudeBeginntOhneDenStau) {
+  Umgebung u;
+  u.notizen();
+  u.antworten = {"kaputt", "{kaputt", "auch kaputt", fertig("Claude war da.")};
+  u.ja = {true};
+  EXPECT_EQ(u.los("drück"), "Claude war da.");
+  EXPECT_EQ(u.mitClaude, (std::vector<bool>{false, false, true, true}));
+  EXPECT_THAT(u.fragen, ElementsAre(eskalation));
 }
 
 TEST(Eskalation, AngenommenImZwoelftenSchrittEndetOhneClaude) {
@@ -350,11 +392,11 @@ TEST(Stopp, WaehrendEinerRueckfrageEndetMitGestoppt) {
     u.antworten = a;
     std::binary_semaphore gefragt{0}, gestoppt{0};
     u.baue("drück", false, u.desktop.vorne());
-    u.lauf->bestaetige = [&](const std::string&) {
+    u.lauf->setzeBestaetige([&](const std::string&) {
       gefragt.release();
       gestoppt.acquire();
       return false;
-    };
+    });
     std::string ende;
     std::thread lauf([&] { ende = u.lauf->los(); });
     EXPECT_TRUE(gefragt.try_acquire_for(std::chrono::seconds(10)));
@@ -374,9 +416,9 @@ TEST(Stopp, WaehrendDesHinschauensGehtDasFensterNichtMehrAnsModell) {
     u.notizen();
     u.antworten = {klickOk, fertig("nie")};
     u.baue("drück ok", claude, u.desktop.vorne());
-    u.lauf->melde = [&u](const std::string& t) {
+    u.lauf->setzeMelde([&u](const std::string& t) {
       if (t == "Überlegt …") u.lauf->stopp();
-    };
+    });
     EXPECT_EQ(u.lauf->los(), "Gestoppt.");
     EXPECT_EQ(u.prompts.size(), 1u);
   }

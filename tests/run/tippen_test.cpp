@@ -1,5 +1,9 @@
 // Pressing and typing: which means reach the element, and what the model is told about it.
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
 #include "input/tasten.h"
 #include "umgebung.h"
 
@@ -227,6 +231,92 @@ TEST(Tippen, KuerztDenTextInDerZeile) {
   EXPECT_EQ(einmal(u, R"({"typ":"tippen","id":3,"text":")" + lang + R"("})"),
             "1. „" + std::string(80, 'a') + "…“ in „Name“ geschrieben");
   EXPECT_EQ(u.name->wert(), lang);
+}
+
+}  // namespace
+}  // namespace pelkon::testlauf
+
+namespace pelkon::testlauf {
+namespace {
+
+// Whether any key event went out that acts on the window instead of writing: Return, Tab, or a character
+// event carrying a control character.
+bool tasteVerlaesstFeld(const std::vector<TastenEreignis>& tasten) {
+  for (const auto& t : tasten) {
+    if (t.code == 36 || t.code == 48) return true;
+    for (unsigned char c : t.text)
+      if (c < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
+
+// Typed text stays text: a line break or tab never becomes Return or Tab, which would press the default
+// button, move on to the next field (a password field) or send a message without asking.
+TEST(Tippen, ZeilenumbruchUndTabWerdenNieZuTasten) {
+  struct Fall {
+    std::string fall, programm, text;
+    bool mehrzeilig;
+    std::string wert;
+  };
+  const Fall faelle[] = {
+      {"einzeilig", "Notizen", "Bonn\nKöln", false, "BonnKöln"},
+      {"in das Passwortfeld tabben", "Notizen", "Anna\tGEHACKT", false, "AnnaGEHACKT"},
+      {"zum Knopf tabben", "Notizen", "a\t\t ", false, "a "},
+      {"im Messenger abschicken", "WhatsApp", "hallo\n", false, "hallo"},
+      {"Steuerzeichen", "Notizen", "a\x1b\b\x7f\r\x01z\xc2\x9b", false, "az"},
+      {"mehrzeilig", "Notizen", "Zeile 1\r\nZeile 2\tEnde\x1b", true, "Zeile 1\nZeile 2\tEnde"},
+      {"mehrzeilig im Messenger", "WhatsApp", "hallo\n", true, "hallo\n"},
+      {"nur Umbrüche, mehrzeilig", "Notizen", "\n\n", true, "\n\n"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
+    Umgebung u;
+    u.notizen(f.programm);
+    SimElement& geheim = u.fenster->passwort("Passwort", {10, 80, 200, 24});
+    SimElement& text = u.fenster->textfeld("Text", {10, 110, 400, 200});
+    SimElement& ziel = f.mehrzeilig ? text : *u.name;
+    const int id = f.mehrzeilig ? 4 : 3;  // OK, Senden, Name, Text; the password field is not listed
+    nlohmann::json aktion = {{"typ", "tippen"}, {"id", id}, {"text", f.text}};
+    u.antworten = {antwort(aktion.dump()), fertig("Ende.")};
+    EXPECT_EQ(u.los("schreib"), "Ende.");
+    EXPECT_EQ(ziel.wert(), f.wert);
+    EXPECT_FALSE(tasteVerlaesstFeld(u.desktop.tasten()));
+    EXPECT_EQ(geheim.wert(), "");
+    EXPECT_FALSE(geheim.fokussiert());
+    EXPECT_TRUE(ziel.fokussiert());
+    EXPECT_EQ(u.ok->gedrueckt() + u.senden->gedrueckt(), 0);
+    EXPECT_THAT(u.fragen, IsEmpty());
+  }
+}
+
+TEST(Tippen, NurSteuerzeichenInEinemEinzeiligenFeldIstKeinText) {
+  Umgebung u;
+  u.notizen();
+  EXPECT_EQ(einmal(u, R"({"typ":"tippen","id":3,"text":"\n\t"})"), "1. Zum Tippen fehlte der Text");
+  EXPECT_THAT(u.desktop.tasten(), IsEmpty());
+}
+
+// Return comes only from "enter", through its rule, once.
+TEST(Tippen, ReturnNurFuerEnter) {
+  Umgebung u;
+  u.notizen("Texteditor");
+  EXPECT_EQ(einmal(u, R"({"typ":"tippen","id":3,"text":"Bonn\nKöln","enter":true})"),
+            "1. „Bonn Köln“ in „Name“ geschrieben und Eingabe gedrückt");
+  const auto tasten = u.desktop.tasten();
+  EXPECT_EQ(std::count_if(tasten.begin(), tasten.end(), [](const TastenEreignis& t) { return t.code == 36; }), 2);
+  EXPECT_EQ(tasten.back().code, 36);
+  EXPECT_EQ(u.name->wert(), "BonnKöln");
+}
+
+// A multi-line field that takes no text at the caret (a browser's) gets no key for the break either.
+TEST(Tippen, MehrzeiligOhneEinfuegenScheitertOhneTaste) {
+  Umgebung u;
+  u.notizen();
+  SimElement& text = u.fenster->textfeld("Text", {10, 110, 400, 200});
+  text.verbiete("AXSelectedText").verbiete("AXValue");
+  EXPECT_EQ(einmal(u, R"({"typ":"tippen","id":4,"text":"eins\nzwei"})"), "1. Text ließ sich nicht in „Text“ schreiben");
+  EXPECT_FALSE(tasteVerlaesstFeld(u.desktop.tasten()));
+  EXPECT_EQ(text.wert(), "eins");
 }
 
 }  // namespace

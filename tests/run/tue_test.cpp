@@ -36,6 +36,8 @@ TEST(Tue, MeldetJedeAktionInIhrerZeile) {
       {R"({"typ":"menue","text":"eu"})", "1. Menübefehl „eu“ gibt es nicht"},
       {R"({"typ":"taste","text":"Cmd + N"})", "1. Taste Cmd + N gedrückt"},
       {R"({"typ":"taste","text":"hyper+x"})", "1. Taste hyper+x unbekannt"},
+      {R"({"typ":"taste","text":"ctrl++q"})", "1. Taste ctrl++q unbekannt"},
+      {R"({"typ":"taste","text":"ctrl+q+"})", "1. Taste ctrl+q+ unbekannt"},
       {R"({"typ":"scrollen","text":"oben"})", "1. nach oben gescrollt"},
       {R"({"typ":"scrollen","text":"runter"})", "1. nach unten gescrollt"},
       {R"({"typ":"warten"})", "1. Unbekannte Aktion warten"},
@@ -112,6 +114,15 @@ TEST(Tue, OhneProgrammOderInEinemGesperrtenNurOeffnen) {
       EXPECT_THAT(u.desktop.tasten(), IsEmpty());
       EXPECT_EQ(u.neu, 0);
     }
+    {
+      // Shown as something harmless: only its process name tells it is a terminal.
+      Umgebung u;
+      u.notizen("Werkzeug").weitereNamen({"werkzeug", "gnome-terminal-server"});
+      EXPECT_EQ(ersteZeile(u, aktion), "1. Werkzeug ist gesperrt und wird nicht gesteuert");
+      EXPECT_EQ(u.ok->gedrueckt(), 0);
+      EXPECT_THAT(u.desktop.tasten(), IsEmpty());
+      EXPECT_EQ(u.neu, 0);
+    }
   }
   Umgebung u;
   u.notizen("Terminal");
@@ -144,6 +155,135 @@ TEST(Tue, KlickUndTippenZeigenErstDasElement) {
   EXPECT_THAT(u.meldungen, ElementsAre("Schaut hin …", "Schreibt „Milch“", "Klickt „OK“", "Überlegt …"));
 }
 
+// After an action that may change the window, the rest of the reply was meant for a window that is gone.
+TEST(Tue, NachMenueTasteUndScrollenFolgtNichtsMehrAusDerAntwort) {
+  for (const std::string erste : {R"({"typ":"menue","text":"Neu"})", R"({"typ":"taste","text":"cmd+n"})",
+                                   R"({"typ":"scrollen","text":"unten"})", R"({"typ":"klick","id":2})"}) {
+    SCOPED_TRACE(erste);
+    Umgebung u;
+    u.notizen();
+    u.ja = {true};
+    u.antworten = {antwort(erste + R"(,{"typ":"klick","id":1})"), fertig("Ende.")};
+    EXPECT_EQ(u.los("mach"), "Ende.");
+    EXPECT_EQ(u.verlauf().size(), 1u);
+    EXPECT_EQ(u.ok->gedrueckt(), 0);
+  }
+}
+
+// "tippen" needs its element only for a plausible number, a text, and a window with elements; otherwise it types
+// into the focused field.
+TEST(Tue, WannTippenSeinElementBraucht) {
+  const Zeile faelle[] = {
+      {R"({"typ":"tippen","id":4,"text":"x"})", "1. Element 4 gibt es nicht"},
+      {R"({"typ":"tippen","id":260,"text":"x"})", "1. Element 260 gibt es nicht"},
+      {R"({"typ":"tippen","id":261,"text":"Brot"})", "1. „Brot“ in „aktives Feld“ geschrieben"},
+      {R"({"typ":"tippen","id":-3,"text":"Brot"})", "1. „Brot“ in „aktives Feld“ geschrieben"},
+      {R"({"typ":"tippen","id":4,"text":""})", "1. Zum Tippen fehlte der Text"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.aktion);
+    Umgebung u;
+    u.desktop.programmMitPid(u.notizen().pid())->fokussiere(*u.name);
+    EXPECT_EQ(ersteZeile(u, f.aktion), f.zeile);
+  }
+  // A window without listed elements: the number means nothing, the focused field takes the text.
+  Umgebung u;
+  SimProgramm& p = u.desktop.programm("Notizen", 4711);
+  SimElement& flaeche = p.fenster("Leer", {0, 0, 400, 300}).gruppe({0, 0, 400, 300});
+  flaeche.nimmtTasten(true);
+  p.fokussiere(flaeche);
+  EXPECT_EQ(ersteZeile(u, R"({"typ":"tippen","id":1,"text":"Brot"})"),
+            "1. „Brot“ in „aktives Feld“ geschrieben");
+  EXPECT_EQ(flaeche.wert(), "Brot");
+}
+
+// A program whose catalogue names are harmless is still refused by its display name or its file name.
+TEST(Tue, OeffnenPrueftAnzeigenameUndDateinameEinzeln) {
+  struct Fall {
+    std::string ort, katalogName, anzeigeName, zeile;
+  };
+  const Fall faelle[] = {
+      {"/usr/share/applications/werkzeug.desktop", "Werkzeug", "Terminal", "1. Terminal ist gesperrt und wird nicht gesteuert"},
+      {"/usr/share/applications/org.example.xterm.desktop", "Werkzeug", "Werkzeug",
+       "1. Werkzeug ist gesperrt und wird nicht gesteuert"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.ort);
+    Umgebung u;
+    u.notizen();
+    u.sim.katalog.setze({{f.ort, {f.katalogName}}});
+    u.desktop.installiere(f.ort, installation(f.katalogName, f.anzeigeName));
+    EXPECT_EQ(ersteZeile(u, R"({"typ":"oeffnen","text":"Werkzeug"})"), f.zeile);
+    EXPECT_THAT(u.desktop.oeffnungen(), IsEmpty());
+  }
+}
+
+// Opening a program that runs in a terminal would open the terminal: refused like it, and not offered.
+TEST(Tue, ProgrammImTerminalIstGesperrt) {
+  const std::string vim = "/usr/share/applications/vim.desktop";
+  for (const std::string ziel : {"mach", "öffne vim"}) {
+    SCOPED_TRACE(ziel);
+    Umgebung u;
+    u.notizen();
+    u.sim.katalog.setze({{vim, {"Vim"}, true}, {notizenOrt, {"Notes", "Notizen"}}});
+    u.desktop.installiere(vim, installation("Vim", "Vim"));
+    u.antworten = {antwort(R"({"typ":"oeffnen","text":"vim"})"), fertig("Ende.")};
+    const std::string ende = u.los(ziel);
+    if (ziel == "mach") {
+      EXPECT_EQ(ende, "Ende.");
+      EXPECT_THAT(u.verlauf(), ElementsAre("1. Vim ist gesperrt und wird nicht gesteuert"));
+      EXPECT_EQ(u.prompts[0].find("Vim"), std::string::npos);
+    } else {
+      EXPECT_EQ(ende, "Vim ist gesperrt und wird nicht gesteuert");
+      EXPECT_THAT(u.prompts, IsEmpty());
+    }
+    EXPECT_THAT(u.desktop.oeffnungen(), IsEmpty());
+  }
+}
+
+// A key that would type a character goes into a focused password field like typed text would.
+TEST(Tue, TasteInsPasswortfeldNie) {
+  const std::pair<std::string, bool> faelle[] = {
+      {"x", false},      {"shift+x", false}, {"space", false}, {"alt+x", false}, {"cmd+a", true},
+      {"ctrl+v", true},  {"tab", true},      {"down", true},   {"backspace", true},
+  };
+  for (const auto& [taste, erlaubt] : faelle) {
+    SCOPED_TRACE(taste);
+    Umgebung u;
+    SimProgramm& p = u.notizen();
+    SimElement& geheim = u.fenster->passwort("Passwort", {10, 80, 200, 24});
+    p.fokussiere(geheim);
+    const std::string zeile = ersteZeile(u, R"({"typ":"taste","text":")" + taste + R"("})");
+    if (erlaubt) {
+      EXPECT_EQ(zeile, "1. Taste " + taste + " gedrückt");
+    } else {
+      EXPECT_EQ(zeile, "1. Passwortfelder füllt Pelkon nie aus");
+      EXPECT_THAT(u.desktop.tasten(), IsEmpty());
+      EXPECT_EQ(geheim.wert(), "");
+    }
+  }
+  // The same keys in an ordinary field are pressed.
+  Umgebung u;
+  u.desktop.programmMitPid(u.notizen().pid())->fokussiere(*u.name);
+  EXPECT_EQ(ersteZeile(u, R"({"typ":"taste","text":"x"})"), "1. Taste x gedrückt");
+  EXPECT_EQ(u.name->wert(), "x");
+}
+
+TEST(Tue, FragtAuchWennNurDerWertHeikelIst) {
+  for (const bool jaSagen : {false, true}) {
+    Umgebung u;
+    u.notizen();
+    SimElement& knopf = u.fenster->knopf("Weiter", {200, 10, 80, 30});
+    knopf.setze("AXValue", "Konto löschen");
+    u.ja = {jaSagen};
+    u.antworten = {antwort(R"({"typ":"klick","id":4})"), fertig("Ende.")};
+    const std::string ende = u.los("weiter");
+    EXPECT_THAT(u.fragen, ElementsAre("„Weiter“ in Notizen auslösen?"));
+    EXPECT_EQ(ende, jaSagen ? "Ende." : "Nicht gemacht, du hast abgelehnt.");
+    EXPECT_EQ(knopf.gedrueckt(), jaSagen ? 1 : 0);
+  }
+}
+
 // ---- confirmations ----
 
 struct Rueckfrage {
@@ -166,6 +306,12 @@ TEST(Tue, FragtVorHeiklemUndTutNachNeinNichts) {
       {"Return im Mailprogramm", "Thunderbird Mail", "mach", R"({"typ":"taste","text":"Return"})",
        "Return in Thunderbird Mail drücken?"},
       {"Return im Texteditor", "Texteditor", "mach", R"({"typ":"taste","text":"return"})", ""},
+      {"Beenden, umgestellt", "Notizen", "mach", R"({"typ":"taste","text":"shift+ctrl+q"})",
+       "shift+ctrl+q in Notizen drücken?"},
+      {"Beenden, doppelt", "Notizen", "mach", R"({"typ":"taste","text":"ctrl+ctrl+q"})",
+       "ctrl+ctrl+q in Notizen drücken?"},
+      {"Umschalt-Return im Mailprogramm", "Thunderbird Mail", "mach", R"({"typ":"taste","text":"shift+enter"})",
+       "shift+enter in Thunderbird Mail drücken?"},
       {"Abschicken im Messenger", "WhatsApp", "mach", R"({"typ":"tippen","id":3,"text":"Hallo","enter":true})",
        "In WhatsApp abschicken?\n„Hallo“"},
       {"Abschicken, gekürzt", "SAFARI", "mach", R"({"typ":"tippen","id":3,"text":")" + lang + R"(","enter":true})",

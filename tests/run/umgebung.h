@@ -125,19 +125,19 @@ struct Umgebung {
       if (beiSchluss) beiSchluss();
     };
     lauf = std::make_shared<Lauf>(sim.plattform, katalog, ziel, claude, std::move(app), anschluss);
-    lauf->melde = [this](const std::string& t) {
+    lauf->setzeMelde([this](const std::string& t) {
       std::lock_guard lock(schloss);
       meldungen.push_back(t);
-    };
-    lauf->zeige = [this](const Rechteck& r, const std::optional<std::string>& t) {
+    });
+    lauf->setzeZeige([this](const Rechteck& r, const std::optional<std::string>& t) {
       std::lock_guard lock(schloss);
       ringe.emplace_back(r, t);
-    };
-    lauf->bestaetige = [this](const std::string& frage) {
+    });
+    lauf->setzeBestaetige([this](const std::string& frage) {
       std::lock_guard lock(schloss);
       fragen.push_back(frage);
       return fragen.size() <= ja.size() && ja[fragen.size() - 1];
-    };
+    });
   }
 
   const std::vector<std::string>& verlauf() const { return lauf->verlauf; }

@@ -135,7 +135,8 @@ void starteUndWarte(const std::string& ort, const std::optional<std::string>& do
                     const std::function<void(std::optional<Programm>)>& fertig) {
   auto v = x11::verbinde();
   GZeiger<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(ort.c_str()));
-  if (!v || !info) return fertig(std::nullopt);
+  // A program that runs in a terminal would open a terminal, which is never operated.
+  if (!v || !info || g_desktop_app_info_get_boolean(info.get(), "Terminal")) return fertig(std::nullopt);
   Display* d = v.get();
   auto liefere = [&](Window w) {
     auto pid = x11::pidVon(d, w);
@@ -233,7 +234,13 @@ std::optional<Programm> X11Arbeitsplatz::vorne() {
   if (!w) return std::nullopt;
   auto pid = x11::pidVon(d_.get(), *w);
   if (!pid) return std::nullopt;
-  return programmVon(d_.get(), *pid, *w);
+  return pelkon::programmVon(d_.get(), *pid, *w);
+}
+
+std::optional<Programm> X11Arbeitsplatz::programmVon(int32_t pid) {
+  std::lock_guard l(schloss_);
+  if (!bereit() || pid <= 0 || !laeuftNoch(pid)) return std::nullopt;
+  return pelkon::programmVon(d_.get(), pid, x11::fensterVon(d_.get(), pid));
 }
 
 bool X11Arbeitsplatz::aktiviere(const Programm& programm) {

@@ -11,6 +11,7 @@ namespace pelkon {
 class X11Arbeitsplatz : public Arbeitsplatz {
  public:
   std::optional<Programm> vorne() override;
+  std::optional<Programm> programmVon(int32_t pid) override;
   bool aktiviere(const Programm& programm) override;
   // `ort` is a desktop entry file. Runs the launch on a thread of its own; `fertig` gets the program
   // that shows the window, which is an already running instance when the launched process handed over.

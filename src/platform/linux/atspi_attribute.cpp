@@ -9,37 +9,6 @@
 namespace pelkon {
 namespace {
 
-// Trims white space at both ends; menu items carry padding blanks.
-std::string getrimmt(std::string_view s) {
-  auto leer = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  size_t a = 0, b = s.size();
-  while (a < b && leer(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && leer(static_cast<unsigned char>(s[b - 1]))) --b;
-  return std::string(s.substr(a, b - a));
-}
-
-// GTK falls back to the widget's class name when a widget has no label ("GtkMenuButton",
-// "AdwGizmo"); such a name says nothing to a reader, so it counts as no name. GTK 4 also uses
-// the application's own class names ("HistoryView"): for GTK 4 every bare CamelCase identifier
-// counts, elsewhere only the toolkit prefixes.
-bool istKlassenName(std::string_view n, bool gtk4) {
-  if (n.empty()) return false;
-  for (char c : n)
-    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-  for (std::string_view p : {"Gtk", "Adw", "Gdk", "Gsk"})
-    if (n.size() > p.size() && n.starts_with(p) && std::isupper(static_cast<unsigned char>(n[p.size()])))
-      return true;
-  if (!gtk4 || !std::isupper(static_cast<unsigned char>(n[0]))) return false;
-  int buckel = 0;
-  bool klein = false;
-  for (size_t i = 1; i < n.size(); ++i) {
-    auto c = static_cast<unsigned char>(n[i]);
-    if (std::islower(c)) klein = true;
-    if (std::isupper(c) && klein) ++buckel;
-  }
-  return buckel >= 1 && klein;
-}
-
 // Character offset → UTF-16 code units.
 int64_t einheitenBei(const std::string& utf8, int zeichen) {
   int64_t einheiten = 0;
@@ -68,12 +37,13 @@ Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axR
   }
   if (axRolleText == "AXStaticText" || axRolleText == "AXHeading") {
     if (auto t = l.text(); t && !t->empty()) return *t;
-    if (auto n = l.name()) return *n;
+    if (auto n = l.name()) return klarerName(*n, istGtk4(l, e.obj.get()));
     return {};
   }
   if (axRolleText == "AXCheckBox" || axRolleText == "AXRadioButton") {
     if (!l.zustaende()) return {};
-    return Zahl{l.hat(ATSPI_STATE_CHECKED) ? 1.0 : 0.0};
+    bool an = l.hat(ATSPI_STATE_CHECKED) || (*r == ATSPI_ROLE_PAGE_TAB && l.hat(ATSPI_STATE_SELECTED));
+    return Zahl{an ? 1.0 : 0.0};
   }
   if (axRolleText == "AXSlider") {
     GRef<AtspiValue> v(atspi_accessible_get_value_iface(e.obj.get()));
@@ -95,8 +65,7 @@ Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, const std::string& ax
   if (e.art == Art::zeile) return {};
   auto n = l.name();
   if (!n) return {};
-  std::string t = getrimmt(*n);
-  if (istKlassenName(t, istGtk4(l, e.obj.get()))) t.clear();
+  std::string t = klarerName(*n, istGtk4(l, e.obj.get()));
   // GTK 3 names a field after its label only through the labelled-by relation.
   if (t.empty() && e.art == Art::echt &&
       (istTextRolle(axRolleText) || axRolleText == "AXSlider" || axRolleText == "AXPopUpButton"))
@@ -136,6 +105,15 @@ Wert AtspiZugang::Innen::platzhalter(Lesung& l, AtspiElement& e, const std::stri
 Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, const std::string& name,
                               std::optional<std::string>& rolleMemo) {
   if (l.aus()) return {};
+  if (name == "AXValue" || name == "AXFocused" || name == "AXSelectedTextRange" || name == "AXNumberOfCharacters") {
+    if (auto feld = e.art == Art::echt && l.rolle() == ATSPI_ROLE_COMBO_BOX ? alsKombiFeld(l, e) : nullptr) {
+      Lesung fl(feld->obj.get());
+      std::optional<std::string> feldRolle;
+      Wert w = lies(fl, *feld, name, feldRolle);
+      if (fl.aus()) l.fehlschlag(fl.status());
+      return w;
+    }
+  }
   auto rolle = [&]() -> const std::string& {
     if (!rolleMemo) rolleMemo = axRolle(l, e);
     return *rolleMemo;
@@ -155,7 +133,7 @@ Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, const std::string& nam
     if (!echtOderMenue) return {};
     auto d = l.beschreibung();
     if (!d) return {};
-    return getrimmt(*d);
+    return klarerName(*d, istGtk4(l, e.obj.get()));
   }
   if (name == "AXHelp") return {};  // AT-SPI 2.46 has no help text; GTK and Qt put tool tips into the description
   if (name == "AXPlaceholderValue") return platzhalter(l, e, rolle());
@@ -163,7 +141,7 @@ Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, const std::string& nam
   if (name == "AXPosition" || name == "AXSize") {
     std::optional<Rechteck> r;
     if (e.art == Art::zeile) r = zeilenRahmen(l, e);
-    else if (e.art != Art::leer) r = bildschirmRahmen(l, e.obj.get(), e.fenster.get());
+    else if (e.art != Art::leer) r = bildschirmRahmen(l, e.obj.get(), e.fenster.get(), e.aufklappVersatz);
     if (!r) return {};
     if (name == "AXPosition") return Punkt{r->x, r->y};
     return Groesse{r->breite, r->hoehe};

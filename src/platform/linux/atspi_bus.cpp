@@ -26,9 +26,16 @@ bool atspiBereit() {
     }
   }
   if (!sitzung) return false;
+  // libatspi reports programs that do not answer on standard error ("dbind-WARNING"); for Pelkon
+  // that is an absent value, and the terminal belongs to the user.
+  g_log_set_handler("dbind", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                    [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
   int r = atspi_init();
   // Already started (by a test's own checks, say): usable only if that start found the bus.
   bereit = r == 0 || (r == 1 && atspi_get_a11y_bus() != nullptr);
+  // The limit holds from the first call on: without it libatspi grants every program it meets
+  // 15 s of grace, and a stopped program cost that while it was only being looked up.
+  if (*bereit) atspi_set_timeout(static_cast<gint>(grenze().count()), 0);
   return *bereit;
 }
 

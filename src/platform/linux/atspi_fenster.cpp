@@ -87,6 +87,17 @@ Element AtspiZugang::Innen::menueLeiste(Lesung& l, AtspiElement& e) {
   return nullptr;
 }
 
+// The focused element as the listing shows it: the entry of a combo box is the combo box.
+Element AtspiZugang::Innen::alsFeld(Lesung& l, Objekt o, const Element& fenster) {
+  Element r;
+  GError* f = nullptr;
+  Objekt eltern(atspi_accessible_get_parent(o.get(), &f));
+  if (l.ok(f) && eltern && rolleVon(l, eltern.get()) == ATSPI_ROLE_COMBO_BOX) r = neu(Art::echt, std::move(eltern));
+  else r = neu(Art::echt, std::move(o));
+  if (auto* w = alsAtspi(fenster)) alsAtspi(r)->fenster = geteilt(w->obj.get());
+  return r;
+}
+
 // The focused element: GTK answers a state match in one call; other toolkits are walked.
 Element AtspiZugang::Innen::fokusElement(Lesung& l, AtspiElement& e) {
   Element fenster;
@@ -108,13 +119,13 @@ Element AtspiZugang::Innen::fokusElement(Lesung& l, AtspiElement& e) {
     GFeld treffer(atspi_collection_get_matches(c.get(), regel.get(), ATSPI_Collection_SORT_ORDER_CANONICAL, 1,
                                                TRUE, &f));
     if (!f && treffer) {
-      Element r;
+      Objekt r;
       for (guint i = 0; i < treffer->len; ++i) {
         auto* o = g_array_index(treffer.get(), AtspiAccessible*, i);
-        if (!r && o) r = neu(Art::echt, geteilt(o));
+        if (!r && o) r = geteilt(o);
         if (o) g_object_unref(o);
       }
-      return r;
+      return r ? alsFeld(l, std::move(r), fenster) : nullptr;
     }
     if (f) {
       // Toolkits without the collection interface answer with an error: walk instead.
@@ -131,8 +142,9 @@ Element AtspiZugang::Innen::fokusElement(Lesung& l, AtspiElement& e) {
     Objekt o = std::move(stapel.back());
     stapel.pop_back();
     Lesung ol(o.get());
-    if (ol.hat(ATSPI_STATE_FOCUSED)) return neu(Art::echt, std::move(o));
-    if (!ol.hat(ATSPI_STATE_SHOWING) && besucht > 0) continue;
+    if (ol.hat(ATSPI_STATE_FOCUSED)) return alsFeld(l, std::move(o), fenster);
+    // GTK 4 marks what is on screen VISIBLE and never SHOWING.
+    if (!ol.hat(ATSPI_STATE_SHOWING) && !ol.hat(ATSPI_STATE_VISIBLE) && besucht > 0) continue;
     auto n = ol.kinderZahl();
     for (int i = n.value_or(0) - 1; i >= 0; --i)
       if (Objekt k = ol.kind(i)) stapel.push_back(std::move(k));

@@ -21,6 +21,40 @@ bool AtspiZugang::Innen::zellenDirekt(Lesung& l, AtspiAccessible* o) {
   return letztes && rolleVon(l, letztes.get()) == ATSPI_ROLE_TABLE_CELL;
 }
 
+namespace {
+
+// What a button draws as its label: text, icons and the boxes holding them.
+bool nurBeschriftung(std::optional<AtspiRole> r) {
+  return r && (*r == ATSPI_ROLE_LABEL || *r == ATSPI_ROLE_STATIC || *r == ATSPI_ROLE_IMAGE || *r == ATSPI_ROLE_ICON ||
+               *r == ATSPI_ROLE_PANEL || *r == ATSPI_ROLE_FILLER);
+}
+
+}  // namespace
+
+// A named button, tab or menu item whose inner label repeats its name (GTK 4): the label is
+// part of it, not an element of its own.
+bool AtspiZugang::Innen::beschriftetSichSelbst(Lesung& l, AtspiElement& e) {
+  if (e.art != Art::echt) return false;
+  auto r = l.rolle();
+  if (!r) return false;
+  switch (*r) {
+    case ATSPI_ROLE_PUSH_BUTTON:
+    case ATSPI_ROLE_TOGGLE_BUTTON:
+    case ATSPI_ROLE_PAGE_TAB:
+    case ATSPI_ROLE_MENU_ITEM:
+    case ATSPI_ROLE_CHECK_MENU_ITEM:
+    case ATSPI_ROLE_RADIO_MENU_ITEM:
+    case ATSPI_ROLE_CHECK_BOX:
+    case ATSPI_ROLE_RADIO_BUTTON:
+      break;
+    default:
+      return false;
+  }
+  if (l.kinderZahl().value_or(0) == 0) return false;
+  auto n = l.name();
+  return n && !klarerName(*n, istGtk4(l, e.obj.get())).empty();
+}
+
 std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
   std::vector<Element> r;
   switch (e.art) {
@@ -46,17 +80,29 @@ std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
   if (e.art == Art::echt && zellenDirekt(l, e.obj.get())) return zeilen(l, e);
   auto n = l.kinderZahl();
   if (!n) return r;
+  AtspiAccessible* feld = kombiFeld(l, e);  // part of the combo box itself
+  bool beschriftet = beschriftetSichSelbst(l, e);
   for (int i = 0; i < *n; ++i) {
     Objekt k = l.kind(i);
     if (l.aus()) break;
     if (!k) continue;
+    if (feld && k.get() == feld) continue;
+    if (beschriftet && nurBeschriftung(rolleVon(l, k.get()))) continue;
     // GTK: a menu title (or submenu entry) is a "menu" object holding its items directly.
     if (menueArtig && rolleVon(l, k.get()) == ATSPI_ROLE_MENU) {
       auto eintrag = kindVon(e, Art::eintrag, std::move(k));
       eintrag->inLeiste = *rolle == ATSPI_ROLE_MENU_BAR && e.art == Art::echt;
       r.push_back(std::move(eintrag));
     } else {
-      r.push_back(kindVon(e, Art::echt, std::move(k)));
+      auto kind = kindVon(e, Art::echt, std::move(k));
+      if (!menueArtig && istGtk4(l, e.obj.get())) {
+        auto kr = rolleVon(l, kind->obj.get());
+        if (kr == ATSPI_ROLE_MENU || kr == ATSPI_ROLE_DIALOG || kr == ATSPI_ROLE_WINDOW) {
+          Lesung kl(kind->obj.get());
+          if (auto v = aufklappVersatz(kl, kind->obj.get())) kind->aufklappVersatz = v;
+        }
+      }
+      r.push_back(std::move(kind));
     }
   }
   return r;
@@ -78,16 +124,49 @@ std::vector<Element> AtspiZugang::Innen::zeilen(Lesung& l, AtspiElement& e) {
     if (!k) break;
     if (rolleVon(l, k.get()) == ATSPI_ROLE_TABLE_COLUMN_HEADER) r.push_back(kindVon(e, Art::echt, std::move(k)));
   }
-  // No reader looks past a few thousand elements; a table of millions stays cheap.
-  reihen = std::min(reihen, 10000);
   auto rahmen = bildschirmRahmen(l, e.obj.get(), e.fenster.get());
-  for (int z = 0; z < reihen; ++z) {
+  // A scrolled table lists from its first row on screen; no reader takes more than a few hundred.
+  int erste = rahmen ? ersteSichtbareZeile(l, t.get(), *rahmen, reihen) : 0;
+  reihen = std::min(reihen, erste + 1000);
+  for (int z = erste; z < reihen; ++z) {
     auto zeile = kindVon(e, Art::zeile, geteilt(e.obj.get()), z);
     zeile->spalten = spalten;
     zeile->tabelle = rahmen;
     r.push_back(std::move(zeile));
   }
   return r;
+}
+
+// The first row on screen: the cell under the table's top left corner (below its headers),
+// moved up while the row before still shows. 0 when nothing answers.
+int AtspiZugang::Innen::ersteSichtbareZeile(Lesung& l, AtspiTable* t, const Rechteck& rahmen, int reihen) {
+  if (reihen <= 0 || rahmen.x <= kVerborgen || l.aus()) return 0;
+  GRef<AtspiComponent> k(atspi_accessible_get_component_iface(reinterpret_cast<AtspiAccessible*>(t)));
+  if (!k) return 0;
+  Punkt v = istGtk4(l, reinterpret_cast<AtspiAccessible*>(t)) ? versatzVon(l, reinterpret_cast<AtspiAccessible*>(t), nullptr)
+                                                                : Punkt{};
+  int zeile = -1;
+  for (int dy = 4; dy < std::min(rahmen.hoehe, 120.0) && zeile < 0 && !l.aus(); dy += 12) {
+    GError* f = nullptr;
+    Objekt zelle(atspi_component_get_accessible_at_point(k.get(), static_cast<gint>(rahmen.x - v.x + 4),
+                                                         static_cast<gint>(rahmen.y - v.y + dy),
+                                                         ATSPI_COORD_TYPE_SCREEN, &f));
+    if (!l.ok(f)) return 0;
+    if (!zelle || rolleVon(l, zelle.get()) != ATSPI_ROLE_TABLE_CELL) continue;
+    int index = atspi_accessible_get_index_in_parent(zelle.get(), &f);
+    if (!l.ok(f) || index < 0) return 0;
+    zeile = atspi_table_get_row_at_index(t, index, &f);
+    if (!l.ok(f)) return 0;
+  }
+  if (zeile <= 0 || zeile >= reihen) return 0;
+  // The row above may still show in part.
+  GError* f = nullptr;
+  Objekt davor(atspi_table_get_accessible_at(t, zeile - 1, 0, &f));
+  if (!l.ok(f) || !davor) return zeile;
+  Lesung dl(davor.get());
+  auto r = dl.rahmen();
+  if (r && r->x > kVerborgen && r->y + r->height > rahmen.y - v.y) --zeile;
+  return zeile;
 }
 
 // The cells of a row, as handles looked up when read: rows scrolled out of sight cost nothing.

@@ -39,6 +39,10 @@ int zeichenBei(const std::string& utf8, int64_t einheiten) {
 
 int AtspiZugang::Innen::setze(AtspiElement& e, const std::string& name, const Wert& w) {
   GError* f = nullptr;
+  if (e.art == Art::echt && (name == "AXFocused" || name == "AXValue" || name == "AXSelectedTextRange")) {
+    Lesung l(e.obj.get());
+    if (auto feld = alsKombiFeld(l, e)) return setze(*feld, name, w);
+  }
   if (name == "AXFocused") {
     if (!std::holds_alternative<bool>(w) || !std::get<bool>(w)) return status::nichtUnterstuetzt;
     AtspiAccessible* ziel = e.obj.get();
@@ -73,6 +77,28 @@ int AtspiZugang::Innen::setze(AtspiElement& e, const std::string& name, const We
     }
     return status::nichtUnterstuetzt;
   }
+  if (name == "AXSelectedText") {
+    // Replaces the selection, or puts the text in at the caret; the caret then stands after it.
+    auto* neu = std::get_if<std::string>(&w);
+    GRef<AtspiText> t(atspi_accessible_get_text_iface(e.obj.get()));
+    GRef<AtspiEditableText> et(atspi_accessible_get_editable_text_iface(e.obj.get()));
+    if (!neu || !t || !et) return status::nichtUnterstuetzt;
+    gint ort = atspi_text_get_caret_offset(t.get(), &f);
+    if (f || ort < 0) return ergebnis(f, false);
+    if (atspi_text_get_n_selections(t.get(), nullptr) > 0) {
+      AtspiRange* r = atspi_text_get_selection(t.get(), 0, nullptr);
+      if (r && r->end_offset > r->start_offset &&
+          atspi_editable_text_delete_text(et.get(), r->start_offset, r->end_offset, &f))
+        ort = r->start_offset;
+      g_free(r);
+      if (f) return ergebnis(f, false);
+    }
+    const auto laenge = static_cast<gint>(g_utf8_strlen(neu->c_str(), -1));
+    if (!atspi_editable_text_insert_text(et.get(), ort, neu->c_str(), static_cast<gint>(neu->size()), &f) || f)
+      return ergebnis(f, false);
+    atspi_text_set_caret_offset(t.get(), ort + laenge, &f);
+    return ergebnis(f, true);
+  }
   if (name == "AXSelectedTextRange") {
     auto* b = std::get_if<Bereich>(&w);
     if (!b) return status::nichtUnterstuetzt;
@@ -94,9 +120,18 @@ int AtspiZugang::Innen::setze(AtspiElement& e, const std::string& name, const We
 // Selecting a row selects it in its table; anything else through its parent's selection.
 int AtspiZugang::Innen::waehle(AtspiElement& e) {
   GError* f = nullptr;
+  // Selecting adds to what is selected; a click selects one row alone, so the others go first
+  // (a Delete after it must not take rows the user never chose).
   if (e.art == Art::zeile) {
     GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
     if (!t) return status::ungueltigesElement;
+    GFeld gewaehlt(atspi_table_get_selected_rows(t.get(), &f));
+    if (f) return ergebnis(f, false);
+    for (guint i = 0; gewaehlt && i < gewaehlt->len; ++i) {
+      int z = g_array_index(gewaehlt.get(), gint, i);
+      if (z != e.zeile) atspi_table_remove_row_selection(t.get(), z, &f);
+      if (f) return ergebnis(f, false);
+    }
     return ergebnis(f, atspi_table_add_row_selection(t.get(), e.zeile, &f));
   }
   if (e.art == Art::leer) return status::nichtUnterstuetzt;
@@ -106,6 +141,13 @@ int AtspiZugang::Innen::waehle(AtspiElement& e) {
   if (f || index < 0) return ergebnis(f, false);
   GRef<AtspiSelection> s(atspi_accessible_get_selection_iface(eltern.get()));
   if (!s) return status::nichtUnterstuetzt;
+  int andere = atspi_selection_get_n_selected_children(s.get(), &f);
+  if (f) return ergebnis(f, false);
+  if (andere > 1 || (andere == 1 && !atspi_selection_is_child_selected(s.get(), index, &f))) {
+    if (f) return ergebnis(f, false);
+    atspi_selection_clear_selection(s.get(), &f);
+    if (f) return ergebnis(f, false);
+  }
   return ergebnis(f, atspi_selection_select_child(s.get(), index, &f));
 }
 
@@ -133,7 +175,9 @@ int AtspiZugang::Innen::fuehreAus(AtspiElement& e, const std::string& aktion) {
   std::vector<std::string> gesucht = aktion == "AXShowMenu"
                                          ? std::vector<std::string>{"showmenu", "menu.popup", "popup"}
                                          : std::vector<std::string>{"press", "click", "activate", "toggle"};
-  int wahl = aktion == "AXShowMenu" ? -1 : 0;
+  // Else the first action, unless it is one of GTK 4's widget actions ("clipboard.copy" on a
+  // label): running that would report a press that did nothing.
+  int wahl = aktion == "AXShowMenu" || namen[0].find('.') != std::string::npos ? -1 : 0;
   for (auto& g : gesucht) {
     auto it = std::find(namen.begin(), namen.end(), g);
     if (it != namen.end()) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/linux/fenster_x11.h"
@@ -75,6 +76,11 @@ class AtspiElement : public ElementKern {
   int spalte = -1;
   int spalten = 0;
   std::optional<Rechteck> tabelle;
+  // Inside a GTK 4 popover: what turns its window-relative extents into screen points.
+  std::optional<Punkt> aufklappVersatz;
+  // A combo box's entry, which holds its text and takes its keys; looked up once.
+  bool feldGesucht = false;
+  Objekt feld;
 };
 
 inline std::shared_ptr<AtspiElement> neu(Art a, Objekt o, int zeile = -1) {
@@ -85,12 +91,17 @@ inline std::shared_ptr<AtspiElement> neu(Art a, Objekt o, int zeile = -1) {
 inline std::shared_ptr<AtspiElement> kindVon(const AtspiElement& eltern, Art a, Objekt o, int zeile = -1) {
   auto k = neu(a, std::move(o), zeile);
   if (eltern.fenster) k->fenster = geteilt(eltern.fenster.get());
+  k->aufklappVersatz = eltern.aufklappVersatz;
   return k;
 }
 
 inline AtspiElement* alsAtspi(const Element& el) { return dynamic_cast<AtspiElement*>(el.get()); }
 
 bool istFensterRolle(AtspiRole r);
+// Trims white space at both ends; menu items carry padding blanks.
+std::string getrimmt(std::string_view s);
+// A name as a reader would say it: markup, doubled labels, class and icon names removed.
+std::string klarerName(std::string_view roh, bool gtk4);
 bool istTextRolle(const std::string& r);
 
 // ---- X11: where a GTK 4 window stands (its extents are relative to it) ----
@@ -99,6 +110,10 @@ class X11Lage {
  public:
   // The screen position of the content origin of the window of `pid` titled `titel`.
   std::optional<Punkt> ursprung(int32_t pid, const std::string& titel);
+  // The screen position of a shown pop-up window (override-redirect) of `pid` of this size.
+  std::optional<Punkt> aufklapper(int32_t pid, int breite, int hoehe);
+  // The frames of all shown pop-up windows of `pid`.
+  std::vector<Rechteck> aufklapper(int32_t pid);
 
  private:
   bool versucht_ = false;
@@ -189,18 +204,25 @@ struct AtspiZugang::Innen {
   bool istGtk4(atspi::Lesung& l, AtspiAccessible* o);
   atspi::Objekt fensterVon(atspi::Lesung& l, AtspiAccessible* o);
   Punkt versatzVon(atspi::Lesung& l, AtspiAccessible* o, AtspiAccessible* bekannt);
-  std::optional<Rechteck> bildschirmRahmen(atspi::Lesung& l, AtspiAccessible* o, AtspiAccessible* fenster);
+  std::optional<Rechteck> bildschirmRahmen(atspi::Lesung& l, AtspiAccessible* o, AtspiAccessible* fenster,
+                                           const std::optional<Punkt>& aufklappVersatz = std::nullopt);
+  std::optional<Punkt> aufklappVersatz(atspi::Lesung& l, AtspiAccessible* o);
   Element tiefstesBei(AtspiAccessible* wurzel, Punkt p);
   Element beiIn(AtspiAccessible* app, Punkt p);
 
   // atspi_rollen.cpp
   std::string axRolle(atspi::Lesung& l, atspi::AtspiElement& e);
   bool kombiEditierbar(atspi::Lesung& l, atspi::AtspiElement& e);
+  bool huelle(atspi::Lesung& l, atspi::AtspiElement& e);
+  bool beschriftetSichSelbst(atspi::Lesung& l, atspi::AtspiElement& e);
+  AtspiAccessible* kombiFeld(atspi::Lesung& l, atspi::AtspiElement& e);
+  std::shared_ptr<atspi::AtspiElement> alsKombiFeld(atspi::Lesung& l, atspi::AtspiElement& e);
 
   // atspi_formen.cpp
   bool zellenDirekt(atspi::Lesung& l, AtspiAccessible* o);
   std::vector<Element> kinder(atspi::Lesung& l, atspi::AtspiElement& e);
   std::vector<Element> zeilen(atspi::Lesung& l, atspi::AtspiElement& e);
+  int ersteSichtbareZeile(atspi::Lesung& l, AtspiTable* t, const Rechteck& rahmen, int reihen);
   std::vector<Element> zellen(atspi::Lesung&, atspi::AtspiElement& e);
   std::optional<Rechteck> zeilenRahmen(atspi::Lesung& l, atspi::AtspiElement& e);
   static bool lebt(atspi::AtspiElement* e);
@@ -212,6 +234,7 @@ struct AtspiZugang::Innen {
   atspi::Objekt sucheRolle(atspi::Lesung& l, AtspiAccessible* wurzel, AtspiRole gesucht, int tiefe);
   Element menueLeiste(atspi::Lesung& l, atspi::AtspiElement& e);
   Element fokusElement(atspi::Lesung& l, atspi::AtspiElement& e);
+  Element alsFeld(atspi::Lesung& l, atspi::Objekt o, const Element& fenster);
 
   // atspi_attribute.cpp
   Wert wert(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);

@@ -1,6 +1,7 @@
 // Where elements are on the screen (GTK 4 extents are window-relative) and which one lies at a point.
 #include <atspi/atspi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -39,9 +40,52 @@ std::optional<Punkt> X11Lage::ursprung(int32_t pid, const std::string& titel) {
   return Punkt{static_cast<double>(x), static_cast<double>(y)};
 }
 
+// Topmost first: the pop-up shown last lies above the others.
+std::vector<Rechteck> X11Lage::aufklapper(int32_t pid) {
+  std::vector<Rechteck> r;
+  if (!versucht_) {
+    versucht_ = true;
+    if (std::getenv("DISPLAY")) anzeige_ = x11::verbinde();
+  }
+  Display* d = anzeige_.get();
+  if (!d) return r;
+  Window wurzel = 0, eltern = 0, *kinder = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &wurzel, &eltern, &kinder, &n)) return r;
+  std::unique_ptr<Window, Frei<XFree>> halter(kinder);
+  for (unsigned int i = n; i-- > 0;) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, kinder[i], &a) || a.map_state != IsViewable || !a.override_redirect) continue;
+    if (x11::pidVon(d, kinder[i]) != pid) continue;
+    r.push_back({static_cast<double>(a.x), static_cast<double>(a.y), static_cast<double>(a.width),
+                 static_cast<double>(a.height)});
+  }
+  return r;
+}
+
+std::optional<Punkt> X11Lage::aufklapper(int32_t pid, int breite, int hoehe) {
+  for (auto& a : aufklapper(pid))
+    if (a.breite == breite && a.hoehe == hoehe) return Punkt{a.x, a.y};
+  return std::nullopt;
+}
+
 }  // namespace atspi
 
 using namespace atspi;
+
+// GTK 4.8 places a popover's extents where its widget sits in the window, not where its own
+// pop-up window shows it: its items read as lying beside the window and were dropped. The
+// pop-up window of the same size tells where the popover really is.
+std::optional<Punkt> AtspiZugang::Innen::aufklappVersatz(Lesung& l, AtspiAccessible* o) {
+  auto r = l.rahmen();
+  if (!r || r->x <= kVerborgen || r->width <= 1 || r->height <= 1) return std::nullopt;
+  GError* f = nullptr;
+  guint pid = atspi_accessible_get_process_id(o, &f);
+  if (!l.ok(f)) return std::nullopt;
+  auto ort = lage.aufklapper(static_cast<int32_t>(pid), r->width, r->height);
+  if (!ort) return std::nullopt;
+  return Punkt{ort->x - r->x, ort->y - r->y};
+}
 
 bool AtspiZugang::Innen::istGtk4(Lesung& l, AtspiAccessible* o) {
   auto* obj = reinterpret_cast<AtspiObject*>(o);
@@ -97,15 +141,29 @@ Punkt AtspiZugang::Innen::versatzVon(Lesung& l, AtspiAccessible* o, AtspiAccessi
 }
 
 // Extents in screen coordinates; hidden elements keep their INT_MIN origin.
-std::optional<Rechteck> AtspiZugang::Innen::bildschirmRahmen(Lesung& l, AtspiAccessible* o, AtspiAccessible* fenster) {
+std::optional<Rechteck> AtspiZugang::Innen::bildschirmRahmen(Lesung& l, AtspiAccessible* o, AtspiAccessible* fenster,
+                                                             const std::optional<Punkt>& aufklappVersatz) {
   auto r = l.rahmen();
   if (!r) return std::nullopt;
   Rechteck e{static_cast<double>(r->x), static_cast<double>(r->y), static_cast<double>(r->width),
              static_cast<double>(r->height)};
   if (r->x > kVerborgen && r->y > kVerborgen && istGtk4(l, o)) {
-    Punkt v = versatzVon(l, o, fenster);
+    Punkt v = aufklappVersatz ? *aufklappVersatz : versatzVon(l, o, fenster);
     e.x += v.x;
     e.y += v.y;
+    // A window's open popovers are part of what it shows, though they reach past its frame.
+    if (fenster == o) {
+      GError* f = nullptr;
+      guint pid = atspi_accessible_get_process_id(o, &f);
+      if (!l.ok(f)) return e;
+      for (auto& a : lage.aufklapper(static_cast<int32_t>(pid))) {
+        double x2 = std::max(e.x + e.breite, a.x + a.breite), y2 = std::max(e.y + e.hoehe, a.y + a.hoehe);
+        e.x = std::min(e.x, a.x);
+        e.y = std::min(e.y, a.y);
+        e.breite = x2 - e.x;
+        e.hoehe = y2 - e.y;
+      }
+    }
   }
   return e;
 }

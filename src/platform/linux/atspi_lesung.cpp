@@ -29,7 +29,7 @@ constexpr auto stummDauer = std::chrono::seconds(2);
 }  // namespace
 
 std::chrono::milliseconds& grenze() {
-  static std::chrono::milliseconds g{800};
+  static std::chrono::milliseconds g{500};  // the messaging limit until a caller sets its own
   return g;
 }
 
@@ -49,7 +49,7 @@ bool Lesung::aus() {
 bool Lesung::ok(GError* f) {
   GFehler halter(f);
   auto jetzt = std::chrono::steady_clock::now();
-  bool zeit = (f && zeitUeberschritten(f)) || jetzt - letzter_ >= grenze() * 9 / 10;
+  bool zeit = (f && zeitUeberschritten(f)) || jetzt - letzter_ >= grenze();
   letzter_ = jetzt;
   if (!f && !zeit) return true;
   if (zeit) stumm()[busVon(o_)] = jetzt + stummDauer;
@@ -127,8 +127,21 @@ std::optional<std::string> Lesung::text() {
     if (!t) return std::nullopt;
     GError* f = nullptr;
     gchar* s = atspi_text_get_text(t.get(), 0, -1, &f);
-    if (ok(f)) text_ = ausGText(s);
-    else g_free(s);
+    if (!ok(f)) {
+      g_free(s);
+      return text_;
+    }
+    text_ = ausGText(s);
+    // GTK 4.8 answers "" for an end of -1: ask again up to the character count.
+    if (text_->empty()) {
+      int n = atspi_text_get_character_count(t.get(), &f);
+      if (!ok(f)) return text_;
+      if (n > 0) {
+        s = atspi_text_get_text(t.get(), 0, n, &f);
+        if (ok(f)) text_ = ausGText(s);
+        else g_free(s);
+      }
+    }
   }
   return text_;
 }

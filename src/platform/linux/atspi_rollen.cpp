@@ -49,7 +49,10 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
   if (!r) return "";
   switch (*r) {
     case ATSPI_ROLE_PUSH_BUTTON:
-      return "AXButton";
+      // A GTK 4 menu button is a button without actions around the button that presses.
+      return huelle(l, e) ? "AXGroup" : "AXButton";
+    case ATSPI_ROLE_PAGE_TAB:
+      return "AXRadioButton";  // a page tab or view-switcher button: one of a set, pressed to show its page
     case ATSPI_ROLE_TOGGLE_BUTTON:
       return l.hat(ATSPI_STATE_EXPANDABLE) ? "AXDisclosureTriangle" : "AXCheckBox";
     case ATSPI_ROLE_CHECK_BOX:
@@ -84,8 +87,10 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
     case ATSPI_ROLE_RADIO_MENU_ITEM:
     case ATSPI_ROLE_TEAROFF_MENU_ITEM:
       return "AXMenuItem";
-    case ATSPI_ROLE_SLIDER:
     case ATSPI_ROLE_SPIN_BUTTON:
+      // One types a number into it (a browser's number input is one).
+      return l.hat(ATSPI_STATE_EDITABLE) ? "AXTextField" : "AXSlider";
+    case ATSPI_ROLE_SLIDER:
       return "AXSlider";
     case ATSPI_ROLE_IMAGE:
     case ATSPI_ROLE_ICON:
@@ -103,24 +108,63 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
       return "AXMenu";
     case ATSPI_ROLE_APPLICATION:
       return "AXApplication";
+    case ATSPI_ROLE_PAGE: {
+      // A document viewer's page carries the page's text.
+      GRef<AtspiText> t(atspi_accessible_get_text_iface(e.obj.get()));
+      return t ? "AXStaticText" : "page";
+    }
+    case ATSPI_ROLE_FRAME:
+      // A frame with nothing inside is a Qt widget drawing a value (a calculator's display),
+      // never a window: windows hold their content.
+      if (l.kinderZahl() == 0) return "AXStaticText";
+      return "AXWindow";
     default:
       if (istFensterRolle(*r)) return "AXWindow";
       return ausGText(atspi_role_get_name(*r));
   }
 }
 
+// A button that offers no action of its own and holds a button (GTK 4's menu buttons).
+bool AtspiZugang::Innen::huelle(Lesung& l, AtspiElement& e) {
+  // Its popover, when open, is its second child.
+  if (!istGtk4(l, e.obj.get()) || l.kinderZahl().value_or(0) < 1) return false;
+  GRef<AtspiAction> a(atspi_accessible_get_action_iface(e.obj.get()));
+  if (a) {
+    GError* f = nullptr;
+    int n = atspi_action_get_n_actions(a.get(), &f);
+    if (!l.ok(f) || n > 0) return false;
+  }
+  Objekt k = l.kind(0);
+  return k && rolleVon(l, k.get()) == ATSPI_ROLE_PUSH_BUTTON;
+}
+
 // A combo box one can type into holds an entry (GTK 3, Qt) or is editable itself.
 bool AtspiZugang::Innen::kombiEditierbar(Lesung& l, AtspiElement& e) {
-  if (l.hat(ATSPI_STATE_EDITABLE)) return true;
+  return l.hat(ATSPI_STATE_EDITABLE) || kombiFeld(l, e);
+}
+
+// The entry inside a combo box, or nullptr: the combo box carries the name, the entry the text
+// and the keyboard, so the combo box is presented as one field that reads and writes the entry.
+AtspiAccessible* AtspiZugang::Innen::kombiFeld(Lesung& l, AtspiElement& e) {
+  if (e.feldGesucht || e.art != Art::echt) return e.feld.get();
+  if (l.rolle() != ATSPI_ROLE_COMBO_BOX) return nullptr;
   auto n = l.kinderZahl();
-  for (int i = 0; n && i < std::min(*n, 4); ++i) {
+  if (!n) return nullptr;
+  for (int i = 0; i < std::min(*n, 4) && !e.feld; ++i) {
     Objekt k = l.kind(i);
-    if (!k) break;
+    if (!k) return nullptr;
     auto r = rolleVon(l, k.get());
-    if (r == ATSPI_ROLE_TEXT || r == ATSPI_ROLE_ENTRY) return true;
+    if (!r) return nullptr;
+    if (*r == ATSPI_ROLE_TEXT || *r == ATSPI_ROLE_ENTRY) e.feld = std::move(k);
   }
-  (void)e;
-  return false;
+  e.feldGesucht = true;
+  return e.feld.get();
+}
+
+std::shared_ptr<AtspiElement> AtspiZugang::Innen::alsKombiFeld(Lesung& l, AtspiElement& e) {
+  AtspiAccessible* feld = kombiFeld(l, e);
+  if (!feld) return nullptr;
+  return kindVon(e, Art::echt, geteilt(feld));
 }
 
 }  // namespace pelkon

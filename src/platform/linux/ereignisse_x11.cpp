@@ -61,22 +61,17 @@ KeySym benannt(uint16_t code) {
   }
 }
 
-// Keysyms of the code points of one character; control characters become their keys.
+// Keysyms of the code points of one character. A control character has none: typed, it would be a key
+// (Return, Tab, Esc) that acts on the window instead of writing into the field.
 std::vector<KeySym> symbole(const std::string& zeichen) {
   std::vector<KeySym> syms;
-  if (!g_utf8_validate(zeichen.data(), static_cast<gssize>(zeichen.size()), nullptr)) return {};
+  if (!g_utf8_validate(zeichen.data(), static_cast<gssize>(zeichen.size()), nullptr) ||
+      zeichen.find('\0') != std::string::npos)
+    return {};
   for (const char* p = zeichen.c_str(); *p; p = g_utf8_next_char(p)) {
     gunichar c = g_utf8_get_char(p);
-    KeySym s = NoSymbol;
-    switch (c) {
-      case '\r': s = XK_Return; break;
-      case '\n': s = (!syms.empty() && syms.back() == XK_Return) ? NoSymbol : XK_Return; if (s == NoSymbol) continue; break;
-      case '\t': s = XK_Tab; break;
-      case '\b': s = XK_BackSpace; break;
-      case 0x1b: s = XK_Escape; break;
-      case 0x7f: s = XK_Delete; break;
-      default: s = xkb_utf32_to_keysym(c);
-    }
+    if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) return {};
+    KeySym s = xkb_utf32_to_keysym(c);
     if (s == NoSymbol) return {};
     syms.push_back(s);
   }

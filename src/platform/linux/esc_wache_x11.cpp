@@ -2,7 +2,6 @@
 
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
-#include <poll.h>
 
 #include <cstring>
 
@@ -41,15 +40,8 @@ EscWache::~EscWache() {
 
 void EscWache::lauf(std::stop_token halt) {
   Display* d = d_.get();
-  pollfd p{ConnectionNumber(d), POLLIN, 0};
-  while (!halt.stop_requested()) {
-    if (!XPending(d)) {
-      // A short timeout so a stop request is noticed without a second wake-up channel.
-      if (poll(&p, 1, 100) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return;  // the display is gone
-      continue;
-    }
-    XEvent e;
-    XNextEvent(d, &e);
+  XEvent e;
+  while (x11::naechstes(d, halt, e)) {
     XGenericEventCookie* c = &e.xcookie;
     if (c->type != GenericEvent || c->extension != xi_ || !XGetEventData(d, c)) continue;
     if (c->evtype == XI_RawKeyPress) {

@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+
 #include <mutex>
 #include <thread>
 
@@ -201,6 +203,19 @@ std::optional<int32_t> pidBei(double x, double y) {
   auto w = clientBei(v.get(), static_cast<int>(x), static_cast<int>(y));
   if (!w) return std::nullopt;
   return pidVon(v.get(), *w);
+}
+
+bool naechstes(Display* d, std::stop_token halt, XEvent& e) {
+  pollfd p{ConnectionNumber(d), POLLIN, 0};
+  while (!halt.stop_requested()) {
+    if (XPending(d)) {
+      XNextEvent(d, &e);
+      return true;
+    }
+    // A short timeout so a stop request is noticed without a second wake-up channel.
+    if (poll(&p, 1, 100) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+  }
+  return false;
 }
 
 }  // namespace pelkon::x11

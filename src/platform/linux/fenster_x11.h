@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -50,5 +51,9 @@ bool aktiviere(Display* d, Window w, std::chrono::milliseconds hoechstens);
 std::optional<Window> clientBei(Display* d, int x, int y);
 // The process whose window is topmost at a screen point (own short connection).
 std::optional<int32_t> pidBei(double x, double y);
+
+// For a watch's own thread: waits for the next event of its connection; false once a stop is
+// requested or the display is gone.
+bool naechstes(Display* d, std::stop_token halt, XEvent& e);
 
 }  // namespace pelkon::x11

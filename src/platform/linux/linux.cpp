@@ -1,6 +1,7 @@
 #include "platform/linux/linux.h"
 
 #include "platform/linux/fenster_x11.h"
+#include "platform/linux/mikrofon_pulse.h"
 #include "platform/linux/zugang_atspi.h"
 
 namespace pelkon {
@@ -11,7 +12,8 @@ LinuxPlattform::LinuxPlattform(std::string heim)
       arbeitsplatz_(neuerX11Arbeitsplatz()),
       uhr_(std::make_unique<EchteUhr>()),
       katalog_(neueXdgQuelle(std::move(heim))),
-      plattform_{*zugang_, *ereignisse_, *arbeitsplatz_, *uhr_, *katalog_} {
+      mikrofon_(std::make_unique<PulseMikrofon>()),
+      plattform_{*zugang_, *ereignisse_, *arbeitsplatz_, *uhr_, *katalog_, *mikrofon_} {
   // The element at a point belongs to the program whose window is on top there, so a click
   // guarded by it never lands in a window covering the target.
   if (auto* a = dynamic_cast<AtspiZugang*>(zugang_.get()))

@@ -25,6 +25,7 @@ class LinuxPlattform {
   std::unique_ptr<Arbeitsplatz> arbeitsplatz_;
   std::unique_ptr<Uhr> uhr_;
   std::unique_ptr<Katalogquelle> katalog_;
+  std::unique_ptr<Mikrofon> mikrofon_;
   Plattform plattform_;
 };
 

@@ -89,7 +89,7 @@ class XdgQuelle : public Katalogquelle {
     const auto typ = text(GText(g_key_file_get_string(k.get(), gruppe, "Type", nullptr)));
     if (typ != "Application" || wahr(k.get(), "NoDisplay") || wahr(k.get(), "Hidden")) return std::nullopt;
 
-    Eintrag e{pfad, {}};
+    Eintrag e{pfad, {}, wahr(k.get(), "Terminal")};
     auto dazu = [&e](std::optional<std::string> n) {
       if (n && std::find(e.namen.begin(), e.namen.end(), *n) == e.namen.end()) e.namen.push_back(std::move(*n));
     };

@@ -34,6 +34,13 @@ std::optional<Programm> SimDesktop::vorne() {
   return p->programm();
 }
 
+std::optional<Programm> SimDesktop::programmVon(int32_t pid) {
+  Sperre l(schloss_);
+  auto* p = programmMitPid(pid);
+  if (!p || !p->laeuft_) return std::nullopt;
+  return p->programm();
+}
+
 bool SimDesktop::aktiviere(const Programm& programm) {
   Sperre l(schloss_);
   auto* p = programmMitPid(programm.pid);

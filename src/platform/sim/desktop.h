@@ -141,6 +141,7 @@ class SimDesktop : public Zugang, public Ereignisse, public Arbeitsplatz {
 
   // ---- Arbeitsplatz ----
   std::optional<Programm> vorne() override;
+  std::optional<Programm> programmVon(int32_t pid) override;
   bool aktiviere(const Programm& programm) override;
   void oeffne(const std::string& ort, const std::optional<std::string>& dokument, bool aktivieren,
               std::function<void(std::optional<Programm>)> fertig) override;

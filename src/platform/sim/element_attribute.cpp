@@ -116,6 +116,12 @@ int SimElement::schreibAttr(const std::string& name, const Wert& wert) {
     auswahl_ = {ort, std::clamp<int64_t>(b->laenge, 0, n - ort)};
     return status::ok;
   }
+  if (name == "AXSelectedText") {
+    auto* t = std::get_if<std::string>(&wert);
+    if (!t) return status::fehler;
+    ersetzeAuswahl(*t);
+    return status::ok;
+  }
   if (name == "AXValue") {
     if (!std::holds_alternative<std::string>(wert) && !std::holds_alternative<Zahl>(wert)) return status::fehler;
     attribute_["AXValue"] = wert;

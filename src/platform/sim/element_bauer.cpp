@@ -37,6 +37,7 @@ SimElement& textartig(SimElement& k, const std::string& titel) {
       .erlaube("AXFocused")
       .erlaube("AXValue")
       .erlaube("AXSelectedTextRange")
+      .erlaube("AXSelectedText")
       .nimmtTasten(true)
       .fokusMarkiertAlles(true);
 }

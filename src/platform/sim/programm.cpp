@@ -20,6 +20,12 @@ SimProgramm& SimProgramm::weitereNamen(std::vector<std::string> namen) {
   return *this;
 }
 
+SimProgramm& SimProgramm::umbenennen(std::string name) {
+  Sperre l(desktop_.schloss_);
+  name_ = std::move(name);
+  return *this;
+}
+
 Programm SimProgramm::programm() const {
   Sperre l(desktop_.schloss_);
   return Programm{pid_, name_, weitereNamen_};

@@ -27,6 +27,8 @@ class SimProgramm {
   int32_t pid() const { return pid_; }
   const std::string& name() const { return name_; }
   SimProgramm& weitereNamen(std::vector<std::string> namen);
+  // The program takes another name (as a process may, and its window with it).
+  SimProgramm& umbenennen(std::string name);
   // The program handle the workspace delivers.
   Programm programm() const;
 

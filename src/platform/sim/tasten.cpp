@@ -112,7 +112,14 @@ bool SimDesktop::taste(int32_t pid, uint16_t code, bool runter, uint64_t flags, 
 bool SimDesktop::zeichen(int32_t pid, const std::string& zeichen, bool runter, int64_t marke) {
   Sperre l(schloss_);
   auto* p = programmMitPid(pid);
-  if (!p || !p->laeuft_ || !nimmTaste()) return false;
+  // As on the real desktop, a control character is no character: it would be a key.
+  bool steuer = false;
+  for (size_t i = 0; i < zeichen.size(); ++i) {
+    const auto c = static_cast<unsigned char>(zeichen[i]);
+    const bool c1 = c == 0xC2 && i + 1 < zeichen.size() && (static_cast<unsigned char>(zeichen[i + 1]) & 0xE0) == 0x80;
+    steuer = steuer || c < 0x20 || c == 0x7F || c1;
+  }
+  if (!p || !p->laeuft_ || steuer || !nimmTaste()) return false;
   tasten_.push_back({pid, 0, zeichen, runter, 0, marke});
   if (runter)
     if (auto* ziel = p->fokus(); ziel && ziel->nimmtTasten_) ziel->ersetzeAuswahl(zeichen);

@@ -1,0 +1,19 @@
+#pragma once
+// One assistant per session: a second start hands over to the running one.
+
+#include <functional>
+
+namespace pelkon {
+
+class Einzelstart {
+ public:
+  virtual ~Einzelstart() = default;
+
+  // Tries to become the session's running assistant. On success `wieder` is called (on any thread)
+  // each time a later start asks to open the bar; false when another assistant already runs.
+  virtual bool werde(std::function<void()> wieder) = 0;
+  // Asks the running assistant to open its bar; true when it took the request.
+  virtual bool bitteOeffnen() = 0;
+};
+
+}  // namespace pelkon

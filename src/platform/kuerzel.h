@@ -1,0 +1,25 @@
+#pragma once
+// The global key combination Alt+Shift+Space and the global Esc watch.
+//
+// Callbacks may arrive on any thread; the receiver posts its work to the main thread.
+
+#include <functional>
+
+namespace pelkon {
+
+class Kuerzel {
+ public:
+  virtual ~Kuerzel() = default;
+
+  // Registers Alt+Shift+Space for the rest of the program's life: `an` on every press, `aus` on every
+  // release (a held key's auto-repeat is neither). False when another program holds the combination
+  // or there is no global grab on this desktop.
+  virtual bool melde(std::function<void()> an, std::function<void()> aus) = 0;
+
+  // Starts watching every Esc press that goes to any program; Pelkon's own synthetic Esc presses are
+  // left out. False when the desktop offers no global watch.
+  virtual bool escWache(std::function<void()> fremd) = 0;
+  virtual void escWacheAus() = 0;
+};
+
+}  // namespace pelkon

@@ -1,0 +1,39 @@
+#pragma once
+// Alt+Shift+Space for the whole desktop: a passive grab of the key on the root window, in every
+// variant of the lock keys, on a connection and thread of its own. The global Esc watch beside it.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <thread>
+
+#include "platform/escmarke.h"
+#include "platform/kuerzel.h"
+#include "platform/linux/esc_wache_x11.h"
+#include "platform/linux/fenster_x11.h"
+
+namespace pelkon {
+
+class KuerzelX11 : public Kuerzel {
+ public:
+  explicit KuerzelX11(EscMarke& marke) : marke_(marke) {}
+  ~KuerzelX11() override;
+
+  // `an` and `aus` run on the grab's own thread.
+  bool melde(std::function<void()> an, std::function<void()> aus) override;
+  bool escWache(std::function<void()> fremd) override;
+  void escWacheAus() override { esc_.reset(); }
+
+ private:
+  void lauf(std::stop_token halt);
+
+  EscMarke& marke_;
+  x11::Verbindung d_;
+  unsigned int taste_ = 0;
+  std::function<void()> an_, aus_;
+  std::unique_ptr<EscWache> esc_;
+  std::jthread faden_;
+};
+
+}  // namespace pelkon

@@ -1,0 +1,149 @@
+#include <xcb/xcb.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+#include <cstdlib>
+
+#include "platform/qt/aussehen.h"
+#include "platform/qt/qt.h"
+#include "platform/qt/ring_qt.h"
+#include "platform/qt/wecker_qt.h"
+
+namespace pelkon {
+namespace {
+
+Rechteck rechteck(const QRect& r) { return {double(r.x()), double(r.y()), double(r.width()), double(r.height())}; }
+
+// Asks the window manager to show the window on every desktop; it reads this whenever the window is
+// mapped, so it is set before every showing.
+void aufAllenSchreibtischen(QWindow& w) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  // The offscreen platform answers too, without a connection.
+  if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  xcb_connection_t* c = x11->connection();
+  if (!c) return;
+  const char name[] = "_NET_WM_DESKTOP";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+  if (!atom) return;
+  const uint32_t alle = 0xFFFFFFFF;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w.winId()), atom->atom, XCB_ATOM_CARDINAL,
+                      32, 1, &alle);
+  std::free(atom);
+  xcb_flush(c);
+}
+
+class PanelQt : public Fenster {
+ public:
+  explicit PanelQt(Groesse g) {
+    // Tool and frameless, above ordinary windows; shown without taking the keyboard from the
+    // program in front until it is asked to. (WindowDoesNotAcceptFocus would make typing impossible.)
+    fenster_.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    fenster_.setProperty("_q_showWithoutActivating", true);
+    fenster_.setColor(Qt::transparent);
+    fenster_.setTitle(QStringLiteral("Pelkon"));
+    fenster_.resize(qRound(g.breite), qRound(g.hoehe));
+    fenster_.create();
+  }
+
+  QQuickView& view() { return fenster_; }
+
+  void zeige() override {
+    if (!fenster_.isVisible()) aufAllenSchreibtischen(fenster_);
+    fenster_.show();
+    fenster_.raise();
+  }
+  void machKey() override {
+    zeige();
+    fenster_.requestActivate();
+  }
+  // The controller hands the keyboard to the target program by activating it.
+  void gibKeyAb() override {}
+  void verstecke() override { fenster_.hide(); }
+  bool sichtbar() override { return fenster_.isVisible(); }
+  Rechteck rahmen() override { return rechteck(fenster_.geometry()); }
+  void setzeUrsprung(Punkt p) override { fenster_.setPosition(qRound(p.x), qRound(p.y)); }
+  void beiGroesse(std::function<void()> geaendert) override {
+    auto ruf = [geaendert] { geaendert(); };
+    QObject::connect(&fenster_, &QWindow::widthChanged, &fenster_, ruf);
+    QObject::connect(&fenster_, &QWindow::heightChanged, &fenster_, ruf);
+  }
+
+ private:
+  QQuickView fenster_;
+};
+
+// Before the application object: the software scene graph without OpenGL keeps the resident set
+// near 55 MB instead of about 140 MB with Mesa; translucency needs an alpha buffer from the start.
+struct Vorbereitung {
+  Vorbereitung() {
+    if (!std::getenv("QT_QUICK_BACKEND")) setenv("QT_QUICK_BACKEND", "software", 1);
+    if (!std::getenv("QT_XCB_GL_INTEGRATION")) setenv("QT_XCB_GL_INTEGRATION", "none", 1);
+    // Global grabs, the ring's bypass of the window manager and placement need X11 (XWayland too).
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", std::getenv("DISPLAY") ? "xcb" : "offscreen", 1);
+    QQuickWindow::setDefaultAlphaBuffer(true);
+  }
+};
+
+class QtFenster : private Vorbereitung, public QtFenstersystem {
+ public:
+  QtFenster(int& argc, char** argv) : app_(argc, argv) {
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setApplicationName(QStringLiteral("pelkon"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Pelkon"));
+  }
+
+  void beiLeiste(std::function<void(QQuickView&)> fuelle) override { fuelle_ = std::move(fuelle); }
+  void setzeRingfarbe(uint32_t rgb) override { ringfarbe_ = QColor::fromRgb(rgb); }
+  Aussehen aussehen() override { return aussehen_.jetzt(); }
+  void beiAussehen(std::function<void(Aussehen)> geaendert) override { aussehen_.beiAenderung(std::move(geaendert)); }
+
+  std::unique_ptr<Fenster> leiste(Groesse groesse) override {
+    auto panel = std::make_unique<PanelQt>(groesse);
+    if (fuelle_) fuelle_(panel->view());
+    return panel;
+  }
+  std::unique_ptr<Ringfenster> ring(Rechteck rahmen, double eckenRadius, double linie) override {
+    return std::make_unique<RingQt>(rahmen, eckenRadius, linie, ringfarbe_);
+  }
+  std::vector<Bildschirm> bildschirme() override {
+    std::vector<Bildschirm> alle;
+    QScreen* erster = QGuiApplication::primaryScreen();
+    if (erster) alle.push_back({rechteck(erster->geometry()), rechteck(erster->availableGeometry())});
+    for (QScreen* s : QGuiApplication::screens())
+      if (s != erster) alle.push_back({rechteck(s->geometry()), rechteck(s->availableGeometry())});
+    return alle;
+  }
+  std::optional<Punkt> zeiger() override {
+    const QPoint p = QCursor::pos();
+    return Punkt{double(p.x()), double(p.y())};
+  }
+
+  void post(std::function<void()> aufgabe) override {
+    QMetaObject::invokeMethod(&app_, [a = std::move(aufgabe)] { a(); }, Qt::QueuedConnection);
+  }
+  std::unique_ptr<Wecker> einmal(Dauer nach, std::function<void()> aufgabe) override {
+    return std::make_unique<WeckerQt>(nach, false, std::move(aufgabe));
+  }
+  std::unique_ptr<Wecker> immer(Dauer takt, std::function<void()> aufgabe) override {
+    return std::make_unique<WeckerQt>(takt, true, std::move(aufgabe));
+  }
+  // Qt 6.4 has no announcement request for assistive technologies.
+  void ansage(const std::string&, int) override {}
+
+  int laufe() override { return QGuiApplication::exec(); }
+  void beende(int code) override { QCoreApplication::exit(code); }
+
+ private:
+  QGuiApplication app_;
+  AussehenWache aussehen_;
+  std::function<void(QQuickView&)> fuelle_;
+  QColor ringfarbe_{0xD9, 0x57, 0x2B};
+};
+
+}  // namespace
+
+std::unique_ptr<QtFenstersystem> neueQtFenster(int& argc, char** argv) { return std::make_unique<QtFenster>(argc, argv); }
+
+}  // namespace pelkon

@@ -1,0 +1,25 @@
+#pragma once
+// The machine Pelkon runs on: every platform piece except the windows, built by the platform the build chose.
+
+#include <memory>
+#include <string>
+
+#include "platform/einzeln.h"
+#include "platform/kuerzel.h"
+#include "platform/plattform.h"
+
+namespace pelkon {
+
+class Rechner {
+ public:
+  virtual ~Rechner() = default;
+  virtual Plattform& plattform() = 0;
+  virtual Kuerzel& kuerzel() = 0;
+  virtual Einzelstart& einzelstart() = 0;
+};
+
+// The real platform; `heim` is the user's home directory (for the program catalogue).
+// Without a display every piece still works: nothing is frontmost and nothing can be operated.
+std::unique_ptr<Rechner> neuePlattform(std::string heim);
+
+}  // namespace pelkon

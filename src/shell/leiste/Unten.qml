@@ -1,0 +1,31 @@
+import QtQuick
+
+// A text with buttons at its right edge below it: the permission request and the question.
+Column {
+    id: unten
+
+    required property QtObject farben
+    property string text
+    default property alias knoepfe: reihe.data
+
+    spacing: 10
+    leftPadding: 4
+
+    Text {
+        width: unten.width - unten.leftPadding
+        text: unten.text
+        font.pixelSize: 14
+        color: unten.farben.tinte
+        wrapMode: Text.Wrap
+    }
+    // The spacer in front: the buttons sit at the right edge.
+    Item {
+        width: unten.width - unten.leftPadding
+        height: reihe.height
+        Row {
+            id: reihe
+            anchors.right: parent.right
+            spacing: 8
+        }
+    }
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The application's controller: the bar panel, opening, placing, closing and escaping the bar, the
+// accessibility permission, the key combination, the pointer ring, and run control behind the bar.
+// Toolkit-free: it reaches windows and time only through Fenstersystem. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input/katalog.h"
+#include "model/denker.h"
+#include "platform/fenster.h"
+#include "platform/kuerzel.h"
+#include "platform/plattform.h"
+#include "shell/laufsteuerung.h"
+#include "shell/zustand.h"
+
+namespace pelkon {
+
+class Steuerung {
+ public:
+  // Where the controller reaches beyond the platform; the defaults are the program's own.
+  struct Haken {
+    std::function<bool()> mitClaude;                    // default: the settings file
+    std::function<void()> vorwaermen;                   // default: Denker::vorwaermen()
+    std::function<void(const std::string&)> log;        // default: one line on standard error
+    Anschluss anschluss;                                // where the runs reach their model
+    // Voice input: fills these (the hold of the key combination and the microphone button call them).
+    std::function<void()> hoerZu;                       // ask for the microphone, start recording
+    std::function<void()> hoerAuf;                      // stop recording, transcribe
+    std::function<void()> verwirf;                      // stop and delete a recording (closing the bar)
+  };
+
+  static constexpr Groesse panelGroesse{628, 150};
+  static constexpr double abstandUnten = 40;
+  static constexpr std::chrono::milliseconds haltenAb{300};
+  static constexpr size_t kurzeMeldung = 44;
+  static constexpr std::chrono::milliseconds schliessenNach{4000};
+  static constexpr std::chrono::milliseconds rechtTakt{1000};
+  static constexpr std::chrono::milliseconds ringKurz{900};
+  static constexpr std::chrono::milliseconds ringLang{8000};
+
+  // `kuerzel` may be null (no key combination at all).
+  Steuerung(Plattform& plattform, const Katalog& katalog, Fenstersystem& fenster, Kuerzel* kuerzel, Haken haken = {});
+  ~Steuerung();
+  Steuerung(const Steuerung&) = delete;
+  Steuerung& operator=(const Steuerung&) = delete;
+
+  Zustand z;
+
+  // Launch: the panel, the key combination, the Esc watch; with `zeigen` the bar opens at once.
+  void gestartet(bool zeigen);
+  // A later start of the program asked to open the bar.
+  void wiederGeoeffnet();
+
+  void oeffne();
+  void zu();
+  void esc();
+  void platz();
+  void rechtHolen();
+
+  // Run control.
+  void start();
+  void antwort(bool ja);
+  void stopp();
+  void vergeht(const std::string& text);
+
+  // The key combination.
+  void kuerzelAn();
+  void kuerzelAus();
+
+  // The pointer ring.
+  void ringAn(const Rechteck& rechteck, bool bleibt);
+  void ringAus();
+
+  // Voice input's entry points (the microphone button calls mikro).
+  void hoerZu();
+  void hoerAuf();
+
+  // For the view and tests.
+  Fenster* fenster() { return fenster_.get(); }
+  bool laeuft() const { return laeufe_.laeuft(); }
+  const std::optional<Programm>& ziel() const { return ziel_; }
+  // True when the key combination could be registered.
+  bool kuerzelGemeldet() const { return kuerzelOk_; }
+  // The repeating timer (permission poll or level meter); voice input takes it over for its meter.
+  std::unique_ptr<Wecker>& uhr() { return uhr_; }
+
+ private:
+  void laufEnde(const std::string& text);
+  void aktiviereZiel();
+
+  Plattform& plattform_;
+  Fenstersystem& fs_;
+  Kuerzel* kuerzel_;
+  Haken haken_;
+  std::unique_ptr<Fenster> fenster_;
+  std::unique_ptr<Ringfenster> ring_;
+  std::unique_ptr<Wecker> uhr_;
+  std::optional<Programm> ziel_;
+  // The press that opened the bar, by number, until its release.
+  std::optional<uint64_t> unten_;
+  uint64_t druecke_ = 0;
+  std::unique_ptr<Wecker> halten_;
+  std::unique_ptr<Wecker> ringWeg_;
+  // Pending auto-closes; each checks its own text.
+  std::vector<std::unique_ptr<Wecker>> schliessen_;
+  bool kuerzelOk_ = false;
+  // Last: its callbacks reach the fields above, so it goes first.
+  std::shared_ptr<bool> lebt_ = std::make_shared<bool>(true);
+  Laufsteuerung laeufe_;
+};
+
+}  // namespace pelkon

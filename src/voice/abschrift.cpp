@@ -1,0 +1,106 @@
+#include "voice/abschrift.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/prozess.h"
+#include "rules/text.h"
+
+namespace pelkon::stimme {
+
+const std::vector<std::string>& whisperOrte() {
+  // The two places of the upstream install, then where Linux packages put programs.
+  static const std::vector<std::string> orte = {"/opt/homebrew/bin/whisper-cli", "/usr/local/bin/whisper-cli",
+                                                "/usr/bin/whisper-cli"};
+  return orte;
+}
+
+std::optional<std::string> whisper(const std::vector<std::string>& orte) {
+  for (const auto& ort : orte)
+    if (ausfuehrbar(ort)) return ort;
+  return std::nullopt;
+}
+
+std::string sprachmodell(const std::string& heim) { return heim + "/.local/share/kelvaron/modelle/ggml-small-q5_1.bin"; }
+
+std::vector<std::string> whisperArgumente(const std::string& modell, const std::string& ton) {
+  return {"-m", modell, "-l", "de", "-nt", "-np", "-f", ton};
+}
+
+std::optional<std::string> abschrift(const std::string& ton, const std::string& heim,
+                                     const std::vector<std::string>& orte) {
+  std::string modell = sprachmodell(heim);
+  auto programm = whisper(orte);
+  if (!programm) return std::nullopt;
+  std::error_code egal;
+  if (!std::filesystem::exists(modell, egal)) return std::nullopt;
+
+  Aufruf aufruf;
+  aufruf.programm = *programm;
+  aufruf.argumente = whisperArgumente(modell, ton);
+  aufruf.umgebung = umgebung();
+  aufruf.eingabeErben = true;
+  std::shared_ptr<Kind> kind;
+  try {
+    kind = Kind::starte(aufruf);
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  try {
+    while (auto stueck = kind->lies()) bytes += *stueck;
+  } catch (const std::system_error&) {
+    // A broken pipe ends the output like its end would.
+  }
+  kind->warte();
+  return bereinige(text::gueltig(bytes));
+}
+
+namespace {
+
+const icu::RegexPattern& anmerkungen() {
+  static const std::unique_ptr<icu::RegexPattern> muster = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError stelle{};
+    std::unique_ptr<icu::RegexPattern> p(icu::RegexPattern::compile(
+        icu::UnicodeString::fromUTF8(R"(\[[^\]]*\]|\([^)]*\)|\*[^*]*\*)"), 0, stelle, status));
+    if (U_FAILURE(status)) throw std::runtime_error("Anmerkungsmuster ungültig");
+    return p;
+  }();
+  return *muster;
+}
+
+}  // namespace
+
+std::string bereinige(std::string_view roh) {
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(roh.data(), static_cast<int32_t>(roh.size())));
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> m(anmerkungen().matcher(u, status));
+  icu::UnicodeString ohne = m->replaceAll(icu::UnicodeString(), status);
+  if (U_FAILURE(status)) ohne = u;
+
+  std::string ergebnis;
+  icu::UnicodeString stueck;
+  auto fertig = [&] {
+    if (stueck.isEmpty()) return;
+    if (!ergebnis.empty()) ergebnis += ' ';
+    stueck.toUTF8String(ergebnis);
+    stueck.remove();
+  };
+  for (int32_t i = 0; i < ohne.length(); i = ohne.moveIndex32(i, 1)) {
+    UChar32 c = ohne.char32At(i);
+    if (text::istLeerzeichen(static_cast<char32_t>(c)))
+      fertig();
+    else
+      stueck.append(c);
+  }
+  fertig();
+  return ergebnis;
+}
+
+}  // namespace pelkon::stimme

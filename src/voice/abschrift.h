@@ -1,0 +1,29 @@
+#pragma once
+// Transcription of a recording by the outside program whisper-cli, and the cleanup of its output.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelkon::stimme {
+
+// Where whisper-cli may be installed, in the order tried.
+const std::vector<std::string>& whisperOrte();
+// The first of `orte` that is an executable file.
+std::optional<std::string> whisper(const std::vector<std::string>& orte);
+// heim + "/.local/share/kelvaron/modelle/ggml-small-q5_1.bin"
+std::string sprachmodell(const std::string& heim);
+// The arguments after the program path.
+std::vector<std::string> whisperArgumente(const std::string& modell, const std::string& ton);
+
+// The cleaned transcript of the recording at `ton`, possibly empty; nothing when whisper-cli or the
+// speech model is missing or whisper-cli cannot be started. Blocks until whisper-cli has exited.
+std::optional<std::string> abschrift(const std::string& ton, const std::string& heim,
+                                     const std::vector<std::string>& orte = whisperOrte());
+
+// Drops bracketed, parenthesised and asterisk-enclosed stretches (across lines too), then joins the
+// remaining words with single blanks.
+std::string bereinige(std::string_view roh);
+
+}  // namespace pelkon::stimme

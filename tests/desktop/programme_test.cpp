@@ -1,0 +1,257 @@
+// Everyday programs: what is on screen reaches the model, and what the model does lands in the program.
+#include <gtest/gtest.h>
+
+#include <atspi/atspi.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "desktop/bedienen_hilfe.h"
+#include "desktop/ziel_hilfe.h"
+
+namespace pelkon {
+namespace {
+
+using hilfe::Kind;
+using hilfe::ordner;
+using hilfe::warteBis;
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+// A program counts as started once its window has the keyboard and it is on the accessibility bus.
+class Programme : public hilfe::ZielTest {
+ protected:
+  bool gestartet(int32_t pid) {
+    return bereit(pid) && warteBis([&] {
+             AtspiAccessible* f = hilfe::element(pid, "frame");
+             if (f) g_object_unref(f);
+             return f != nullptr;
+           });
+  }
+};
+
+// Text of an element read up to its character count (GTK 4 answers "" for the whole text).
+std::optional<std::string> textVon(AtspiAccessible* a) {
+  if (!a) return std::nullopt;
+  std::optional<std::string> text;
+  if (AtspiText* t = atspi_accessible_get_text_iface(a)) {
+    int n = atspi_text_get_character_count(t, nullptr);
+    gchar* s = atspi_text_get_text(t, 0, n, nullptr);
+    text = s ? s : "";
+    g_free(s);
+    g_object_unref(t);
+  }
+  g_object_unref(a);
+  return text;
+}
+
+bool hatZustand(AtspiAccessible* a, AtspiStateType z) {
+  if (!a) return false;
+  AtspiStateSet* s = atspi_accessible_get_state_set(a);
+  bool ja = s && atspi_state_set_contains(s, z);
+  if (s) g_object_unref(s);
+  g_object_unref(a);
+  return ja;
+}
+
+// gedit's find-and-replace: the fields are combo boxes whose entries take the keys. The
+// replacement lands in the replace field, so only the searched word changes.
+TEST_F(Programme, GeditErsetztNurDenSuchbegriff) {
+  auto pfad = ordner() + "/haus.txt";
+  std::ofstream(pfad) << "Das ist ein Haus. Das Haus ist rot.\n";
+  Kind gedit({"gedit", "--new-window", pfad});
+  ASSERT_TRUE(gestartet(gedit.pid()));
+  modell({{{"aktionen", {{{"taste", "ctrl+h"}}}}},
+          {{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Suchen nach"}}}, {"text", "Haus"}},
+                         {{"tippen", {{"rolle", "Feld"}, {"name", "Ersetzen durch"}}}, {"text", "Hütte"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Alle ersetzen"}}}}}}},
+          {{"aktionen", {{{"fertig", "Ersetzt."}}}}}});
+  auto e = pelkon("Ersetze in gedit Haus durch Hütte", "gedit");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Ersetzt.");
+  auto dokument = [&] { return textVon(hilfe::element(gedit.pid(), "text", "")); };
+  EXPECT_TRUE(warteBis([&] { return dokument() == "Das ist ein Hütte. Das Hütte ist rot."; }, 5s))
+      << dokument().value_or("(kein Dokument)");
+}
+
+// gnome-text-editor (GTK 4): typed search text is read back, so the typing counts as done, and
+// the search field shows its value in the listing.
+TEST_F(Programme, TexteditorSuchfeldNimmtGetipptesAn) {
+  auto pfad = ordner() + "/haus.txt";
+  std::ofstream(pfad) << "Das ist ein Haus. Das Haus ist rot.\n";
+  Kind editor({"gnome-text-editor", "--standalone", pfad});
+  ASSERT_TRUE(gestartet(editor.pid()));
+  modell({{{"aktionen", {{{"taste", "ctrl+f"}}}}},
+          {{"aktionen", {{{"tippen", {{"rolle", "Feld"}}}, {"text", "Haus"}}}}},
+          {{"aktionen", {{{"fertig", "Gesucht."}}}}}});
+  auto e = pelkon("Suche Haus", "Texteditor");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Gesucht.");
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 3u);
+  auto letzte = a[2]["messages"].back()["content"].get<std::string>();
+  EXPECT_NE(letzte.find("„Haus“ in „Feld“ geschrieben"), std::string::npos) << letzte;
+  EXPECT_NE(letzte.find("Feld = Haus"), std::string::npos) << letzte;
+  EXPECT_EQ(textVon(hilfe::element(editor.pid(), "text", "EditorSearchEntry")), "Haus");
+}
+
+// gnome-text-editor's main menu is a popover reaching past the window: its items are listed
+// where they show, and a click on one lands.
+TEST_F(Programme, TexteditorMenueImAufklapperWirkt) {
+  Kind editor({"gnome-text-editor", "--standalone"});
+  ASSERT_TRUE(gestartet(editor.pid()));
+  modell({{{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Menü"}}}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Schalter"}, {"name", "Dunkler Stil"}}}}}}},
+          {{"aktionen", {{{"fertig", "Dunkel."}}}}}});
+  auto e = pelkon("Schalte den dunklen Stil ein", "Texteditor");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Dunkel.");
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_NE(a[1].dump().find("Menüpunkt „Info zu Texteditor“"), std::string::npos) << a[1].dump();
+  EXPECT_TRUE(warteBis([&] { return hatZustand(hilfe::element(editor.pid(), "check box", "Dunkler Stil"),
+                                               ATSPI_STATE_CHECKED); }, 5s));
+}
+
+// gnome-clocks (GTK 4, libadwaita): the view switcher's tabs are pressable, and the clicked one is shown.
+TEST_F(Programme, UhrenZeigenDenGeklicktenReiter) {
+  Kind uhren({"gnome-clocks"});
+  ASSERT_TRUE(gestartet(uhren.pid()));
+  modell({{{"aktionen", {{{"klick", {{"rolle", "Auswahl"}, {"name", "Stoppuhr"}}}}}}},
+          {{"aktionen", {{{"fertig", "Stoppuhr offen."}}}}}});
+  auto e = pelkon("Zeig die Stoppuhr", "Uhren");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Stoppuhr offen.");
+  EXPECT_TRUE(warteBis([&] { return hatZustand(hilfe::element(uhren.pid(), "page tab", "Stoppuhr"),
+                                               ATSPI_STATE_SELECTED); }, 5s));
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_NE(a[1].dump().find("Auswahl „Stoppuhr“ = 1"), std::string::npos);
+}
+
+// KCalc (Qt 5): the display is a custom widget; its value reaches the model.
+TEST_F(Programme, KcalcAnzeigeErreichtDasModell) {
+  Kind rechner({"kcalc"});
+  ASSERT_TRUE(gestartet(rechner.pid()));
+  modell({{{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "7"}}}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "×"}}}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "6"}}}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "="}}}}}}},
+          {{"aktionen", {{{"fertig", "42"}}}}}});
+  auto e = pelkon("Rechne 7 mal 6", "kcalc");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "42");
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 5u);
+  EXPECT_NE(a[4].dump().find("Text = 42"), std::string::npos) << a[4].dump();
+  AtspiAccessible* anzeige = hilfe::element(rechner.pid(), "frame", "42");
+  EXPECT_NE(anzeige, nullptr);
+  if (anzeige) g_object_unref(anzeige);
+}
+
+// Thunar's list view: a click on a row selects that row alone, as a click with the mouse does.
+TEST_F(Programme, ThunarZeileErsetztDieAuswahl) {
+  auto dateien = ordner() + "/dateien";
+  std::filesystem::create_directories(dateien);
+  for (int i = 1; i <= 6; ++i) std::ofstream(dateien + "/datei" + std::to_string(i) + ".txt") << i << "\n";
+  Kind thunar({"thunar", dateien});
+  ASSERT_TRUE(gestartet(thunar.pid()));
+  ASSERT_EQ(std::system("xdotool key ctrl+2"), 0);  // the detailed list
+  // The file list: the table with a row per file (the side pane is a table too).
+  auto tabelle = [&]() -> AtspiAccessible* {
+    AtspiAccessible* app = hilfe::element(thunar.pid(), "application");
+    AtspiAccessible* t = hilfe::suche(app, [](AtspiAccessible* a) {
+      AtspiTable* ti = atspi_accessible_get_table_iface(a);
+      bool ja = ti && atspi_table_get_n_rows(ti, nullptr) == 6;
+      if (ti) g_object_unref(ti);
+      return ja;
+    });
+    if (app) g_object_unref(app);
+    return t;
+  };
+  // datei1 and datei2 are selected when the goal starts.
+  ASSERT_TRUE(warteBis([&] {
+    AtspiAccessible* t = tabelle();
+    if (!t) return false;
+    AtspiTable* ti = atspi_accessible_get_table_iface(t);
+    bool ok = ti && atspi_table_get_n_rows(ti, nullptr) == 6 && atspi_table_add_row_selection(ti, 0, nullptr) &&
+              atspi_table_add_row_selection(ti, 1, nullptr);
+    if (ti) g_object_unref(ti);
+    g_object_unref(t);
+    return ok;
+  }));
+  auto gewaehlt = [&] {
+    std::vector<int> r;
+    AtspiAccessible* t = tabelle();
+    if (!t) return r;
+    AtspiTable* ti = atspi_accessible_get_table_iface(t);
+    if (GArray* z = ti ? atspi_table_get_selected_rows(ti, nullptr) : nullptr) {
+      for (guint i = 0; i < z->len; ++i) r.push_back(g_array_index(z, gint, i));
+      g_array_unref(z);
+    }
+    if (ti) g_object_unref(ti);
+    g_object_unref(t);
+    return r;
+  };
+  ASSERT_EQ(gewaehlt(), (std::vector<int>{0, 1}));
+  modell({{{"aktionen", {{{"klick", {{"rolle", "Zeile"}, {"name", "datei5.txt · 2 Bytes · Einfaches Textdokument · Heute"}}}}}}},
+          {{"aktionen", {{{"fertig", "Gewählt."}}}}}});
+  auto e = pelkon("Wähle datei5.txt aus", "Thunar-Dateiverwaltung");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Gewählt.");
+  EXPECT_TRUE(warteBis([&] { return gewaehlt() == std::vector<int>{4}; }, 5s)) << gewaehlt().size();
+}
+
+// A one-page PDF showing the given lines.
+void schreibePdf(const std::string& pfad, const std::vector<std::string>& zeilen) {
+  std::string inhalt = "BT /F1 24 Tf 72 700 Td";
+  for (auto& z : zeilen) inhalt += " (" + z + ") Tj 0 -40 Td";
+  inhalt += " ET";
+  std::vector<std::string> objekte = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+      "<< /Length " + std::to_string(inhalt.size()) + " >>\nstream\n" + inhalt + "\nendstream",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> orte;
+  for (size_t i = 0; i < objekte.size(); ++i) {
+    orte.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objekte[i] + "\nendobj\n";
+  }
+  size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objekte.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t o : orte) {
+    char eintrag[32];
+    std::snprintf(eintrag, sizeof eintrag, "%010zu 00000 n \n", o);
+    pdf += eintrag;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objekte.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  std::ofstream(pfad, std::ios::binary) << pdf;
+}
+
+// evince: the text of the page on screen reaches the model.
+TEST_F(Programme, EvinceSeitentextErreichtDasModell) {
+  auto pfad = ordner() + "/rechnung.pdf";
+  schreibePdf(pfad, {"Rechnung Nr. 4711", "Betrag: 129,90 EUR"});
+  Kind betrachter({"evince", pfad});
+  ASSERT_TRUE(gestartet(betrachter.pid()));
+  ASSERT_TRUE(warteBis([&] {
+    auto t = textVon(hilfe::element(betrachter.pid(), "page"));
+    return t && t->find("129,90") != std::string::npos;
+  }));
+  modell({{{"aktionen", {{{"fertig", "129,90 EUR."}}}}}});
+  auto e = pelkon("Wie hoch ist der Betrag?", "Dokumentenbetrachter");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "129,90 EUR.");
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_NE(a[0].dump().find("Text = Rechnung Nr. 4711 Betrag: 129,90 EUR"), std::string::npos) << a[0].dump();
+}
+
+}  // namespace
+}  // namespace pelkon

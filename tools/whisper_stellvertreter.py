@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""A stand-in for whisper-cli, installed by tests as …/whisper-cli (a link to this file).
+
+The speech model file given with -m is the script: its bytes are the transcript, written to standard
+output as they are. Every call appends one JSON line to <model>.aufrufe: the arguments and the format of the
+recording given with -f (null when it is not a readable WAV file). Something goes to standard error
+too, as the real program's progress does.
+"""
+
+import json
+import os
+import sys
+import wave
+
+
+def wert(argumente, schalter):
+    try:
+        return argumente[argumente.index(schalter) + 1]
+    except (ValueError, IndexError):
+        return None
+
+
+def format_von(pfad):
+    try:
+        with wave.open(pfad, "rb") as w:
+            return {
+                "rate": w.getframerate(),
+                "kanaele": w.getnchannels(),
+                "bytes": w.getsampwidth(),
+                "rahmen": w.getnframes(),
+                "kompression": w.getcomptype(),
+            }
+    except (OSError, EOFError, wave.Error, TypeError):
+        return None
+
+
+def main():
+    argumente = sys.argv[1:]
+    modell = wert(argumente, "-m")
+    ton = wert(argumente, "-f")
+    eintrag = {"argumente": argumente, "ton": format_von(ton) if ton else None}
+    if modell:
+        with open(modell + ".aufrufe", "a", encoding="utf-8") as f:
+            f.write(json.dumps(eintrag, ensure_ascii=False) + "\n")
+    sys.stderr.write("whisper_init_from_file_with_params_no_state: loading model\n")
+    if modell and os.path.isfile(modell):
+        with open(modell, "rb") as f:
+            sys.stdout.buffer.write(f.read())
+    sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
