@@ -51,11 +51,12 @@ inline std::string leseDatei(const std::string& pfad) {
   return s.str();
 }
 
+// The complete lines only: a peer may be in the middle of writing the last one.
 inline std::vector<json> jsonZeilen(const std::string& pfad) {
   std::vector<json> zeilen;
-  std::ifstream f(pfad);
-  for (std::string z; std::getline(f, z);)
-    if (!z.empty()) zeilen.push_back(json::parse(z));
+  const std::string inhalt = leseDatei(pfad);
+  for (size_t anfang = 0, ende; (ende = inhalt.find('\n', anfang)) != std::string::npos; anfang = ende + 1)
+    if (ende > anfang) zeilen.push_back(json::parse(inhalt.substr(anfang, ende - anfang)));
   return zeilen;
 }
 
