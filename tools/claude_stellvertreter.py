@@ -115,8 +115,10 @@ def antworte(schritte, listing):
                 except ProcessLookupError:
                     break
                 time.sleep(0.005)
-            with open(datei("claude_enkel"), "w") as f:
+            # Whole or not at all: a test reads it as soon as it is there.
+            with open(datei("claude_enkel.neu"), "w") as f:
                 f.write(str(enkel.pid))
+            os.replace(datei("claude_enkel.neu"), datei("claude_enkel"))
         elif s == "absturz":
             os.kill(os.getpid(), signal.SIGKILL)
         elif s == "endlos":
