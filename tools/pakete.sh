@@ -13,8 +13,8 @@ PAKETE_TEST="$PAKETE_TEST pulseaudio pulseaudio-utils espeak-ng sox"
 # Everyday programs the desktop tests operate.
 PAKETE_TEST="$PAKETE_TEST gedit gnome-text-editor gnome-clocks kcalc evince thunar libreoffice-calc libreoffice-gtk3 chromium"
 
-# Fuzzing and sanitizer builds.
-PAKETE_TEST="$PAKETE_TEST"
+# Fuzzing and sanitizer builds (GCC brings ASan, UBSan and TSan; libFuzzer comes with clang).
+PAKETE_TEST="$PAKETE_TEST libasan8 libubsan1 libtsan2 clang-14 libclang-rt-14-dev"
 
 # installiere PAKET…: installs whatever of the list is missing (apt-get, through sudo when not root).
 installiere() {

@@ -13,8 +13,9 @@ bool istHeikel(std::string_view text);
 std::string_view heikelMuster();
 // Normal-form key combinations (see normTaste) that need confirmation.
 const std::set<std::string>& heikleTasten();
-// Whether a normal-form combination needs confirmation; command and control press the same key
-// here, so both spellings count.
+// Whether a normal-form combination needs confirmation by its spelling; command and control press the
+// same key here, so both spellings count. Actions ask input's istHeikleTaste, which judges the keys
+// pressed, so that no other spelling of the same keys slips past.
 bool istHeikleTaste(std::string_view kombination);
 // ICU regular-expression search anywhere in the text; case-insensitive unless `beachteGross`.
 // An invalid pattern matches nothing.

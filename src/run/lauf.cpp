@@ -21,7 +21,8 @@ const std::string gestopptText = "Gestoppt.";
 const std::string eskalationsFrage =
     "Allein komme ich hier nicht weiter. Soll Claude übernehmen? Der Text aus dem Fenster geht dann an Claude.";
 
-bool istSatzRand(char32_t c) { return c == U' ' || c == U'.' || c == U'!'; }
+// White space of any kind counts: a goal pasted with its line break is still only an opening request.
+bool istSatzRand(char32_t c) { return text::istLeerzeichen(c) || c == U'.' || c == U'!'; }
 
 // The program name of a goal that only asks to open a program, or none.
 std::optional<std::string> oeffnenName(const std::string& ziel) {

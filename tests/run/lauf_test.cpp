@@ -30,6 +30,8 @@ TEST(Kurzweg, OeffnetOhneModellNurWennDerRestEinProgrammnameIst) {
       {"mach bitte notizen auf", true},
       {"starte mal die app Notes.", true},
       {"open programm notizen", true},
+      {"öffne notizen\n", true},  // pasted with its line break
+      {"\töffne notizen\r\n", true},
       {"öffne notizen und such nach wetter", false},
       {"öffne notiz", false},  // found by prefix, but no name equals it
       {"öffnenotizen", false},

@@ -4,8 +4,10 @@
 #include <X11/Xutil.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace pelkon::x11 {
@@ -23,7 +25,18 @@ using XZeiger = std::unique_ptr<T, XFrei>;
 int ignoriere(Display*, XErrorEvent*) { return 0; }
 // So would a display that goes away, leaving the run's children behind; Xlib fails every later request instead.
 int verloren(Display*) { return 0; }
-void bleibe(Display*, void*) {}
+
+// Connections whose display went away. XCloseDisplay on such a connection can wait forever for a
+// thread that was reading from it when the error struck, so they are not closed through Xlib.
+std::mutex verlorenSchloss;
+std::set<Display*>& verlorene() {
+  static std::set<Display*> s;
+  return s;
+}
+void bleibe(Display* d, void*) {
+  std::lock_guard l(verlorenSchloss);
+  verlorene().insert(d);
+}
 
 Window wurzel(Display* d) { return DefaultRootWindow(d); }
 bool hatWmState(Display* d, Window w);
@@ -66,6 +79,19 @@ Verbindung verbinde() {
   Verbindung v(XOpenDisplay(nullptr));
   if (v) XSetIOErrorExitHandler(v.get(), bleibe, nullptr);
   return v;
+}
+
+void Schliesser::operator()(Display* d) const {
+  if (!d) return;
+  {
+    std::lock_guard l(verlorenSchloss);
+    if (verlorene().erase(d)) {
+      // The socket is closed; the rest of the dead connection's memory is left to the process.
+      close(ConnectionNumber(d));
+      return;
+    }
+  }
+  XCloseDisplay(d);
 }
 
 Atom atom(Display* d, const char* name) { return XInternAtom(d, name, False); }

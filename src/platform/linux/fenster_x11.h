@@ -13,10 +13,9 @@
 
 namespace pelkon::x11 {
 
+// Closes a connection; one whose display went away is only let go of (see fenster_x11.cpp).
 struct Schliesser {
-  void operator()(Display* d) const {
-    if (d) XCloseDisplay(d);
-  }
+  void operator()(Display* d) const;
 };
 using Verbindung = std::unique_ptr<Display, Schliesser>;
 
