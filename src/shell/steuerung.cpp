@@ -8,6 +8,7 @@
 #include "model/heim.h"
 #include "rules/gesperrt.h"
 #include "rules/text.h"
+#include "shell/stimme.h"
 
 namespace pelkon {
 
@@ -49,6 +50,7 @@ Steuerung::Steuerung(Plattform& plattform, const Katalog& katalog, Fenstersystem
   if (!haken_.mitClaude) haken_.mitClaude = [] { return mitClaude(); };
   if (!haken_.vorwaermen) haken_.vorwaermen = [] { Denker::vorwaermen(); };
   if (!haken_.log) haken_.log = [](const std::string& zeile) { std::fprintf(stderr, "%s\n", zeile.c_str()); };
+  if (!haken_.hoerZu && !haken_.hoerAuf && !haken_.verwirf) stimmeEinrichten();
 }
 
 Steuerung::~Steuerung() {

@@ -19,6 +19,8 @@
 
 namespace pelkon {
 
+class Stimme;
+
 class Steuerung {
  public:
   // Where the controller reaches beyond the platform; the defaults are the program's own.
@@ -78,6 +80,8 @@ class Steuerung {
   // Voice input's entry points (the microphone button calls mikro).
   void hoerZu();
   void hoerAuf();
+  // The microphone button: stops a recording, or starts one.
+  void mikro();
 
   // For the view and tests.
   Fenster* fenster() { return fenster_.get(); }
@@ -87,10 +91,14 @@ class Steuerung {
   bool kuerzelGemeldet() const { return kuerzelOk_; }
   // The repeating timer (permission poll or level meter); voice input takes it over for its meter.
   std::unique_ptr<Wecker>& uhr() { return uhr_; }
+  // Voice input; none when the caller brought its own hooks.
+  Stimme* stimme() { return stimme_.get(); }
 
  private:
   void laufEnde(const std::string& text);
   void aktiviereZiel();
+  // Voice input behind the hooks (shell/stimme.cpp).
+  void stimmeEinrichten();
 
   Plattform& plattform_;
   Fenstersystem& fs_;
@@ -108,6 +116,7 @@ class Steuerung {
   // Pending auto-closes; each checks its own text.
   std::vector<std::unique_ptr<Wecker>> schliessen_;
   bool kuerzelOk_ = false;
+  std::unique_ptr<Stimme> stimme_;
   // Last: its callbacks reach the fields above, so it goes first.
   std::shared_ptr<bool> lebt_ = std::make_shared<bool>(true);
   Laufsteuerung laeufe_;

@@ -38,10 +38,14 @@ bool SimRekorder::starte(double hoechstens) {
   return true;
 }
 
+double SimRekorder::grenze() const {
+  return mikrofon_.endeNach > 0 ? std::min(hoechstens_, mikrofon_.endeNach) : hoechstens_;
+}
+
 double SimRekorder::seitStart() {
   if (!gestartet_) return 0;
   if (gestoppt_) return ende_;
-  return std::min(hoechstens_, std::chrono::duration<double>(uhr_.jetzt() - start_).count());
+  return std::min(grenze(), std::chrono::duration<double>(uhr_.jetzt() - start_).count());
 }
 
 void SimRekorder::aktualisiere() {
@@ -52,7 +56,7 @@ double SimRekorder::mittlereLeistung(int) { return leistung_; }
 
 double SimRekorder::zeit() { return seitStart(); }
 
-bool SimRekorder::nimmtAuf() { return gestartet_ && !gestoppt_ && seitStart() < hoechstens_; }
+bool SimRekorder::nimmtAuf() { return gestartet_ && !gestoppt_ && seitStart() < grenze(); }
 
 void SimRekorder::stoppe() {
   if (!gestartet_ || gestoppt_) return;

@@ -22,6 +22,8 @@ class SimMikrofon : public Mikrofon {
   bool spaeter = false;
   bool anlegenGeht = true;
   bool startenGeht = true;
+  // Seconds after which a recording ends by itself before its limit (the source went away); 0: never.
+  double endeNach = 0;
   // The average power in dBFS at a moment of the recording (seconds since its start).
   std::function<double(double sekunden)> leistung = [](double) { return -160.0; };
 
@@ -63,6 +65,8 @@ class SimRekorder : public Rekorder {
   double seitStart();
 
   Uhr& uhr_;
+  double grenze() const;
+
   const SimMikrofon& mikrofon_;
   std::string pfad_;
   Aufnahmeformat format_;
