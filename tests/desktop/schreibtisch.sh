@@ -117,8 +117,11 @@ unset NO_AT_BRIDGE WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS S
 sperre=()
 if [ -n "${PELKON_EIGENE_ANZEIGE:-}" ]; then
   # Own sockets: nothing else can see or take this display, so lock files are not needed.
-  mkdir -p /tmp/.X11-unix
+  mkdir -p /tmp/.X11-unix /var/lib/xkb
   mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
+  # Every such desktop is display :0, and the X server compiles its keymap to a file named after
+  # the display: private, or two desktops overwrite each other's keymap while starting.
+  mount -t tmpfs -o mode=755 tmpfs /var/lib/xkb
   ip link set lo up
   sperre=(-nolock)
 elif [ -n "${PELKON_NUR_PID_RAUM:-}" ]; then
