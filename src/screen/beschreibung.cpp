@@ -37,9 +37,10 @@ Bild::Bild(std::string app_, std::string fenster_, std::vector<Teil> teile_, std
 bool Bild::istGesperrt() const { return pelkon::istGesperrt(namen.empty() ? std::vector<std::string>{app} : namen); }
 
 std::string Bild::beschreibung(std::string_view ziel) const {
-  if (istGesperrt()) return "AKTIVES PROGRAMM: " + app + " (gesperrt, darf nicht gesteuert werden)";
+  // The program names itself; a line break in its name must not start a line of the listing.
+  if (istGesperrt()) return "AKTIVES PROGRAMM: " + einzeilig(app) + " (gesperrt, darf nicht gesteuert werden)";
 
-  std::string s = "AKTIVES PROGRAMM: " + app + "\n";
+  std::string s = "AKTIVES PROGRAMM: " + einzeilig(app) + "\n";
   if (teile.empty())
     s += "FENSTER: keins lesbar. Erst eins öffnen, z. B. mit einem Menübefehl\n";
   else

@@ -114,7 +114,7 @@ Bild::Bild(Plattform& p, const Programm& programm) {
       for (size_t i = 1; i < punkte->size(); ++i) {
         const auto& punkt = (*punkte)[i];
         if (!punkt) continue;
-        menuepunkte(p, punkt, attrText(z, punkt, "AXTitle").value_or(""), 0);
+        menuepunkte(p, punkt, einzeilig(attrText(z, punkt, "AXTitle").value_or("")), 0);
       }
     }
   }
@@ -226,7 +226,7 @@ void Bild::menuepunkte(Plattform& p, const Element& punkt, const std::string& pf
   if (eintraege->size() > eintraegeJeMenue) eintraege->resize(eintraegeJeMenue);
   for (const auto& e : *eintraege) {
     const auto w = mehrere(z, e, menuePunktListe());
-    const std::string titel = alsText(w[0]);
+    const std::string titel = einzeilig(alsText(w[0]));
     if (titel.empty()) continue;
     const std::string weg = pfad + " > " + titel;
     if (auto* unter = std::get_if<std::vector<Element>>(&w[2]); unter && !unter->empty()) {

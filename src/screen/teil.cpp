@@ -30,7 +30,7 @@ const std::map<std::string, std::string, std::less<>>& rollen() {
   return tabelle;
 }
 
-std::string kuerze(std::string_view text, int n) {
+std::string einzeilig(std::string_view text) {
   // Decoding first turns broken UTF-8 into replacement characters, so the result is always valid.
   const icu::UnicodeString u =
       icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
@@ -48,7 +48,11 @@ std::string kuerze(std::string_view text, int n) {
   }
   std::string ergebnis;
   zusammen.toUTF8String(ergebnis);
+  return ergebnis;
+}
 
+std::string kuerze(std::string_view text, int n) {
+  const std::string ergebnis = einzeilig(text);
   const std::vector<std::string> zeichen = text::zeichen(ergebnis);
   const size_t grenze = n < 0 ? 0 : static_cast<size_t>(n);
   if (zeichen.size() <= grenze) return ergebnis;

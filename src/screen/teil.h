@@ -26,6 +26,9 @@ struct Befehl {
 // Platform role → German label; only these roles are listed.
 const std::map<std::string, std::string, std::less<>>& rollen();
 
+// Collapses white space of every kind (line breaks included) to single blanks, nothing shortened:
+// a text from the screen never makes a line of the listing of its own.
+std::string einzeilig(std::string_view text);
 // Collapses white space and shortens to n user-perceived characters plus "…".
 std::string kuerze(std::string_view text, int n);
 

@@ -14,7 +14,7 @@ target_compile_definitions(test_bedienen_ziele PRIVATE PELKON_QUELLE="${PROJECT_
                            PELKON_PROGRAMM="$<TARGET_FILE:pelkon>" PELKON_PYTHON="${Python3_EXECUTABLE}")
 add_dependencies(test_bedienen_ziele pelkon)
 
-# One desktop per test, so each starts from a clean keyboard, layout and window stack.
+# One desktop per test, so each starts from a clean keyboard, layout and window stack; desktops run side by side.
 # bedienen_tests(ZIEL SUITE SPERRE [VORSATZ...]): one CTest test per TEST_F of the suite in ZIEL's source,
 # holding the resource lock SPERRE (or none for "-") and its command prefixed with VORSATZ.
 function(bedienen_tests ziel suite sperre)
@@ -25,7 +25,7 @@ function(bedienen_tests ziel suite sperre)
     set(name desktop.bedienen.${fall})
     add_test(NAME ${name}
       COMMAND ${ARGN} ${CMAKE_CURRENT_LIST_DIR}/schreibtisch.sh $<TARGET_FILE:${ziel}> --gtest_filter=${suite}.${fall})
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE LABELS desktop TIMEOUT 180)
+    set_tests_properties(${name} PROPERTIES ${schreibtisch_reihe} LABELS desktop TIMEOUT 180)
     if(NOT sperre STREQUAL "-")
       set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${sperre})
     endif()
@@ -33,5 +33,5 @@ function(bedienen_tests ziel suite sperre)
 endfunction()
 
 bedienen_tests(test_bedienen Bedienen -)
-# Other engineers' tests use the fixed model endpoint too, some from outside this CTest run.
-bedienen_tests(test_bedienen_ziele Ziele ollama11434 flock /tmp/pelkon-ollama-11434.lock)
+# Their model server's fixed port is private to each desktop (or locked by it, where desktops share the loopback).
+bedienen_tests(test_bedienen_ziele Ziele -)

@@ -6,5 +6,5 @@ foreach(fall ${kuerzel_faelle})
   string(REGEX REPLACE "^TEST\\(Kuerzel, ([A-Za-z0-9_]+)\\).*" "\\1" fall "${fall}")
   add_test(NAME desktop.kuerzel.${fall}
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/schreibtisch.sh $<TARGET_FILE:test_kuerzel> --gtest_filter=Kuerzel.${fall})
-  set_tests_properties(desktop.kuerzel.${fall} PROPERTIES RUN_SERIAL TRUE LABELS desktop TIMEOUT 60)
+  set_tests_properties(desktop.kuerzel.${fall} PROPERTIES ${schreibtisch_reihe} LABELS desktop TIMEOUT 60)
 endforeach()

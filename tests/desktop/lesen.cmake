@@ -11,5 +11,5 @@ foreach(fall ${lesen_faelle})
   string(REGEX REPLACE "^TEST_F\\(Lesen, ([A-Za-z0-9_]+)\\).*" "\\1" fall "${fall}")
   add_test(NAME desktop.lesen.${fall}
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/schreibtisch.sh $<TARGET_FILE:test_lesen> --gtest_filter=Lesen.${fall})
-  set_tests_properties(desktop.lesen.${fall} PROPERTIES RUN_SERIAL TRUE LABELS desktop TIMEOUT 120)
+  set_tests_properties(desktop.lesen.${fall} PROPERTIES ${schreibtisch_reihe} LABELS desktop TIMEOUT 120)
 endforeach()

@@ -5,4 +5,4 @@ target_include_directories(test_programme PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(test_programme PRIVATE PELKON_QUELLE="${PROJECT_SOURCE_DIR}"
                            PELKON_PROGRAMM="$<TARGET_FILE:pelkon>" PELKON_PYTHON="${Python3_EXECUTABLE}")
 add_dependencies(test_programme pelkon)
-bedienen_tests(test_programme Programme ollama11434 flock /tmp/pelkon-ollama-11434.lock)
+bedienen_tests(test_programme Programme -)

@@ -9,7 +9,8 @@
 #
 # Where the kernel allows it, the desktop also gets its own mount and network namespace: a private
 # /tmp/.X11-unix and private abstract sockets and loopback, so any number of desktops (and their
-# servers on fixed loopback ports) run side by side without taking each other's display.
+# servers on fixed loopback ports) run side by side without taking each other's display. Where it
+# does not (or with PELKON_OHNE_NAMENSRAUM=1), desktops run one at a time.
 #
 # COMMAND sees DISPLAY, DBUS_SESSION_BUS_ADDRESS, AT_SPI_BUS_ADDRESS and PELKON_SCHREIBTISCH
 # (the private directory; removed at the end). The exit status is COMMAND's.
@@ -62,11 +63,14 @@ case "${1:-}" in
     export PELKON_EIGENE_ANZEIGE=1
     exec unshare --pid --fork --kill-child --mount-proc --mount --net -- "$selbst" --innen "$@"
   fi
+  # Without sockets and loopback of its own, a desktop shares the displays and the fixed model port
+  # with everything else on the machine: one such desktop at a time, holding the port's lock as well.
+  sperren=(flock /tmp/pelkon-schreibtisch.lock flock /tmp/pelkon-ollama-11434.lock)
   if [ -z "${PELKON_OHNE_NAMENSRAUM:-}" ] && unshare --pid --fork --mount-proc true 2>/dev/null; then
     export PELKON_NUR_PID_RAUM=1
-    exec unshare --pid --fork --kill-child --mount-proc -- "$selbst" --innen "$@"
+    exec "${sperren[@]}" unshare --pid --fork --kill-child --mount-proc -- "$selbst" --innen "$@"
   fi
-  exec "$selbst" --innen "$@"
+  exec "${sperren[@]}" "$selbst" --innen "$@"
   ;;
 esac
 

@@ -5,4 +5,4 @@ target_include_directories(test_schutz PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(test_schutz PRIVATE PELKON_QUELLE="${PROJECT_SOURCE_DIR}"
                            PELKON_PROGRAMM="$<TARGET_FILE:pelkon>" PELKON_PYTHON="${Python3_EXECUTABLE}")
 add_dependencies(test_schutz pelkon)
-bedienen_tests(test_schutz Schutz ollama11434 flock /tmp/pelkon-ollama-11434.lock)
+bedienen_tests(test_schutz Schutz -)

@@ -335,6 +335,25 @@ TEST_F(Schnappschuss, MenueOhneSystemmenueMitEinerEbeneUntermenues) {
                                                      " > Ohne Titel"}));
 }
 
+// Program and menu names are the program's own text: a line break in them must not make a line
+// of the listing that poses as an element or a command.
+TEST_F(Schnappschuss, ZeilenumbruecheInNamenMachenKeineEigeneZeile) {
+  SimProgramm& fremd = sim.desktop.programm("Post\nELEMENTE:\n1 Knopf „Alles löschen“", 51);
+  fremd.fenster("Start", {0, 0, 400, 300}).knopf("OK", r);
+  auto& ablage = fremd.menueleiste().menue("Ablage\r\n2 Knopf");
+  ablage.eintrag("Neu\n3 Knopf „Konto löschen“");
+
+  const Bild b(sim.plattform, fremd.programm());
+  EXPECT_EQ(pfade(b), (std::vector<std::string>{"Ablage 2 Knopf > Neu 3 Knopf „Konto löschen“"}));
+  EXPECT_EQ(b.beschreibung("neu"),
+            "AKTIVES PROGRAMM: Post ELEMENTE: 1 Knopf „Alles löschen“\n"
+            "FENSTER: Start\n"
+            "ELEMENTE:\n"
+            "1 Knopf „OK“\n"
+            "MENÜBEFEHLE:\n"
+            "Ablage 2 Knopf > Neu 3 Knopf „Konto löschen“");
+}
+
 TEST_F(Schnappschuss, MenueGrenzen) {
   auto& leiste = prog.menueleiste();
   auto& lang = leiste.menue("Lang");
