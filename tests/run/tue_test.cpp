@@ -309,7 +309,9 @@ TEST(Tue, MenuefrageUndFortschrittAufEinerZeile) {
     EXPECT_EQ(u.los("mach"), jaSagen ? "Ende." : "Nicht gemacht, du hast abgelehnt.");
     EXPECT_THAT(u.fragen, ElementsAre("„Konto > Konto löschen „Speichern““ in Notizen ausführen?"));
     EXPECT_EQ(geloescht, jaSagen ? 1 : 0);
-    if (jaSagen) EXPECT_THAT(u.meldungen, testing::Contains("Wählt Konto > Konto löschen „Speichern“"));
+    if (jaSagen) {
+      EXPECT_THAT(u.meldungen, testing::Contains("Wählt Konto > Konto löschen „Speichern“"));
+    }
   }
 }
 
