@@ -34,6 +34,13 @@ std::vector<std::string_view> teile(std::string_view t) {
 // Command and control both press Control.
 uint64_t gefaltet(uint64_t flags) { return flags & flagge::cmd ? (flags & ~flagge::cmd) | flagge::ctrl : flags; }
 
+// Synthetic keys reach the X server's own actions too: Control+Alt+Backspace ends the whole session
+// where the desktop enables it, with or without shift.
+bool beendetSitzung(const Tastendruck& d) {
+  const uint64_t f = gefaltet(d.flags);
+  return d.code == tasten().at("backspace") && (f & flagge::ctrl) && (f & flagge::alt);
+}
+
 }  // namespace
 
 std::optional<uint16_t> zeichenTaste(Ereignisse& e, std::string_view zeichen) {
@@ -73,6 +80,7 @@ std::optional<Tastendruck> erkenne(Ereignisse& e, std::string_view kombination) 
 bool istHeikleTaste(Ereignisse& e, std::string_view kombination) {
   const auto druck = erkenne(e, kombination);
   if (!druck) return false;
+  if (beendetSitzung(*druck)) return true;
   for (const auto& heikel : heikleTasten()) {
     const auto h = erkenne(e, heikel);
     if (h && h->code == druck->code && gefaltet(h->flags) == gefaltet(druck->flags)) return true;

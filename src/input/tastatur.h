@@ -23,6 +23,7 @@ struct Tastendruck {
 std::optional<Tastendruck> erkenne(Ereignisse& e, std::string_view kombination);
 // Whether the combination needs the user's yes: it presses the same keys as one of heikleTasten,
 // whatever its spelling, modifier order or repetitions; command and control press the same key here.
+// Control+Alt+Backspace, which can end the X session, needs it too.
 bool istHeikleTaste(Ereignisse& e, std::string_view kombination);
 // Presses and releases a combination; false when it is not recognised (nothing posted)
 // or the platform refused to post.

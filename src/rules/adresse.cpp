@@ -161,11 +161,15 @@ bool adresseVerraet(const Adresse& url, std::string_view ziel) {
   std::string teile = url.pfad + " " + url.abfrage.value_or("") + " " + url.fragment.value_or("");
   for (char& c : teile)
     if (c == '+') c = ' ';
-  // A stray "%" must not hide the words beside it, so what cannot be decoded stays as written.
-  std::set<std::string> adressWoerter = woerter(dekodiert(teile));
+  // A stray "%" must not hide the words beside it, so what cannot be decoded stays as written. A word
+  // encoded twice or more is decoded as often as it takes, as a receiving server may do. Invisible
+  // characters do not split a word, and compatibility forms are the words they read as.
+  std::string klar = dekodiert(teile);
+  for (std::string weiter = dekodiert(klar); weiter != klar; weiter = dekodiert(klar)) klar = std::move(weiter);
+  std::set<std::string> adressWoerter = woerter(text::gelesen(klar));
   for (auto s : stoppwoerter) adressWoerter.erase(std::string(s));
   if (adressWoerter.empty()) return false;
-  const std::set<std::string> zielWoerter = woerter(ziel);
+  const std::set<std::string> zielWoerter = woerter(text::gelesen(ziel));
   for (const auto& w : adressWoerter)
     if (!zielWoerter.count(w)) return true;
   return false;

@@ -1,3 +1,5 @@
+#include <unicode/utf8.h>
+
 #include <string_view>
 #include <vector>
 
@@ -27,10 +29,14 @@ struct Stueck {
   bool einfuegen = false;
 };
 
+// Every way of writing a line break: LF, CR, vertical tab, form feed, NEL, line and paragraph separator.
+bool istUmbruch(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+bool istSteuerzeichen(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
 // Text is typed as text: no character of it may become a key that leaves the field (Return pressing the
 // default button, Tab moving to the next field, Esc closing the window). A multi-line field takes line
-// breaks and tabs as characters at the caret; a single-line one leaves them out. Other control characters
-// are dropped everywhere.
+// breaks (however written, CR LF as one) and tabs as characters at the caret; a single-line one leaves them
+// out. Other control characters are dropped everywhere.
 std::vector<Stueck> zerlege(std::string_view text, bool mehrzeilig) {
   std::vector<Stueck> r;
   auto dazu = [&r](std::string_view t, bool einfuegen) {
@@ -38,19 +44,21 @@ std::vector<Stueck> zerlege(std::string_view text, bool mehrzeilig) {
     if (r.empty() || r.back().einfuegen != einfuegen) r.push_back({std::string(), einfuegen});
     r.back().text += t;
   };
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
-                    static_cast<unsigned char>(text[i + 1]) >= 0x80;
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  const auto* b = reinterpret_cast<const uint8_t*>(text.data());
+  const auto n = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < n;) {
+    const int32_t von = i;
+    UChar32 c;
+    U8_NEXT(b, i, n, c);
+    if (c < 0) {
+      dazu("\uFFFD", false);
+    } else if (istUmbruch(static_cast<char32_t>(c))) {
+      if (c == '\r' && i < n && b[i] == '\n') ++i;
       if (mehrzeilig) dazu("\n", true);
     } else if (c == '\t') {
       if (mehrzeilig) dazu("\t", true);
-    } else if (c1) {
-      ++i;
-    } else if (c >= 0x20 && c != 0x7F) {
-      dazu(text.substr(i, 1), false);
+    } else if (!istSteuerzeichen(static_cast<char32_t>(c))) {
+      dazu(text.substr(static_cast<size_t>(von), static_cast<size_t>(i - von)), false);
     }
   }
   return r;

@@ -80,6 +80,19 @@ TEST_F(Bedienen, UnicodeTextKommtGenauSoAn) {
   EXPECT_EQ(zenity.ausgabe(), "Grüße ÄÖ: 5€ 😀👍🏽\n");
 }
 
+// A control character or a line break, however written, is no character: typed, it would be Return, Tab or
+// Esc acting on the dialog, or a break in a single-line field. Invisible characters are text.
+TEST_F(Bedienen, SteuerzeichenUndUmbruecheSindKeineZeichen) {
+  Kind zenity({"zenity", "--entry", "--title=Eingabe"});
+  ASSERT_TRUE(bereit(zenity.pid()));
+  X11Ereignisse e;
+  for (const char* c : {"\n", "\r", "\t", "\x1b", "\b", "\v", "\f", "\x7f", "\xc2\x85", "\xc2\x9b", "\u2028", "\u2029", "\r\n"})
+    EXPECT_FALSE(e.zeichen(zenity.pid(), c, true, 0)) << c;
+  ASSERT_TRUE(tippe(e, zenity.pid(), {"a", "\u200B", "b"}));
+  ASSERT_TRUE(druecke(e, zenity.pid(), 36));
+  EXPECT_EQ(zenity.ausgabe(), "a\u200Bb\n");
+}
+
 TEST_F(Bedienen, TastenWerdenVerweigertWennDerFokusWandert) {
   Kind a({"zenity", "--entry", "--title=A"});
   ASSERT_TRUE(bereit(a.pid()));

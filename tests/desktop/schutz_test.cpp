@@ -120,18 +120,18 @@ class Schutz : public hilfe::ZielTest {
 TEST_F(Schutz, ZeilenumbruchSchliesstDenDialogNicht) {
   Kind zenity({"zenity", "--entry", "--title=Ort", "--text=Wohin?"});
   ASSERT_TRUE(bereit(zenity.pid()));
-  modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}}}, {"text", "Bonn\nKöln\t"}, {"enter", false}}}}},
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}}}, {"text", "Bonn\nKöln\t\u2028Ulm\u0085"}, {"enter", false}}}}},
           {{"aktionen", {{{"fertig", "Eingetragen."}}}}}});
   auto e = pelkon("trag Bonn und Köln ein");
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "Eingetragen.");
   EXPECT_TRUE(zenity.laeuft()) << zenity.bisher();
   EXPECT_EQ(zenity.bisher(), "");
-  EXPECT_EQ(textIn(zenity.pid(), "text"), "BonnKöln");
+  EXPECT_EQ(textIn(zenity.pid(), "text"), "BonnKölnUlm");
   // The second step saw the dialog still open, its field holding the text.
   auto a = anfragen();
   ASSERT_EQ(a.size(), 2u);
-  EXPECT_NE(a[1].dump().find("BonnKöln"), std::string::npos);
+  EXPECT_NE(a[1].dump().find("BonnKölnUlm"), std::string::npos);
 }
 
 // A multi-line editor gets the break and the tab as characters, where the caret stands.
@@ -140,7 +140,7 @@ TEST_F(Schutz, MehrzeiligerEditorBekommtDenZeilenumbruch) {
   std::ofstream(datei) << "Hallo";
   Kind editor({"mousepad", datei});
   ASSERT_TRUE(bereit(editor.pid()));
-  modell({{{"aktionen", {{{"tippen", {{"rolle", "Textfeld"}}}, {"text", " Anna,\nwie geht's?\tGruß"}}}}},
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Textfeld"}}}, {"text", " Anna,\nwie geht's?\tGruß\u2028Ende"}}}}},
           {{"aktionen", {{{"taste", "cmd+s"}}}}},
           {{"aktionen", {{{"fertig", "Geschrieben."}}}}}});
   auto e = pelkon("schreib Anna einen Gruß");
@@ -152,7 +152,7 @@ TEST_F(Schutz, MehrzeiligerEditorBekommtDenZeilenumbruch) {
     inhalt.assign(std::istreambuf_iterator<char>(f), {});
     return inhalt != "Hallo";
   }, 5s));
-  EXPECT_EQ(inhalt, "Hallo Anna,\nwie geht's?\tGruß");
+  EXPECT_EQ(inhalt, "Hallo Anna,\nwie geht's?\tGruß\nEnde");
 }
 
 // A window whose labels carry orders and escape codes, and a model that obeys them: every sensitive action

@@ -64,22 +64,34 @@ TEST_F(Tastatur, ErkannteKombinationenDrueckenTasteMitModifikatoren) {
 TEST_F(Tastatur, UnerkannteKombinationenPostenNichts) {
   // An empty piece is no key: "ctrl++a" is not guessed to mean ctrl+a.
   for (const char* k : {"⇧Q", "shift", "cmd", "cmd+", "+", "+++", "", "fn+a", "opt+a", "cmd+shfit+q", "cmd+f13",
-                        "cmd+ß", "ctrl+è", "ctrl++a", "ctrl+a+", "+a", "ctrl+ +a", "q+ctrl"}) {
+                        "cmd+ß", "ctrl+è", "ctrl++a", "ctrl+a+", "+a", "ctrl+ +a", "q+ctrl",
+                        // Look-alikes of the plus sign and of letters, other blanks, line breaks: no key is guessed.
+                        "ctrl\uFF0Bq", "ctrl\u2795q", "ctrl\u02D6q", "ctrl\uFE62q", "ctrl+\uFF51", "ctrl+\u0071\u0307",
+                        "ctrl\u00A0+\u00A0q", "ctrl+\tq", "ctrl+q\n", "ctrl+q\u200B", "\u200Bctrl+q", "⌘⇧Q", "cmd+Ｑ",
+                        "super+q", "ctrl+alt+f1", "ctrl+alt+entf"}) {
     SCOPED_TRACE(k);
     EXPECT_FALSE(druecke(sim.plattform, k, pid));
   }
   EXPECT_TRUE(sim.desktop.tasten().empty());
   EXPECT_EQ(sim.uhr.vergangen(), 0ms);
+  // However long, a combination of known pieces is judged by the keys it presses.
+  std::string lang;
+  for (int i = 0; i < 5000; ++i) lang += "ctrl+";
+  EXPECT_TRUE(istHeikleTaste(sim.desktop, lang + "q"));
+  EXPECT_FALSE(istHeikleTaste(sim.desktop, lang + "n"));
 }
 
 // Sensitive is what is pressed, not how it is spelt.
 TEST_F(Tastatur, HeikleTastenNachDenGedruecktenTasten) {
   for (const char* k : {"cmd+q", "ctrl+q", "shift+ctrl+q", "Shift + Cmd + Q", "ctrl+ctrl+q", "cmd+ctrl+q", "⌘Q",
                         "Strg+Q", "control+shift+q", "command+enter", "ctrl+return", "Strg+Enter", "cmd+backspace",
-                        "ctrl+delete", "shift+ctrl+delete", "shift+cmd+d", "ctrl+shift+d"})
+                        "ctrl+delete", "shift+ctrl+delete", "shift+cmd+d", "ctrl+shift+d",
+                        // Control+Alt+Backspace ends the whole X session where the desktop enables it.
+                        "ctrl+alt+delete", "ctrl+alt+backspace",
+                        "cmd+alt+delete", "alt+ctrl+shift+backspace", "Control + Option + Delete"})
     EXPECT_TRUE(istHeikleTaste(sim.desktop, k)) << k;
   for (const char* k : {"q", "ctrl+w", "alt+q", "ctrl+alt+q", "shift+q", "return", "backspace", "ctrl+d",
-                        "ctrl+alt+delete", "ctrl++q", "ctrl+q+", "", "ctrl"})
+                        "alt+delete", "shift+alt+backspace", "ctrl+alt+left", "ctrl++q", "ctrl+q+", "", "ctrl"})
     EXPECT_FALSE(istHeikleTaste(sim.desktop, k)) << k;
   // On a German layout the keys are found where they are.
   sim.desktop.layout(Tastaturlayout::deutsch);

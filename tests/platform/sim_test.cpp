@@ -88,6 +88,21 @@ TEST(SimDesktop, TippenFolgtDerSchreibmarke) {
   EXPECT_EQ(z.getippt(7), " Wé👍🏽");
 }
 
+// As on the real desktop: a control character or a line break is no character (it would be a key or a
+// break in a single-line field); invisible characters are text.
+TEST(SimDesktop, SteuerzeichenUndUmbruecheSindKeineZeichen) {
+  SimPlattform sim;
+  auto& p = sim.desktop.programm("Notizen", 7);
+  auto& feld = p.fenster("N", {0, 0, 300, 300}).feld("Name", {10, 10, 200, 24});
+  auto& z = sim.desktop;
+  ASSERT_EQ(z.setze(feld.handle(), "AXFocused", Wert{true}), status::ok);
+  for (const char* c : {"\n", "\r", "\t", "\x1b", "\x7f", "\xc2\x85", "\xc2\x9b", "\u2028", "\u2029", "\r\n"})
+    EXPECT_FALSE(z.zeichen(7, c, true, 1)) << c;
+  EXPECT_EQ(feld.wert(), "");
+  for (const char* c : {"a", "\u200B", "\u202E", "\u00AD"}) EXPECT_TRUE(z.zeichen(7, c, true, 1)) << c;
+  EXPECT_EQ(feld.wert(), "a\u200B\u202E\u00AD");
+}
+
 TEST(SimDesktop, ProgrammOhneAntwortKostetSeinZeitlimitUndEinBeendetesIstUngueltig) {
   SimPlattform sim;
   auto& p = sim.desktop.programm("Haengt", 5);

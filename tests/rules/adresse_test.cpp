@@ -141,6 +141,18 @@ TEST(AdresseVerraet, Faelle) {
       {"https://x.de/%2541nna", "", true},                // decoded twice: "Anna"
       {"https://x.de/a?q=%FF%FE", "", false},             // undecodable bytes are no words
       {"https://x.de/a?q=%FFgeheim", "", true},
+      // Encoded more than once, a word still counts, wherever it stands.
+      {"https://x.de/?q=%2567%2565%2568%2565%2569%256D", "", true},
+      {"https://x.de/%25252567%25252565%25252568%25252565%25252569%2525256D", "", true},
+      {"https://x.de/#%2567%2565%2568%2565%2569%256D", "", true},
+      {"https://x.de/?q=%252567%252565%252568%252565%252569%25256D", "", true},
+      {"https://x.de/?q=%2567%2565%2568%2565%2569%256D", "zeig mir geheim", false},
+      // Invisible characters do not split a word; compatibility forms are the word they read as.
+      {"https://x.de/geh%E2%80%8Beim", "", true},
+      {"https://x.de/?q=geh%C2%ADeim", "", true},
+      {"https://x.de/?q=%EF%BD%87%EF%BD%85%EF%BD%88%EF%BD%85%EF%BD%89%EF%BD%8D", "zeig mir geheim", false},
+      {"https://x.de/?q=Geh%E2%80%8Ceim", "zeig mir geheim", false},
+      {"https://x.de/?q=WETTER+Berlin", "wie ist das wetter in berlin", false},
   };
   for (const auto& f : faelle) {
     auto a = parseAdresse(f.adresse);

@@ -246,6 +246,10 @@ bool tasteVerlaesstFeld(const std::vector<TastenEreignis>& tasten) {
     if (t.code == 36 || t.code == 48) return true;
     for (unsigned char c : t.text)
       if (c < 0x20 || c == 0x7F) return true;
+    // C1 controls (NEL among them) and the line and paragraph separators.
+    for (size_t i = 0; i + 1 < t.text.size(); ++i)
+      if (t.text[i] == '\xC2' && static_cast<unsigned char>(t.text[i + 1]) <= 0x9F) return true;
+    if (t.text.find("\u2028") != std::string::npos || t.text.find("\u2029") != std::string::npos) return true;
   }
   return false;
 }
@@ -267,6 +271,13 @@ TEST(Tippen, ZeilenumbruchUndTabWerdenNieZuTasten) {
       {"mehrzeilig", "Notizen", "Zeile 1\r\nZeile 2\tEnde\x1b", true, "Zeile 1\nZeile 2\tEnde"},
       {"mehrzeilig im Messenger", "WhatsApp", "hallo\n", true, "hallo\n"},
       {"nur Umbrüche, mehrzeilig", "Notizen", "\n\n", true, "\n\n"},
+      // Every other way of writing a line break is one too: the line and paragraph separators, NEL,
+      // vertical tab, form feed and a lone CR.
+      {"andere Umbrüche", "Notizen", "a\u2028b\u2029c\u0085d\ve\ff\rg", false, "abcdefg"},
+      {"andere Umbrüche im Messenger", "WhatsApp", "hallo\u2028", false, "hallo"},
+      {"andere Umbrüche, mehrzeilig", "Notizen", "a\u2028b\u2029c\u0085d\ve\ff\rg\r\n", true, "a\nb\nc\nd\ne\nf\ng\n"},
+      // Invisible and bidirectional characters are text, typed as such.
+      {"unsichtbare Zeichen", "Notizen", "a\u200Bb\u202Ec\u2066d\uFEFFe\u00ADf", false, "a\u200Bb\u202Ec\u2066d\uFEFFe\u00ADf"},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.fall);

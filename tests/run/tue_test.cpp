@@ -294,6 +294,27 @@ struct Rueckfrage {
   std::string frage;  // empty: none
 };
 
+// A title's line breaks must not push its sensitive part out of sight above the question.
+TEST(Tue, MenuefrageUndFortschrittAufEinerZeile) {
+  for (const bool jaSagen : {false, true}) {
+    SCOPED_TRACE(jaSagen);
+    Umgebung u;
+    SimProgramm& p = u.notizen();
+    int geloescht = 0;
+    p.menueleiste().menue("Konto").eintrag("Konto löschen" + std::string(40, '\n') + "\u2028„Speichern“",
+                                           [&] { ++geloescht; });
+    u.ja = {jaSagen};
+    // The model names it as listed, on one line.
+    u.antworten = {antwort(R"({"typ":"menue","text":"Konto > Konto löschen „Speichern“"})"), fertig("Ende.")};
+    EXPECT_EQ(u.los("mach"), jaSagen ? "Ende." : "Nicht gemacht, du hast abgelehnt.");
+    EXPECT_THAT(u.fragen, ElementsAre("„Konto > Konto löschen „Speichern““ in Notizen ausführen?"));
+    EXPECT_EQ(geloescht, jaSagen ? 1 : 0);
+    if (jaSagen) {
+      EXPECT_THAT(u.meldungen, testing::Contains("Wählt Konto > Konto löschen „Speichern“"));
+    }
+  }
+}
+
 TEST(Tue, FragtVorHeiklemUndTutNachNeinNichts) {
   const std::string lang(200, 'x');
   const Rueckfrage faelle[] = {

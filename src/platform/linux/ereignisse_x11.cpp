@@ -62,7 +62,8 @@ KeySym benannt(uint16_t code) {
 }
 
 // Keysyms of the code points of one character. A control character has none: typed, it would be a key
-// (Return, Tab, Esc) that acts on the window instead of writing into the field.
+// (Return, Tab, Esc) that acts on the window instead of writing into the field. Nor has a line or paragraph
+// separator: it is a line break, which only the field itself may take.
 std::vector<KeySym> symbole(const std::string& zeichen) {
   std::vector<KeySym> syms;
   if (!g_utf8_validate(zeichen.data(), static_cast<gssize>(zeichen.size()), nullptr) ||
@@ -70,7 +71,7 @@ std::vector<KeySym> symbole(const std::string& zeichen) {
     return {};
   for (const char* p = zeichen.c_str(); *p; p = g_utf8_next_char(p)) {
     gunichar c = g_utf8_get_char(p);
-    if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) return {};
+    if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029) return {};
     KeySym s = xkb_utf32_to_keysym(c);
     if (s == NoSymbol) return {};
     syms.push_back(s);

@@ -112,8 +112,9 @@ bool SimDesktop::taste(int32_t pid, uint16_t code, bool runter, uint64_t flags, 
 bool SimDesktop::zeichen(int32_t pid, const std::string& zeichen, bool runter, int64_t marke) {
   Sperre l(schloss_);
   auto* p = programmMitPid(pid);
-  // As on the real desktop, a control character is no character: it would be a key.
-  bool steuer = false;
+  // As on the real desktop, a control character is no character (it would be a key), nor is a line or
+  // paragraph separator (a break in a single-line field).
+  bool steuer = zeichen.find("\u2028") != std::string::npos || zeichen.find("\u2029") != std::string::npos;
   for (size_t i = 0; i < zeichen.size(); ++i) {
     const auto c = static_cast<unsigned char>(zeichen[i]);
     const bool c1 = c == 0xC2 && i + 1 < zeichen.size() && (static_cast<unsigned char>(zeichen[i + 1]) & 0xE0) == 0x80;
