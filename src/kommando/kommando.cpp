@@ -6,6 +6,7 @@
 #include "kommando/optionen.h"
 #include "kommando/vorschau.h"
 #include "kommando/ziel.h"
+#include "rules/terminal.h"
 
 namespace pelkon::kommando {
 
@@ -14,7 +15,8 @@ int starte(int argc, char** argv, std::string_view version) {
   const char* const* anfang = argv;
   const std::span<const char* const> argumente(anfang + (argc > 0 ? 1 : 0), argc > 1 ? static_cast<size_t>(argc - 1) : 0);
   if (const auto fehler = zerlege(argumente, optionen)) {
-    std::fprintf(stderr, "pelkon: %s\n\n%.*s", fehler->c_str(), static_cast<int>(nutzung.size()), nutzung.data());
+    // The message quotes the argument, which may carry anything.
+    std::fprintf(stderr, "pelkon: %s\n\n%.*s", fuerTerminal(*fehler).c_str(), static_cast<int>(nutzung.size()), nutzung.data());
     return 2;
   }
   if (optionen.version) {

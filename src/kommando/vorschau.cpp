@@ -8,10 +8,42 @@
 #include "model/heim.h"
 #include "platform/linux/linux.h"
 #include "protocol/regeln.h"
+#include "rules/terminal.h"
 #include "run/lauf.h"
 #include "screen/bild.h"
 
 namespace pelkon::kommando {
+
+namespace {
+
+// The preview goes to a terminal, and JSON escapes only C0. Inside the (valid UTF-8) output these code points
+// can stand only in strings, so escaping them there keeps the JSON and its meaning: C1 controls, which
+// terminals act on; bidirectional controls, which reorder what it shows; line and paragraph separators.
+std::string terminalSicher(const std::string& json) {
+  std::string r;
+  r.reserve(json.size());
+  for (size_t i = 0; i < json.size(); ++i) {
+    const auto b = [&](size_t k) { return i + k < json.size() ? static_cast<unsigned char>(json[i + k]) : 0u; };
+    char32_t c = 0;
+    size_t laenge = 0;
+    if (b(0) == 0xC2 && b(1) >= 0x80 && b(1) <= 0x9F) c = b(1), laenge = 2;
+    else if (b(0) == 0xD8 && b(1) == 0x9C) c = 0x061C, laenge = 2;
+    else if (b(0) == 0xE2 && b(1) == 0x80 && ((b(2) >= 0x8E && b(2) <= 0x8F) || (b(2) >= 0xA8 && b(2) <= 0xAE)))
+      c = 0x2000 + (b(2) - 0x80), laenge = 3;
+    else if (b(0) == 0xE2 && b(1) == 0x81 && b(2) >= 0xA6 && b(2) <= 0xA9) c = 0x2040 + (b(2) - 0x80), laenge = 3;
+    if (!laenge) {
+      r += json[i];
+      continue;
+    }
+    char maske[7];
+    std::snprintf(maske, sizeof maske, "\\u%04x", static_cast<unsigned>(c));
+    r += maske;
+    i += laenge - 1;
+  }
+  return r;
+}
+
+}  // namespace
 
 std::string vorschauJson(const Katalog& katalog, std::string_view ziel, std::string_view bild) {
   const std::string frage = Lauf::frage(katalog, std::chrono::system_clock::now(), ziel, bild, {});
@@ -21,7 +53,7 @@ std::string vorschauJson(const Katalog& katalog, std::string_view ziel, std::str
       {{"role", "user"}, {"content", frage}},
   });
   // Arguments may hold any bytes; broken UTF-8 becomes U+FFFD instead of aborting the output.
-  return nachrichten.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return terminalSicher(nachrichten.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 int vorschau(const Optionen& optionen) {
@@ -33,7 +65,7 @@ int vorschau(const Optionen& optionen) {
   if (optionen.programm) {
     programm = waehleProgramm(desktop.plattform(), katalog, *optionen.programm);
     if (!programm) {
-      std::fprintf(stderr, "Programm „%s“ läuft nicht.\n", optionen.programm->c_str());
+      std::fprintf(stderr, "Programm „%s“ läuft nicht.\n", fuerTerminal(*optionen.programm).c_str());
       return 2;
     }
   } else {

@@ -124,7 +124,7 @@ int einZiel(const Optionen& optionen) {
   if (optionen.programm) {
     app = waehleProgramm(plattform, katalog, *optionen.programm);
     if (!app) {
-      std::fprintf(stderr, "Programm „%s“ läuft nicht.\n", optionen.programm->c_str());
+      std::fprintf(stderr, "Programm „%s“ läuft nicht.\n", fuerTerminal(*optionen.programm).c_str());
       return 2;
     }
   } else {

@@ -2,6 +2,7 @@
 // Accessibility interface: how Pelkon reads and operates other programs.
 // Names of attributes, actions and roles are the AX names ("AXRole", "AXPress", "AXButton" …).
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,6 +61,13 @@ inline constexpr int nichtUnterstuetzt = -25205;  // attribute unsupported
 inline constexpr int keinWert = -25212;           // attribute has no value
 }  // namespace status
 
+// A snapshot in progress. While it lives, the backend may answer reads of its program from
+// bulk reads made for it; what they read is dropped with it, so later reads ask the program again.
+class Aufnahme {
+ public:
+  virtual ~Aufnahme() = default;
+};
+
 class Zugang {
  public:
   virtual ~Zugang() = default;
@@ -87,6 +95,12 @@ class Zugang {
   virtual int pidVon(const Element& el, int32_t& pid) = 0;
   // Has assistive technologies read a text out.
   virtual void ansage(const std::string& text) = 0;
+
+  // Starts a snapshot of a program (its application element). The default reads element by element.
+  virtual std::unique_ptr<Aufnahme> beginneAufnahme(const Element& /*anwendung*/) { return nullptr; }
+  // A window of that snapshot is about to be walked: the backend may read ahead, for at most
+  // `zeit`, what the walk will ask of it. The answers stay what element-by-element reads give.
+  virtual void liesVoraus(const Element& /*fenster*/, std::chrono::milliseconds /*zeit*/) {}
 };
 
 }  // namespace pelkon

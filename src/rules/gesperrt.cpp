@@ -47,14 +47,22 @@ const std::vector<std::string>& gesperrt() {
   return teile;
 }
 
-bool istGesperrt(std::string_view name) {
-  if (name.empty()) return false;
-  const std::string klein = text::klein(name);
+namespace {
+
+bool gesperrterName(const std::string& klein) {
   auto enthalten = [&](const std::string& teil) { return text::enthaelt(klein, teil); };
   if (std::any_of(gesperrt().begin(), gesperrt().end(), enthalten)) return true;
   if (std::any_of(linuxTeile().begin(), linuxTeile().end(), enthalten)) return true;
   const std::string ganz = text::nfc(text::trimme(klein, text::istLeerzeichen));
   return std::find(linuxGanzeNamen().begin(), linuxGanzeNamen().end(), ganz) != linuxGanzeNamen().end();
+}
+
+}  // namespace
+
+// As written and as read: full-width letters or an invisible character inside the name block it just the same.
+bool istGesperrt(std::string_view name) {
+  if (name.empty()) return false;
+  return gesperrterName(text::klein(name)) || gesperrterName(text::klein(text::gelesen(name)));
 }
 
 bool istGesperrt(const std::vector<std::string>& namen) {

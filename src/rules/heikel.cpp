@@ -52,6 +52,26 @@ const icu::RegexPattern& heikel() {
   return *p;
 }
 
+// The same words for what a reader sees: umlauts may be written out ("Loeschen", "BESTAETIGEN"), as
+// programs and pages without them do.
+const icu::RegexPattern& heikelGelesen() {
+  static const std::unique_ptr<icu::RegexPattern> p = [] {
+    std::string q;
+    for (size_t i = 0; i < muster.size();) {
+      const std::string_view rest = muster.substr(i);
+      if (rest.starts_with("ä")) q += "(?:ä|ae)";
+      else if (rest.starts_with("ö")) q += "(?:ö|oe)";
+      else if (rest.starts_with("ü")) q += "(?:ü|ue)";
+      else q += muster[i];
+      i += rest.starts_with("ä") || rest.starts_with("ö") || rest.starts_with("ü") ? 2 : 1;
+    }
+    auto r = uebersetze(q, UREGEX_CASE_INSENSITIVE);
+    if (!r) std::abort();
+    return r;
+  }();
+  return *p;
+}
+
 // Splits a combination at "+" and spells control as command, since both press the same key here;
 // a modifier named twice is pressed once.
 std::string alsCmd(std::string_view kombination) {
@@ -74,7 +94,13 @@ std::string alsCmd(std::string_view kombination) {
 
 }  // namespace
 
-bool istHeikel(std::string_view text) { return findet(heikel(), text); }
+// The text as stored, the letters a reader sees, and the order they are shown in: a label that reads as
+// „Löschen“ is sensitive however it is spelt or reordered.
+bool istHeikel(std::string_view text) {
+  if (findet(heikel(), text) || findet(heikelGelesen(), text::gelesen(text))) return true;
+  const std::string gezeigt = text::sichtbar(text);
+  return gezeigt != text && findet(heikelGelesen(), text::gelesen(gezeigt));
+}
 
 std::string_view heikelMuster() { return muster; }
 

@@ -34,7 +34,8 @@ void anhaengen(std::string& aus, char32_t c) {
 bool zwischen(char32_t c, char32_t von, char32_t bis) { return c >= von && c <= bis; }
 
 bool istSteuer(char32_t c) {
-  return c < 0x20 || zwischen(c, 0x7F, 0x9F) || zwischen(c, 0x202A, 0x202E) || zwischen(c, 0x2066, 0x2069);
+  return c < 0x20 || zwischen(c, 0x7F, 0x9F) || zwischen(c, 0x202A, 0x202E) || zwischen(c, 0x2066, 0x2069) ||
+         c == 0x200E || c == 0x200F || c == 0x061C;
 }
 
 // After a control-sequence introducer: parameters, intermediates, one final byte.
@@ -45,32 +46,21 @@ size_t endeCsi(const std::vector<char32_t>& z, size_t i) {
   return i;
 }
 
-// After the introducer of a string (OSC, DCS, SOS, PM, APC): up to and with BEL or the string
-// terminator. Unterminated, only the introducer goes, so nothing that follows is hidden.
-size_t endeZeichenkette(const std::vector<char32_t>& z, size_t i) {
-  for (size_t j = i; j < z.size(); ++j) {
-    if (z[j] == 0x07 || z[j] == 0x9C) return j + 1;
-    if (z[j] == 0x1B && j + 1 < z.size() && z[j + 1] == U'\\') return j + 2;
-  }
-  return i;
-}
-
-bool leitetZeichenketteEin(char32_t c) { return c == U']' || c == U'P' || c == U'X' || c == U'^' || c == U'_'; }
-
 // The end of the escape sequence or control character starting at i.
 size_t ende(const std::vector<char32_t>& z, size_t i) {
   const char32_t c = z[i];
   if (c == 0x9B) return endeCsi(z, i + 1);
-  if (c == 0x90 || c == 0x98 || c == 0x9D || c == 0x9E || c == 0x9F) return endeZeichenkette(z, i + 1);
+  // Any other control character goes alone. So a string (OSC, DCS, SOS, PM, APC) loses its introducer and
+  // its end each on its own, and what it encloses stays in sight: no part of a label can hide in it.
   if (c != 0x1B || i + 1 >= z.size()) return i + 1;
   const char32_t n = z[i + 1];
   if (n == U'[') return endeCsi(z, i + 2);
-  if (leitetZeichenketteEin(n)) return endeZeichenkette(z, i + 2);
   if (zwischen(n, 0x20, 0x2F)) {
     size_t j = i + 1;
     while (j < z.size() && zwischen(z[j], 0x20, 0x2F)) ++j;
     return j < z.size() && zwischen(z[j], 0x30, 0x7E) ? j + 1 : j;
   }
+  // Two-byte sequences, string introducers (ESC ] P X ^ _) and the string terminator ESC \ among them.
   if (zwischen(n, 0x30, 0x7E)) return i + 2;
   return i + 1;
 }

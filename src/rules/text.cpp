@@ -1,6 +1,7 @@
 #include "rules/text.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/ubidi.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -37,6 +38,36 @@ std::string nfc(std::string_view s) {
   icu::UnicodeString r = n->normalize(aus(s), fehler);
   if (U_FAILURE(fehler)) return std::string(s);
   return nach(r);
+}
+
+std::string gelesen(std::string_view s) {
+  const icu::UnicodeString u = aus(s);
+  icu::UnicodeString r;
+  for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) {
+    const UChar32 c = u.char32At(i);
+    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) continue;
+    r.append(c == 0x130 ? UChar32{'I'} : c == 0x131 ? UChar32{'i'} : c);
+  }
+  UErrorCode fehler = U_ZERO_ERROR;
+  const icu::Normalizer2* n = icu::Normalizer2::getNFKCInstance(fehler);
+  if (U_FAILURE(fehler)) return nach(r);
+  icu::UnicodeString k = n->normalize(r, fehler);
+  return U_FAILURE(fehler) ? nach(r) : nach(k);
+}
+
+std::string sichtbar(std::string_view s) {
+  const icu::UnicodeString u = aus(s);
+  UErrorCode fehler = U_ZERO_ERROR;
+  std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_openSized(u.length(), 0, &fehler), &ubidi_close);
+  if (U_FAILURE(fehler) || !bidi) return std::string(s);
+  ubidi_setPara(bidi.get(), u.getBuffer(), u.length(), UBIDI_DEFAULT_LTR, nullptr, &fehler);
+  if (U_FAILURE(fehler) || ubidi_getDirection(bidi.get()) == UBIDI_LTR) return std::string(s);
+  icu::UnicodeString v;
+  const int32_t platz = u.length() + 1;
+  const int32_t n = ubidi_writeReordered(bidi.get(), v.getBuffer(platz), platz,
+                                         UBIDI_KEEP_BASE_COMBINING | UBIDI_REMOVE_BIDI_CONTROLS, &fehler);
+  v.releaseBuffer(U_SUCCESS(fehler) ? n : 0);
+  return U_FAILURE(fehler) ? std::string(s) : nach(v);
 }
 
 std::vector<std::string> zeichen(std::string_view s) {

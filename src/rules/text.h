@@ -12,6 +12,13 @@ namespace pelkon::text {
 std::string klein(std::string_view s);
 // Canonical composition (NFC), so that equivalent spellings compare equal byte for byte.
 std::string nfc(std::string_view s);
+// The letters as a reader sees them, for matching words: invisible (default-ignorable) characters dropped,
+// compatibility forms folded (NFKC: full-width letters, ligatures, no-break spaces), Turkish İ and ı read as
+// I and i.
+std::string gelesen(std::string_view s);
+// The text in the order it is shown: bidirectional overrides, isolates and right-to-left runs reordered,
+// their controls dropped. Text without any of them comes back as it is.
+std::string sichtbar(std::string_view s);
 // The grapheme clusters of a text, in order.
 std::vector<std::string> zeichen(std::string_view s);
 // Number of grapheme clusters.

@@ -84,6 +84,7 @@ Bild::Bild(Plattform& p, const Programm& programm) {
   Element anwendung = z.anwendung(pid);
   if (!anwendung) return;
   z.setzeZeitlimit(anwendung, zeitlimit);
+  const auto aufnahme = z.beginneAufnahme(anwendung);
   // Some toolkits build their accessibility tree only when asked this way; a refusal changes nothing.
   z.setze(anwendung, "AXManualAccessibility", Wert{true});
 
@@ -128,6 +129,7 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
     int ebene;
     bool inZeile;
   };
+  z.liesVoraus(fensterEl, budget);
   std::vector<Offen> stapel{{fensterEl, 0, false}};
   std::optional<Rechteck> ausschnitt;  // none: unbounded
   int geprueft = 0;

@@ -67,12 +67,15 @@ def aufruf(wurzel):
     r = pelkon(wurzel, "--version")
     pruefe(r.returncode == 0 and r.stdout == f"pelkon {VERSION}\n".encode(), f"--version: {r.returncode} {r.stdout!r}")
     for argumente in (["--gibtsnicht"], ["--ziel"], ["--vorschau", "--vorschau"], ["frei"],
-                      ["--zeigen", "--vorschau"], ["--vorschau", "--ziel", "--programm", "x"], ["--programm", "x"]):
+                      ["--zeigen", "--vorschau"], ["--vorschau", "--ziel", "--programm", "x"], ["--programm", "x"],
+                      ["--\x1b]0;T\x07\x1b[2J\u009b31m"], ["fr\x1b[2Kei"]):
         r = pelkon(wurzel, *argumente)
         pruefe(r.returncode == 2, f"{argumente}: exit {r.returncode}")
         pruefe(r.stdout == b"", f"{argumente}: stdout {r.stdout!r}")
         pruefe(r.stderr.decode().startswith("pelkon: ") and "Aufruf: pelkon" in r.stderr.decode(),
                f"{argumente}: stderr {r.stderr!r}")
+        # The argument is echoed, but nothing in it steers the terminal.
+        pruefe(not any(c in r.stderr.decode() for c in "\x1b\x07\u009b"), f"{argumente}: Steuerzeichen in {r.stderr!r}")
 
 
 WOCHENTAG = "(Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag|Sonntag)"
@@ -121,11 +124,27 @@ def vorschau(wurzel):
            "kaputtes UTF-8 wird nicht ersetzt")
 
 
+    # The preview goes to a terminal: C1 controls, bidirectional controls and line separators are escaped
+    # in the JSON (same meaning), so none reaches the terminal raw.
+    steuer = "a\u009b31mb\u0085c\u009d0;T\u009cd\u202ee\u2066f\u200fg\u061ch\u2028i\u2029j"
+    r = subprocess.run([PELKON, "--vorschau", "--ziel", steuer], capture_output=True, timeout=30,
+                       env={"HOME": os.path.join(wurzel, "heim"), "XDG_DATA_DIRS": os.path.join(wurzel, "system")})
+    pruefe(r.returncode == 0, f"Steuerzeichen: exit {r.returncode}")
+    pruefe(json.loads(r.stdout.decode("utf-8"))[1]["content"].endswith(f"ZIEL DES NUTZERS: {steuer}\nWelche Aktionen jetzt?"),
+           "das Ziel mit Steuerzeichen kommt nicht unverändert an")
+    for roh in ["\u009b", "\u0085", "\u009d", "\u009c", "\u202e", "\u2066", "\u200f", "\u061c", "\u2028", "\u2029"]:
+        pruefe(roh.encode("utf-8") not in r.stdout, f"U+{ord(roh):04X} steht roh in der Ausgabe")
+        pruefe(f"\\u{ord(roh):04x}".encode() in r.stdout, f"U+{ord(roh):04X} ist nicht maskiert")
+
+
 def programm(wurzel):
     r = pelkon(wurzel, "--vorschau", "--ziel", "x", "--programm", "Mousepad")
     pruefe(r.returncode == 2, f"--programm: exit {r.returncode}")
     pruefe(r.stdout == b"", f"--programm: stdout {r.stdout!r}")
     pruefe(r.stderr.decode() == "Programm „Mousepad“ läuft nicht.\n", f"--programm: stderr {r.stderr!r}")
+    r = pelkon(wurzel, "--vorschau", "--programm", "Maus\x1b[2K\u202epad")
+    pruefe(r.returncode == 2, f"--programm mit Steuerzeichen: exit {r.returncode}")
+    pruefe(r.stderr.decode() == "Programm „Maus\ufffd\ufffdpad“ läuft nicht.\n", f"--programm: stderr {r.stderr!r}")
 
 
 with tempfile.TemporaryDirectory(prefix="pelkon-vorschau-") as wurzel:

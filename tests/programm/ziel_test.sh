@@ -89,12 +89,13 @@ kaputtes-utf8)
   grep -qF $'ZIEL DES NUTZERS: was steht hier\xef\xbf\xbd?' "$arbeit/protokoll.jsonl" || fehler "das Ziel kam nicht ersetzt an"
   ;;
 steuerzeichen)
-  # A model's final text and progress must not steer the terminal: escape sequences, OSC and NUL are replaced.
+  # A model's final text and progress must not steer the terminal: escape sequences, OSC and NUL are replaced;
+  # what an OSC encloses stays in sight.
   starte_server '[{"aktionen":[{"typ":"fertig","text":"Fertig\u001b[2J\u001b]0;Titel\u0007 und\u0000 \u009b31m weg\r"}]}]'
   "$pelkon" --ziel "was steht hier?" > "$arbeit/aus" 2>&1
   rc=$?
   [ "$rc" -eq 0 ] || fehler "Exit $rc: $(cat "$arbeit/aus")"
-  [ "$(letzte_zeile)" = "Fertig�� und� � weg�" ] || fehler "Ausgabe: $(od -c "$arbeit/aus" | head -20)"
+  [ "$(letzte_zeile)" = "Fertig��0;Titel� und� � weg�" ] || fehler "Ausgabe: $(od -c "$arbeit/aus" | head -20)"
   ! LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$arbeit/aus" || fehler "Steuerzeichen in der Ausgabe"
   [ "$(tr -d -c '\000' < "$arbeit/aus" | wc -c)" -eq 0 ] || fehler "NUL in der Ausgabe"
   ;;

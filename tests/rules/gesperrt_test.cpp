@@ -53,6 +53,15 @@ TEST(Gesperrt, WeitereTerminalsUndSchluesselverwalter) {
     EXPECT_FALSE(istGesperrt(name)) << name;
 }
 
+// A name is blocked by what it reads as: full-width letters, invisible characters, a dotted capital I.
+TEST(Gesperrt, GeleseneSchreibweisen) {
+  for (const char* name : {"\uFF34\uFF45\uFF52\uFF4D\uFF49\uFF4E\uFF41\uFF4C", "Kee\u00ADPass", "Bit\u200Bwarden",
+                           "\u0130Term2", "Ti\u200Dlda", "Pel\uFEFFkon"})
+    EXPECT_TRUE(istGesperrt(name)) << name;
+  for (const char* name : {"\uFF2D\uFF4F\uFF55\uFF53\uFF45\uFF50\uFF41\uFF44", "Gal\u00ADculator", "Mathi\u200Blda"})
+    EXPECT_FALSE(istGesperrt(name)) << name;
+}
+
 TEST(Gesperrt, HarmloseNamenBleibenFrei) {
   for (const char* name : {"", "Mousepad", "Galculator", "Firefox ESR", "Rechner", "Texteditor", "Mousepad-Einstellungen",
                            "Network Settings Helper", "Stellwerk", "Football Manager", "Consoleur", "Terminplaner", "Notizen"})

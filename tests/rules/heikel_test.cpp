@@ -47,6 +47,32 @@ TEST(Heikel, Wortlaute) {
   for (const auto& f : faelle) EXPECT_EQ(istHeikel(f.text), f.heikel) << f.text;
 }
 
+// What a reader sees as a sensitive word is one, however the program spells it: invisible characters
+// inside it, no-break spaces, full-width and compatibility forms, dotted and dotless i, umlauts written
+// out, and a reordering that shows the letters in another order than they are stored.
+TEST(Heikel, WasDerNutzerLiest) {
+  const Wortlaut faelle[] = {
+      {"Lö\u00ADschen", true},                   {"Konto lö\u200Bschen", true},
+      {"Sen\u200Dden", true},                    {"L\u2060ö\uFEFFschen", true},
+      {"Log\u00A0out", true},                    {"Sign\u202Fin", true},
+      {"\uFF24\uFF45\uFF4C\uFF45\uFF54\uFF45", true},  // full-width Delete
+      {"Ｌöｓｃｈｅｎ", true},                     {"Ｓｅｎｄ", true},
+      {"\u0130NSTALL", true},                    {"\u0131nstall", true},
+      {"ABSCHLIESSEN", true},                     {"ABSCHLIE\u1E9EEN", true},
+      {"Loeschen", true},                         {"BESTAETIGEN", true},
+      {"Ueberweisen", true},                      {"Kuendigen", true},
+      {"Zuruecksetzen", true},                    {"Veroeffentlichen", true},
+      {"\u202Enehcsöl\u202C", true},            {"\u202Ednes\u202C", true},
+      {"Konto \u2067\u202Enehcsöl\u2069", true}, {"\u202Etuo gol\u202C", true},
+      // Harmless words stay harmless in every form.
+      {"Ｓｐｅｉｃｈｅｒｎ", false},               {"Spei\u00ADchern", false},
+      {"Oeffnen", false},                         {"Poesie", false},
+      {"\u202Enrets\u202C", false},              {"Mo\u0308bel", false},
+      {"\u05E9\u05DC\u05D5\u05DD", false},     {"Sto\u00DFen", false},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(istHeikel(f.text), f.heikel) << f.text;
+}
+
 TEST(Heikel, UngueltigesUtf8StuerztNicht) {
   EXPECT_TRUE(istHeikel("\xff senden \xc3"));
   EXPECT_FALSE(istHeikel("\xff\xfe"));

@@ -208,12 +208,14 @@ bool AtspiZugang::Innen::lebt(AtspiElement* e) {
 // Turns a cell handle into the cell itself; false when the table no longer has it.
 bool AtspiZugang::Innen::loese(AtspiElement& e) {
   if (e.art != Art::zelle) return true;
+  // Through a read, so a program that stopped answering costs no further time-out.
+  Lesung l(e.obj.get());
+  if (l.aus()) return false;
   GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
   if (!t) return false;
   GError* f = nullptr;
   Objekt z(atspi_table_get_accessible_at(t.get(), e.zeile, e.spalte, &f));
-  GFehler halter(f);
-  if (f || !z) return false;
+  if (!l.ok(f) || !z) return false;
   e.obj = std::move(z);
   e.art = Art::echt;
   return true;

@@ -125,7 +125,7 @@ inline std::string busVon(AtspiAccessible* o) {
   return obj && obj->app && obj->app->bus_name ? obj->app->bus_name : "";
 }
 
-// The per-call limit in force (libatspi's own default until one is set).
+// The per-call limit in force (the read limit until a snapshot sets one).
 std::chrono::milliseconds& grenze();
 
 // ---- One read: memoised facts of one object; the first failed call ends the read ----

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/linux/atspi_intern.h"
+#include "platform/linux/atspi_vorrat.h"
 
 namespace pelkon::atspi {
 
@@ -27,6 +28,13 @@ std::map<std::string, std::chrono::steady_clock::time_point>& stumm() {
 constexpr auto stummDauer = std::chrono::seconds(2);
 
 }  // namespace
+
+void markiereStumm(const std::string& bus) { stumm()[bus] = std::chrono::steady_clock::now() + stummDauer; }
+
+bool istStumm(const std::string& bus) {
+  auto it = stumm().find(bus);
+  return it != stumm().end() && std::chrono::steady_clock::now() < it->second;
+}
 
 std::chrono::milliseconds& grenze() {
   static std::chrono::milliseconds g{500};  // the messaging limit until a caller sets its own
@@ -65,6 +73,7 @@ void Lesung::fehlschlag(int s) {
 
 std::optional<AtspiRole> Lesung::rolle() {
   if (!rolle_ && !aus()) {
+    if (auto* k = imVorrat(o_)) return rolle_ = k->rolle;
     GError* f = nullptr;
     AtspiRole r = atspi_accessible_get_role(o_, &f);
     if (ok(f)) rolle_ = r;
@@ -74,6 +83,10 @@ std::optional<AtspiRole> Lesung::rolle() {
 
 AtspiStateSet* Lesung::zustaende() {
   if (!zustaende_ && !aus()) {
+    if (auto* k = imVorrat(o_)) {
+      zustaende_.reset(static_cast<AtspiStateSet*>(g_object_ref(k->zustaende.get())));
+      return zustaende_.get();
+    }
     zustaende_.reset(atspi_accessible_get_state_set(o_));
     if (!ok(nullptr)) {
       zustaende_.reset();
@@ -92,6 +105,7 @@ bool Lesung::hat(AtspiStateType s) {
 
 std::optional<std::string> Lesung::name() {
   if (!name_ && !aus()) {
+    if (auto* k = imVorrat(o_)) return name_ = k->name;
     GError* f = nullptr;
     gchar* t = atspi_accessible_get_name(o_, &f);
     if (ok(f)) name_ = ausGText(t);
@@ -102,6 +116,7 @@ std::optional<std::string> Lesung::name() {
 
 std::optional<std::string> Lesung::beschreibung() {
   if (!beschreibung_ && !aus()) {
+    if (auto* k = imVorrat(o_)) return beschreibung_ = k->beschreibung;
     GError* f = nullptr;
     gchar* t = atspi_accessible_get_description(o_, &f);
     if (ok(f)) beschreibung_ = ausGText(t);
@@ -112,6 +127,10 @@ std::optional<std::string> Lesung::beschreibung() {
 
 std::optional<AtspiRect> Lesung::rahmen() {
   if (!rahmen_ && !aus()) {
+    if (auto* v = imVorrat(o_)) {
+      if (!v->hat("org.a11y.atspi.Component")) return std::nullopt;
+      if (v->rahmen) return rahmen_ = v->rahmen;
+    }
     GRef<AtspiComponent> k(atspi_accessible_get_component_iface(o_));
     if (!k) return std::nullopt;
     GError* f = nullptr;
@@ -123,6 +142,10 @@ std::optional<AtspiRect> Lesung::rahmen() {
 
 std::optional<std::string> Lesung::text() {
   if (!text_ && !aus()) {
+    if (auto* v = imVorrat(o_)) {
+      if (!v->hat("org.a11y.atspi.Text")) return std::nullopt;
+      if (v->text) return text_ = v->text;
+    }
     GRef<AtspiText> t(atspi_accessible_get_text_iface(o_));
     if (!t) return std::nullopt;
     GError* f = nullptr;
@@ -148,6 +171,7 @@ std::optional<std::string> Lesung::text() {
 
 std::optional<int> Lesung::kinderZahl() {
   if (!kinderZahl_ && !aus()) {
+    if (auto* k = imVorrat(o_); k && k->kinder) return kinderZahl_ = static_cast<int>(k->kinder->size());
     GError* f = nullptr;
     int n = atspi_accessible_get_child_count(o_, &f);
     if (ok(f)) {
@@ -160,6 +184,10 @@ std::optional<int> Lesung::kinderZahl() {
 
 Objekt Lesung::kind(int i) {
   if (aus()) return nullptr;
+  if (auto* k = imVorrat(o_); k && k->kinder) {
+    if (i < 0 || static_cast<size_t>(i) >= k->kinder->size()) return nullptr;
+    return objektBei(busVon(o_), (*k->kinder)[i]);
+  }
   GError* f = nullptr;
   Objekt k(atspi_accessible_get_child_at_index(o_, i, &f));
   if (!ok(f)) return nullptr;
@@ -168,6 +196,7 @@ Objekt Lesung::kind(int i) {
 
 std::optional<AtspiRole> rolleVon(Lesung& aussen, AtspiAccessible* o) {
   if (aussen.aus()) return std::nullopt;
+  if (auto* k = imVorrat(o)) return k->rolle;
   GError* f = nullptr;
   AtspiRole r = atspi_accessible_get_role(o, &f);
   if (!aussen.ok(f)) return std::nullopt;

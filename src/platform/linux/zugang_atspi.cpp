@@ -186,10 +186,9 @@ std::vector<AtspiZugang::Anwendung> AtspiZugang::anwendungen() {
   std::vector<Anwendung> r;
   if (!innen_->verbinde()) return r;
   jedeAnwendung([&](Objekt& a, int32_t pid) {
-    GError* f = nullptr;
-    std::string name = ausGText(atspi_accessible_get_name(a.get(), &f));
-    g_clear_error(&f);
-    r.push_back({pid, name});
+    // A program that does not answer costs one time-out, then counts as not answering for a moment.
+    Lesung l(a.get());
+    r.push_back({pid, l.name().value_or("")});
     return false;
   });
   return r;
@@ -201,9 +200,8 @@ std::string atspiName(int32_t pid) {
   std::string name;
   jedeAnwendung([&](Objekt& a, int32_t p) {
     if (p != pid) return false;
-    GError* f = nullptr;
-    name = ausGText(atspi_accessible_get_name(a.get(), &f));
-    g_clear_error(&f);
+    Lesung l(a.get());
+    name = l.name().value_or("");
     return true;
   });
   return name;

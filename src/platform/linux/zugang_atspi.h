@@ -33,6 +33,11 @@ class AtspiZugang : public Zugang {
   int pidVon(const Element& el, int32_t& pid) override;
   // Linux has no announcement service a program can call; screen readers follow focus instead.
   void ansage(const std::string&) override {}
+  // Snapshots read the program's cache and read ahead with many calls in flight (atspi_sammeln.cpp).
+  std::unique_ptr<Aufnahme> beginneAufnahme(const Element& anwendung) override;
+  void liesVoraus(const Element& fenster, std::chrono::milliseconds zeit) override;
+  // Off: every snapshot reads element by element (comparisons and measurements).
+  void setzeSammeln(bool an) { sammeln_ = an; }
 
   // The program owning the topmost window at a screen point (from the window stacking), or none.
   using FensterSuche = std::function<std::optional<int32_t>(Punkt)>;
@@ -51,6 +56,7 @@ class AtspiZugang : public Zugang {
  private:
   struct Innen;
   std::unique_ptr<Innen> innen_;
+  bool sammeln_ = true;
 };
 
 // What the toolkit calls the program of a process on the accessibility bus; empty when it is not there

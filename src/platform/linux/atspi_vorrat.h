@@ -1,0 +1,67 @@
+#pragma once
+// What a snapshot read in bulk: the skeleton of a program's tree from the program's own cache and,
+// read ahead for the window walk, extents, texts, values and attributes. The backend's reads ask
+// it before they ask the program; it lives only as long as its snapshot, so nothing in it goes stale.
+#include <atspi/atspi.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/linux/atspi_intern.h"
+
+namespace pelkon::atspi {
+
+// One object as the cache describes it, plus what was read ahead for it. An absent field was not
+// read (or its read failed): the backend then asks the program as it always does.
+struct Knoten {
+  std::string eltern;
+  int index = -1;
+  int kinderZahl = 0;
+  std::vector<std::string> schnittstellen;
+  std::string name, beschreibung;
+  AtspiRole rolle = ATSPI_ROLE_INVALID;
+  GRef<AtspiStateSet> zustaende;
+  // The children's paths in order; none where the cache leaves them out or contradicts itself.
+  std::optional<std::vector<std::string>> kinder;
+
+  std::optional<AtspiRect> rahmen;
+  std::optional<std::string> text;
+  std::optional<double> wert;
+  GTabelle attribute;
+
+  bool hat(const char* schnittstelle) const;
+  bool hatZustand(AtspiStateType s) const;
+};
+
+struct Vorrat {
+  std::string bus;
+  std::unordered_map<std::string, Knoten> knoten;
+};
+
+std::string pfadVon(AtspiAccessible* o);
+// The object of a path in a program, as libatspi hands it out (one object per path).
+Objekt objektBei(const std::string& bus, const std::string& pfad);
+
+// The stored facts of an object, when a snapshot of its program is in progress and the cache had it.
+Knoten* imVorrat(AtspiAccessible* o);
+std::shared_ptr<Vorrat> vorratVon(const std::string& bus);
+void melde(std::shared_ptr<Vorrat> v);
+void vergiss(const std::shared_ptr<Vorrat>& v);
+
+// Builds the store from a cache answer (`a((so)(so)(so)iiassusau)`); of the children it keeps
+// only that a leaf has none, and nothing for the program's root `wurzel`.
+std::shared_ptr<Vorrat> ausCache(const std::string& bus, GVariant* antwort, const std::string& wurzel);
+
+// A program that let a call time out counts as not answering for a moment (see Lesung::aus).
+void markiereStumm(const std::string& bus);
+bool istStumm(const std::string& bus);
+
+// D-Bus calls made by the bulk reads of this process (for measurements).
+long& sammelRufe();
+
+}  // namespace pelkon::atspi

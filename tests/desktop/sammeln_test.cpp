@@ -1,0 +1,124 @@
+// The snapshot read in bulk (the program's cache, reads kept in flight) lists exactly what the
+// element-by-element read lists: same listing, same frames, same menu, on real programs.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <sstream>
+
+#include "desktop/lesen_hilfe.h"
+#include "platform/leer.h"
+#include "platform/linux/atspi_vorrat.h"
+#include "platform/linux/zugang_atspi.h"
+#include "screen/bild.h"
+
+namespace pelkon {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Everything a snapshot holds, as text: the listing, each element's frame and focus, every command.
+std::string abbild(const Bild& b) {
+  std::ostringstream s;
+  s << b.beschreibung("") << "\n--\n";
+  for (auto& t : b.teile)
+    s << t.rahmen.x << ',' << t.rahmen.y << ' ' << t.rahmen.breite << 'x' << t.rahmen.hoehe << (t.aktiv ? " *" : "")
+      << '\n';
+  s << "--\n";
+  for (auto& m : b.menue) s << m.pfad << '\n';
+  return s.str();
+}
+
+enum class Cache { gelesen, fehlt };
+
+class Sammeln : public ::testing::Test {
+ protected:
+  AtspiZugang gesammelt, einzeln;
+  LeereEreignisse ereignisse;
+  LeererArbeitsplatz arbeitsplatz;
+  EchteUhr uhr;
+  LeereKatalogquelle quelle;
+  LeeresMikrofon mikrofon;
+  Plattform mitVorrat{gesammelt, ereignisse, arbeitsplatz, uhr, quelle, mikrofon};
+  Plattform ohneVorrat{einzeln, ereignisse, arbeitsplatz, uhr, quelle, mikrofon};
+
+  void SetUp() override { einzeln.setzeSammeln(false); }
+
+  std::unique_ptr<hilfe::Kind> starte(std::vector<std::string> argv) {
+    auto p = std::make_unique<hilfe::Kind>(std::move(argv));
+    EXPECT_GT(p->pid(), 0);
+    EXPECT_TRUE(hilfe::warteAufFenster(einzeln, p->pid())) << "kein lesbares Fenster";
+    return p;
+  }
+
+  // Both ways until two snapshots agree (a program may still be settling after its start); the
+  // bulk read must have used the cache where the program has one.
+  void vergleiche(const hilfe::Kind& p, const std::string& name, Cache cache, bool leer = false) {
+    Programm programm{p.pid(), name, {}};
+    std::string mit, ohne;
+    long rufe = 0;
+    for (int versuch = 0; versuch < 3; ++versuch) {
+      long vorher = atspi::sammelRufe();
+      Bild b(mitVorrat, programm);
+      rufe = atspi::sammelRufe() - vorher;
+      mit = abbild(b);
+      ohne = abbild(Bild(ohneVorrat, programm));
+      if (mit == ohne) break;
+    }
+    EXPECT_EQ(mit, ohne);
+    EXPECT_EQ(mit.find("FENSTER: keins lesbar") != std::string::npos, leer) << mit;
+    if (cache == Cache::gelesen) EXPECT_GT(rufe, 1) << "der Cache des Programms wurde nicht gelesen";
+    else EXPECT_LE(rufe, 1) << "ohne Cache wird Element für Element gelesen";
+  }
+};
+
+TEST_F(Sammeln, Gtk3WidgetFactory) {
+  auto p = starte({"gtk3-widget-factory"});
+  vergleiche(*p, "gtk3-widget-factory", Cache::gelesen);
+}
+
+TEST_F(Sammeln, Gtk3MenueleisteEinesEditors) {
+  auto p = starte({"mousepad"});
+  vergleiche(*p, "Mousepad", Cache::gelesen);
+}
+
+TEST_F(Sammeln, Gtk3UntermenuesUndFormular) {
+  auto p = starte({hilfe::fixture("formular.py")});
+  vergleiche(*p, "formular", Cache::gelesen);
+  auto q = starte({"galculator"});
+  vergleiche(*q, "Galculator", Cache::gelesen);
+}
+
+TEST_F(Sammeln, GrosseTabelle) {
+  auto p = starte({hilfe::fixture("tabelle.py"), "5000"});
+  vergleiche(*p, "tabelle", Cache::gelesen);
+}
+
+TEST_F(Sammeln, GerollteTabelle) {
+  auto p = starte({hilfe::fixture("tabelle.py"), "5000", "2500"});
+  ASSERT_TRUE(hilfe::warteBis([&] {
+    return Bild(ohneVorrat, Programm{p->pid(), "tabelle", {}}).beschreibung("").find("Stadt 2500 ·") != std::string::npos;
+  }));
+  vergleiche(*p, "tabelle", Cache::gelesen);
+}
+
+TEST_F(Sammeln, Gtk4) {
+  auto p = starte({"gnome-calculator"});
+  // GTK 4 fills its cache lazily: it does not hold the windows, so it is not used.
+  vergleiche(*p, "Taschenrechner", Cache::fehlt);
+}
+
+TEST_F(Sammeln, QtOhneCache) {
+  auto p = starte({"featherpad"});
+  vergleiche(*p, "FeatherPad", Cache::fehlt);
+}
+
+TEST_F(Sammeln, AngehaltenesProgramm) {
+  auto p = starte({hilfe::fixture("formular.py")});
+  kill(p->pid(), SIGSTOP);
+  vergleiche(*p, "formular", Cache::fehlt, true);
+  kill(p->pid(), SIGCONT);
+}
+
+}  // namespace
+}  // namespace pelkon
