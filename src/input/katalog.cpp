@@ -40,11 +40,14 @@ std::optional<std::string> Katalog::finde(std::string_view name) const {
   if (laenge < 2) return std::nullopt;
 
   const auto& eintraege = programme();
-  std::vector<std::vector<std::string>> namen;
+  std::vector<std::vector<std::string>> namen, gattungen;
   namen.reserve(eintraege.size());
+  gattungen.reserve(eintraege.size());
   for (const Eintrag& e : eintraege) {
     auto& n = namen.emplace_back();
     for (const auto& s : e.namen) n.push_back(vergleichbar(s));
+    auto& g = gattungen.emplace_back();
+    for (const auto& s : e.gattungen) g.push_back(vergleichbar(s));
   }
 
   using Test = bool (*)(const std::string&, const std::string&, size_t);
@@ -53,20 +56,24 @@ std::optional<std::string> Katalog::finde(std::string_view name) const {
       [](const std::string& n, const std::string& q, size_t) { return n.starts_with(q); },
       [](const std::string& n, const std::string& q, size_t l) { return l >= 4 && n.find(q) != std::string::npos; },
   };
+  // Each test first on the names, then on the kinds of program ("Dateiverwaltung" is Thunar's
+  // kind and the start of its settings' name: the kind fits exactly, so it wins).
   for (Test test : tests) {
-    const Eintrag* bester = nullptr;
-    size_t besteLaenge = 0;
-    for (size_t i = 0; i < eintraege.size(); ++i) {
-      bool trifft = false;
-      for (const auto& n : namen[i]) trifft = trifft || test(n, q, laenge);
-      if (!trifft) continue;
-      const size_t l = text::laenge(eintraege[i].url);
-      if (!bester || l < besteLaenge) {
-        bester = &eintraege[i];
-        besteLaenge = l;
+    for (const auto* liste : {&namen, &gattungen}) {
+      const Eintrag* bester = nullptr;
+      size_t besteLaenge = 0;
+      for (size_t i = 0; i < eintraege.size(); ++i) {
+        bool trifft = false;
+        for (const auto& n : (*liste)[i]) trifft = trifft || test(n, q, laenge);
+        if (!trifft) continue;
+        const size_t l = text::laenge(eintraege[i].url);
+        if (!bester || l < besteLaenge) {
+          bester = &eintraege[i];
+          besteLaenge = l;
+        }
       }
+      if (bester) return bester->url;
     }
-    if (bester) return bester->url;
   }
   return std::nullopt;
 }

@@ -13,6 +13,8 @@ struct Eintrag {
   std::vector<std::string> namen;
   // The program runs in a terminal, which opening it would start.
   bool imTerminal = false;
+  // What kind of program it is ("File Manager", "Dateiverwaltung"): tried only where no name fits.
+  std::vector<std::string> gattungen = {};
   bool operator==(const Eintrag&) const = default;
 };
 

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/bedienen_hilfe.h"
 #include "desktop/ziel_hilfe.h"
+#include "platform/linux/fenster_x11.h"
 
 namespace pelkon {
 namespace {
@@ -32,6 +34,7 @@ class Programme : public hilfe::ZielTest {
              return f != nullptr;
            });
   }
+  void zahlImBrowser(const std::string& name, std::vector<std::string> argv);
 };
 
 // Text of an element read up to its character count (GTK 4 answers "" for the whole text).
@@ -206,6 +209,40 @@ TEST_F(Programme, ThunarZeileErsetztDieAuswahl) {
   EXPECT_TRUE(warteBis([&] { return gewaehlt() == std::vector<int>{4}; }, 5s)) << gewaehlt().size();
 }
 
+// Opening by a kind of program finds the file manager, not its settings; the bulk renamer opens
+// inside the running file manager and counts as opened at once.
+TEST_F(Programme, ThunarOeffnetNachGattungUndImLaufendenProzess) {
+  auto dateien = ordner() + "/dateien";
+  std::filesystem::create_directories(dateien);
+  Kind thunar({"thunar", dateien});
+  ASSERT_TRUE(gestartet(thunar.pid()));
+  // The first goal names a kind of program, through the model; the second the program itself.
+  modell({{{"aktionen", {{{"oeffnen", "Dateiverwaltung"}}}}}, {{"aktionen", {{{"fertig", "Offen."}}}}}});
+  auto e = pelkon("Mach die Dateiverwaltung auf", "Thunar-Dateiverwaltung");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Offen.");
+  // The file manager's own window stays in front, not its settings dialog (the same process shows both).
+  auto vorneTitel = [&] {
+    auto w = x11::aktivesFenster(d_.get());
+    return w ? x11::text(d_.get(), *w, "_NET_WM_NAME").value_or("") : "";
+  };
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(vorneTitel(), "dateien - Thunar");
+  ASSERT_EQ(anfragen().size(), 2u);
+
+  auto anfang = std::chrono::steady_clock::now();
+  e = pelkon("öffne Massenumbenennen");
+  auto dauer = std::chrono::steady_clock::now() - anfang;
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Ist offen.");
+  EXPECT_LT(dauer, 10s);
+  EXPECT_TRUE(warteBis([&] {
+    auto w = x11::aktivesFenster(d_.get());
+    return w && x11::pidVon(d_.get(), *w) == thunar.pid() && vorneTitel().find("Massenumbenennen") != std::string::npos;
+  }, 5s)) << vorneTitel();
+  EXPECT_EQ(anfragen().size(), 2u);
+}
+
 // A one-page PDF showing the given lines.
 void schreibePdf(const std::string& pfad, const std::vector<std::string>& zeilen) {
   std::string inhalt = "BT /F1 24 Tf 72 700 Td";
@@ -251,6 +288,84 @@ TEST_F(Programme, EvinceSeitentextErreichtDasModell) {
   auto a = anfragen();
   ASSERT_EQ(a.size(), 1u);
   EXPECT_NE(a[0].dump().find("Text = Rechnung Nr. 4711 Betrag: 129,90 EUR"), std::string::npos) << a[0].dump();
+}
+
+// LibreOffice Calc: the sheet's millions of cells are read only where they show, as rows.
+TEST_F(Programme, CalcZeigtDieSichtbarenZellen) {
+  auto pfad = ordner() + "/einkauf.fods";
+  std::string zeilen;
+  for (auto [artikel, preis] : {std::pair{"Artikel", "Preis"}, {"Brot", "2,50 EUR"}, {"Milch", "1,20 EUR"}})
+    zeilen += std::string("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>") + artikel +
+              "</text:p></table:table-cell><table:table-cell office:value-type=\"string\"><text:p>" + preis +
+              "</text:p></table:table-cell></table:table-row>";
+  std::ofstream(pfad) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                      << R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+                      << R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2" )"
+                      << R"(office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:body>)"
+                      << R"(<office:spreadsheet><table:table table:name="Einkauf">)" << zeilen
+                      << "</table:table></office:spreadsheet></office:body></office:document>\n";
+  Kind calc({"localc", "--norestore", "--nologo", pfad});
+  // The tip of the day comes first; Esc closes it.
+  auto vorne = [&] {
+    auto w = x11::aktivesFenster(d_.get());
+    return w ? x11::text(d_.get(), *w, "_NET_WM_NAME").value_or("") : "";
+  };
+  ASSERT_TRUE(warteBis([&] { return vorne().find("einkauf.fods") != std::string::npos || vorne().find("Tip") != std::string::npos; }, 60s)) << vorne();
+  if (warteBis([&] { return vorne().find("Tip") != std::string::npos; }, 5s)) {
+    ASSERT_EQ(std::system("xdotool key Escape"), 0);
+  }
+  ASSERT_TRUE(warteBis([&] { return vorne().find("einkauf.fods") != std::string::npos; }, 10s)) << vorne();
+  modell({{{"aktionen", {{{"fertig", "Die Milch kostet 1,20 EUR."}}}}}});
+  auto e = pelkon("Was kostet die Milch?", "LibreOffice Calc");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Die Milch kostet 1,20 EUR.");
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 1u);
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  EXPECT_NE(liste.find("Zeile „Artikel · Preis“"), std::string::npos) << liste;
+  EXPECT_NE(liste.find("Zeile „Milch · 1,20 EUR“"), std::string::npos) << liste;
+}
+
+// A number input in a web page is a field one types into; `start` is the browser with its
+// options, the profile directory appended to its last piece.
+void Programme::zahlImBrowser(const std::string& name, std::vector<std::string> argv) {
+  Kind seite({std::string(PELKON_QUELLE) + "/tools/fixtures/formularseite.py"});
+  ASSERT_TRUE(warteBis([&] { return seite.bisher().find('\n') != std::string::npos; }));
+  std::string port = seite.bisher().substr(0, seite.bisher().find('\n'));
+  seite.verwirf();
+  auto profil = ordner() + "/profil";
+  std::filesystem::create_directories(profil);
+  std::ofstream(profil + "/user.js") << "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+                                     << "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+                                     << "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n";
+  argv.back() += profil;
+  argv.push_back("http://127.0.0.1:" + port + "/bestellung");
+  Kind browser(argv);
+  ASSERT_TRUE(bereit(browser.pid()));
+  ASSERT_TRUE(warteBis([&] { return titel(browser.pid()).find("Bestellung") != std::string::npos; }, 30s))
+      << titel(browser.pid());
+  // Browsers fill their accessibility tree after the page shows: wait for the field's place.
+  ASSERT_TRUE(warteBis([&] { return hilfe::mitte(browser.pid(), "spin button", "Anzahl").has_value(); }, 20s));
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Anzahl"}}}, {"text", "3"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Weiter"}}}}}}},
+          {{"aktionen", {{{"fertig", "Bestellt."}}}}}});
+  auto e = pelkon("Bestelle 3 Stück", name);
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Bestellt.");
+  // The field held 1; the typed digit follows it.
+  auto a = anfragen();
+  EXPECT_TRUE(warteBis([&] { return seite.bisher() == "anzahl=13\n"; }, 10s))
+      << seite.bisher() << (a.empty() ? "" : a.back()["messages"].back()["content"].get<std::string>());
+}
+
+TEST_F(Programme, FirefoxZahlenfeldNimmtGetippteZahl) {
+  zahlImBrowser("Firefox ESR", {"firefox-esr", "--no-remote", "--profile", ""});
+}
+
+TEST_F(Programme, ChromiumZahlenfeldNimmtGetippteZahl) {
+  zahlImBrowser("Chromium", {"chromium", "--no-sandbox", "--no-first-run", "--force-renderer-accessibility",
+                             "--user-data-dir="});
 }
 
 }  // namespace

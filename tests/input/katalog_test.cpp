@@ -52,6 +52,31 @@ TEST_F(KatalogTest, FindetNachDenRegelnDerReiheNach) {
   for (const auto& [name, ort] : faelle) EXPECT_EQ(katalog.finde(name), ort) << name;
 }
 
+// The kind of program (the entry's generic name) is tried by each test after the names: an exact
+// kind beats another program's name that merely begins alike.
+TEST(KatalogGattung, NachDenNamenJeTest) {
+  SimKatalog quelle({
+      {"/a/thunar.desktop", {"Thunar File Manager", "Thunar-Dateiverwaltung"}, false, {"File Manager", "Dateiverwaltung"}},
+      {"/a/thunar-settings.desktop", {"File Manager Settings", "Dateiverwaltung Einstellungen"}},
+      {"/a/kcalc.desktop", {"KCalc"}, false, {"Scientific Calculator", "Wissenschaftlicher Taschenrechner"}},
+      {"/a/calc.desktop", {"Rechner"}, false, {"Taschenrechner"}},
+  });
+  Katalog katalog(quelle);
+  const std::pair<const char*, std::optional<std::string>> faelle[] = {
+      {"Dateiverwaltung", "/a/thunar.desktop"},
+      {"file manager settings", "/a/thunar-settings.desktop"},
+      {"dateiverwaltung einst", "/a/thunar-settings.desktop"},  // a name's prefix beats a kind's part
+      {"Taschenrechner", "/a/calc.desktop"},                    // exact kind
+      {"Wissenschaftlicher", "/a/kcalc.desktop"},                // kind's prefix
+      {"scientific calc", "/a/kcalc.desktop"},
+      {"rechner", "/a/calc.desktop"},
+      {"tascheN", "/a/calc.desktop"},
+  };
+  for (const auto& [name, ort] : faelle) EXPECT_EQ(katalog.finde(name), ort) << name;
+  // The step message lists names only.
+  EXPECT_EQ(katalog.liste().find("Taschenrechner"), std::string::npos) << katalog.liste();
+}
+
 TEST_F(KatalogTest, LiestDieQuelleNurEinmalAuchUnterLast) {
   std::vector<std::thread> faeden;
   for (int i = 0; i < 8; ++i)

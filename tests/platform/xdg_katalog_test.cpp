@@ -73,6 +73,17 @@ TEST_F(XdgKatalogTest, NamenEigenerDannNutzerspracheDannDeutsch) {
   EXPECT_EQ(lies().at(1).namen, (std::vector<std::string>{"Calculator", "Calculatrice", "Rechner"}));
 }
 
+TEST_F(XdgKatalogTest, GattungUnuebersetztUndDeutschNebenDenNamen) {
+  eintrag("sys1", "thunar.desktop",
+          "[Desktop Entry]\nType=Application\nName=Thunar File Manager\nName[de]=Thunar-Dateiverwaltung\n"
+          "GenericName=File Manager\nGenericName[de]=Dateiverwaltung\nGenericName[fr]=Gestionnaire\n");
+  setenv("LANG", "fr_FR.UTF-8", 1);
+  auto e = lies();
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].namen, (std::vector<std::string>{"Thunar File Manager", "Thunar-Dateiverwaltung"}));
+  EXPECT_EQ(e[0].gattungen, (std::vector<std::string>{"File Manager", "Dateiverwaltung"}));
+}
+
 TEST_F(XdgKatalogTest, VerborgeneUndKaputteEintraegeFehlen) {
   eintrag("sys1", "nodisplay.desktop", "[Desktop Entry]\nType=Application\nName=Versteckt\nNoDisplay=true\n");
   eintrag("sys1", "hidden.desktop", "[Desktop Entry]\nType=Application\nName=Geloescht\nHidden=true\n");

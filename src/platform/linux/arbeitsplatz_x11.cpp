@@ -149,6 +149,25 @@ void starteUndWarte(const std::string& ort, const std::optional<std::string>& do
   if (!dokument)
     if (auto w = fensterVonEintrag(d, ort); w && liefere(*w)) return;
 
+  // Windows already there: a new one of the entry's program afterwards is what the launch opened,
+  // even inside a process that was running before (a file manager's bulk renamer).
+  auto vorher = x11::stapel(d);
+  std::string programm;
+  if (const char* e = g_app_info_get_executable(G_APP_INFO(info.get()))) {
+    GString voll(g_find_program_in_path(e));
+    if (voll) programm = echterPfad(voll.get());
+  }
+  auto neuesFensterDesProgramms = [&]() -> std::optional<Window> {
+    if (programm.empty()) return std::nullopt;
+    auto s = x11::stapel(d);
+    for (auto it = s.rbegin(); it != s.rend(); ++it) {
+      if (std::find(vorher.begin(), vorher.end(), *it) != vorher.end()) continue;
+      auto p = x11::pidVon(d, *it);
+      if (p && echterPfad("/proc/" + std::to_string(*p) + "/exe") == programm) return *it;
+    }
+    return std::nullopt;
+  };
+
   GList* uris = nullptr;
   if (dokument) uris = g_list_append(uris, const_cast<char*>(dokument->c_str()));
   GZeiger<GAppLaunchContext> kontext(g_app_launch_context_new());
@@ -185,8 +204,10 @@ void starteUndWarte(const std::string& ort, const std::optional<std::string>& do
       }
     }
     // Handed over to a running instance (or started through a helper): the program's window counts.
-    if (beendet->load() || std::chrono::steady_clock::now() - anfang > 2s)
+    if (beendet->load() || std::chrono::steady_clock::now() - anfang > 2s) {
       if (auto w = fensterVonEintrag(d, ort); w && liefere(*w)) return;
+      if (auto w = neuesFensterDesProgramms(); w && liefere(*w)) return;
+    }
     std::this_thread::sleep_for(100ms);
   }
   // Still running without a window: that is the program, windowless.

@@ -9,6 +9,16 @@
 namespace pelkon {
 namespace {
 
+// A cell's place in a sheet: column letters, then the row number.
+bool istZellOrt(std::string_view n) {
+  size_t i = 0;
+  while (i < n.size() && n[i] >= 'A' && n[i] <= 'Z') ++i;
+  if (i == 0 || i == n.size()) return false;
+  for (size_t j = i; j < n.size(); ++j)
+    if (n[j] < '0' || n[j] > '9') return false;
+  return true;
+}
+
 // Character offset → UTF-16 code units.
 int64_t einheitenBei(const std::string& utf8, int zeichen) {
   int64_t einheiten = 0;
@@ -66,6 +76,8 @@ Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, const std::string& ax
   auto n = l.name();
   if (!n) return {};
   std::string t = klarerName(*n, istGtk4(l, e.obj.get()));
+  // A spreadsheet names its cells by their place ("B2"); that is no label, and their text is their value.
+  if (axRolleText == "AXCell" && istZellOrt(t)) t.clear();
   // GTK 3 names a field after its label only through the labelled-by relation.
   if (t.empty() && e.art == Art::echt &&
       (istTextRolle(axRolleText) || axRolleText == "AXSlider" || axRolleText == "AXPopUpButton"))

@@ -77,6 +77,7 @@ std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
     // The first entry stands for the system menu and is skipped by readers of the menu bar.
     r.push_back(kindVon(e, Art::leer, nullptr));
   }
+  if (e.art == Art::echt && istBlatt(l)) return blattZeilen(l, e);
   if (e.art == Art::echt && zellenDirekt(l, e.obj.get())) return zeilen(l, e);
   auto n = l.kinderZahl();
   if (!n) return r;
@@ -169,12 +170,58 @@ int AtspiZugang::Innen::ersteSichtbareZeile(Lesung& l, AtspiTable* t, const Rech
   return zeile;
 }
 
+// A table that manages its descendants and has more of them than anyone reads (a spreadsheet's
+// millions of cells).
+bool AtspiZugang::Innen::istBlatt(Lesung& l) {
+  auto r = l.rolle();
+  if (!r || (*r != ATSPI_ROLE_TABLE && *r != ATSPI_ROLE_TREE_TABLE) || !l.hat(ATSPI_STATE_MANAGES_DESCENDANTS))
+    return false;
+  return l.kinderZahl().value_or(0) > 20000;
+}
+
+// The rows of such a table that are on screen, each holding its cells on screen: the cells
+// under the table's top left and bottom right corners bound them.
+std::vector<Element> AtspiZugang::Innen::blattZeilen(Lesung& l, AtspiElement& e) {
+  std::vector<Element> r;
+  GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
+  GRef<AtspiComponent> k(atspi_accessible_get_component_iface(e.obj.get()));
+  auto rahmen = bildschirmRahmen(l, e.obj.get(), e.fenster.get());
+  if (!t || !k || !rahmen || rahmen->x <= kVerborgen || rahmen->breite < 8 || rahmen->hoehe < 8) return r;
+  Punkt v = istGtk4(l, e.obj.get()) ? versatzVon(l, e.obj.get(), e.fenster.get()) : Punkt{};
+  auto zelleBei = [&](double x, double y) -> std::optional<std::pair<int, int>> {
+    if (l.aus()) return std::nullopt;
+    GError* f = nullptr;
+    Objekt z(atspi_component_get_accessible_at_point(k.get(), static_cast<gint>(x - v.x), static_cast<gint>(y - v.y),
+                                                     ATSPI_COORD_TYPE_SCREEN, &f));
+    if (!l.ok(f) || !z) return std::nullopt;
+    int index = atspi_accessible_get_index_in_parent(z.get(), &f);
+    if (!l.ok(f) || index < 0) return std::nullopt;
+    int zeile = atspi_table_get_row_at_index(t.get(), index, &f);
+    if (!l.ok(f)) return std::nullopt;
+    int spalte = atspi_table_get_column_at_index(t.get(), index, &f);
+    if (!l.ok(f) || zeile < 0 || spalte < 0) return std::nullopt;
+    return std::pair{zeile, spalte};
+  };
+  auto oben = zelleBei(rahmen->x + 2, rahmen->y + 2);
+  auto unten = zelleBei(rahmen->x + rahmen->breite - 3, rahmen->y + rahmen->hoehe - 3);
+  if (!oben || !unten || unten->first < oben->first || unten->second < oben->second) return r;
+  int spalten = std::min(unten->second - oben->second + 1, 64);
+  for (int z = oben->first; z <= std::min(unten->first, oben->first + 200); ++z) {
+    auto zeile = kindVon(e, Art::zeile, geteilt(e.obj.get()), z);
+    zeile->spalten = spalten;
+    zeile->ersteSpalte = oben->second;
+    zeile->tabelle = rahmen;
+    r.push_back(std::move(zeile));
+  }
+  return r;
+}
+
 // The cells of a row, as handles looked up when read: rows scrolled out of sight cost nothing.
 std::vector<Element> AtspiZugang::Innen::zellen(Lesung&, AtspiElement& e) {
   std::vector<Element> r;
   for (int s = 0; s < e.spalten; ++s) {
     auto zelle = kindVon(e, Art::zelle, geteilt(e.obj.get()), e.zeile);
-    zelle->spalte = s;
+    zelle->spalte = e.ersteSpalte + s;
     r.push_back(std::move(zelle));
   }
   return r;
@@ -185,7 +232,7 @@ std::optional<Rechteck> AtspiZugang::Innen::zeilenRahmen(Lesung& l, AtspiElement
   GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
   if (!t || e.spalten <= 0 || l.aus()) return std::nullopt;
   GError* f = nullptr;
-  Objekt z(atspi_table_get_accessible_at(t.get(), e.zeile, 0, &f));
+  Objekt z(atspi_table_get_accessible_at(t.get(), e.zeile, e.ersteSpalte, &f));
   if (!l.ok(f) || !z) return std::nullopt;
   Lesung zl(z.get());
   auto r = bildschirmRahmen(zl, z.get(), e.fenster.get());

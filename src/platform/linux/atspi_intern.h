@@ -75,6 +75,7 @@ class AtspiElement : public ElementKern {
   // Rows and cells: the column, the table's column count and its frame.
   int spalte = -1;
   int spalten = 0;
+  int ersteSpalte = 0;  // the first column on screen (spreadsheets scroll sideways)
   std::optional<Rechteck> tabelle;
   // Inside a GTK 4 popover: what turns its window-relative extents into screen points.
   std::optional<Punkt> aufklappVersatz;
@@ -223,6 +224,8 @@ struct AtspiZugang::Innen {
   std::vector<Element> kinder(atspi::Lesung& l, atspi::AtspiElement& e);
   std::vector<Element> zeilen(atspi::Lesung& l, atspi::AtspiElement& e);
   int ersteSichtbareZeile(atspi::Lesung& l, AtspiTable* t, const Rechteck& rahmen, int reihen);
+  bool istBlatt(atspi::Lesung& l);
+  std::vector<Element> blattZeilen(atspi::Lesung& l, atspi::AtspiElement& e);
   std::vector<Element> zellen(atspi::Lesung&, atspi::AtspiElement& e);
   std::optional<Rechteck> zeilenRahmen(atspi::Lesung& l, atspi::AtspiElement& e);
   static bool lebt(atspi::AtspiElement* e);

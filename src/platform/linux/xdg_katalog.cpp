@@ -98,6 +98,11 @@ class XdgQuelle : public Katalogquelle {
     if (e.namen.empty()) return std::nullopt;
     dazu(text(GText(g_key_file_get_locale_string(k.get(), gruppe, "Name", nullptr, nullptr))));
     dazu(text(GText(g_key_file_get_locale_string(k.get(), gruppe, "Name", "de", nullptr))));
+    for (const char* sprache : {static_cast<const char*>(nullptr), "de"}) {
+      auto g = text(GText(sprache ? g_key_file_get_locale_string(k.get(), gruppe, "GenericName", sprache, nullptr)
+                                  : g_key_file_get_string(k.get(), gruppe, "GenericName", nullptr)));
+      if (g && std::find(e.gattungen.begin(), e.gattungen.end(), *g) == e.gattungen.end()) e.gattungen.push_back(*g);
+    }
     return e;
   }
 
