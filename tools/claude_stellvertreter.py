@@ -14,7 +14,11 @@ with one entry per request, each a list of steps:
   "ende"                   exit without a result
   "haengen"                wait until terminated
   "stur"                   ignore SIGTERM and wait
-  "enkel"                  start a long sleep in its own process group (pid in <home>/claude_enkel)
+  "enkel"                  start a long sleep in the same process group (pid in <home>/claude_enkel)
+  "fluechtling"            start a long sleep in a session of its own, out of the group (pid in <home>/claude_enkel)
+  "absturz"                die at once by SIGKILL, whatever was written so far
+  "endlos"                 write bytes without a line feed until stopped
+The environment it got is written to <home>/claude_umgebung.json.
 After the list every request gets a "fertig" result.
 """
 
@@ -68,6 +72,8 @@ def pruefe_aufruf():
         falsch("verzeichnis: " + os.getcwd())
     with open(datei("claude_argumente.json"), "w", encoding="utf-8") as f:
         json.dump(argumente, f, ensure_ascii=False)
+    with open(datei("claude_umgebung.json"), "w", encoding="utf-8") as f:
+        json.dump(dict(os.environ), f, ensure_ascii=False)
 
 
 def schreibe(daten):
@@ -98,10 +104,27 @@ def antworte(schritte, listing):
             with open(datei("claude_stur"), "w") as f:
                 f.write(str(os.getpid()))
             warte_fuer_immer()
-        elif s == "enkel":
-            enkel = subprocess.Popen(["sleep", "1000"])
-            with open(datei("claude_enkel"), "w") as f:
+        elif s in ("enkel", "fluechtling"):
+            befehl = ["sleep", "300"] if s == "enkel" else ["setsid", "sleep", "300"]
+            enkel = subprocess.Popen(befehl)
+            # Only once it has left the group is it out of the group's reach.
+            for _ in range(200):
+                try:
+                    if s == "enkel" or os.getpgid(enkel.pid) != os.getpgid(0):
+                        break
+                except ProcessLookupError:
+                    break
+                time.sleep(0.005)
+            # Whole or not at all: a test reads it as soon as it is there.
+            with open(datei("claude_enkel.neu"), "w") as f:
                 f.write(str(enkel.pid))
+            os.replace(datei("claude_enkel.neu"), datei("claude_enkel"))
+        elif s == "absturz":
+            os.kill(os.getpid(), signal.SIGKILL)
+        elif s == "endlos":
+            stueck = b"x" * 65536
+            while True:
+                schreibe(stueck)
         elif isinstance(s, str):
             schreibe(s.encode("utf-8"))
         elif "hex" in s:

@@ -12,6 +12,8 @@ every request gets "sonst" (by default a "fertig" action). A reply is one of
   {"antwort": object}                  that object as the whole body
   {"html": "..."} / {"roh": "..."}     that text as the body (not JSON)
   {"abbruch": true}                    the connection is closed without an answer
+  {"abgeschnitten": "..."}             that text, announced as longer than it is, then the connection is closed
+  {"endlos": true}                     a body of "[" that never ends
 Every reply may add "status" (HTTP status) and "warte" (seconds before answering). Warm-up requests (no messages)
 are answered at once and use up no reply. Every request body is appended to the record file as one JSON line.
 """
@@ -107,6 +109,31 @@ class Bearbeiter(http.server.BaseHTTPRequestHandler):
             self.connection.shutdown(socket.SHUT_RDWR)
             return
         status = antwort.get("status", 200) if isinstance(antwort, dict) else 200
+        if isinstance(antwort, dict) and "abgeschnitten" in antwort:
+            daten = antwort["abgeschnitten"].encode("utf-8")
+            self.send_response(status)
+            self.send_header("Content-Type", "application/json; charset=utf-8")
+            self.send_header("Content-Length", str(len(daten) + 1000))
+            self.end_headers()
+            self.wfile.write(daten)
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
+        if isinstance(antwort, dict) and antwort.get("endlos"):
+            self.send_response(status)
+            self.send_header("Content-Type", "application/json; charset=utf-8")
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            stueck = b"[" * 65536
+            kopf = b"%x\r\n" % len(stueck)
+            try:
+                while True:
+                    self.wfile.write(kopf + stueck + b"\r\n")
+            except OSError:
+                pass
+            self.close_connection = True
+            return
         if isinstance(antwort, dict) and "fehler" in antwort:
             return self.sende(antwort.get("status", 500), json.dumps({"error": antwort["fehler"]}, ensure_ascii=False))
         if isinstance(antwort, dict) and "antwort" in antwort:

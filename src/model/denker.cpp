@@ -1,5 +1,6 @@
 #include "model/denker.h"
 
+#include <system_error>
 #include <thread>
 
 #include "model/heim.h"
@@ -16,6 +17,10 @@ namespace {
 
 constexpr const char* nichtDa = "Die lokale KI läuft nicht. Öffne Ollama und versuch es noch mal.";
 constexpr const char* unverstaendlich = "Die lokale KI antwortet nicht richtig.";
+constexpr const char* claudeWeg = "Claude hat die Verbindung beendet.";
+
+// Bytes that are not UTF-8 become U+FFFD instead of failing the request with the JSON writer's English text.
+std::string alsText(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace
 
@@ -93,9 +98,14 @@ std::shared_ptr<Kind> Denker::starteClaude() {
   setze(aufruf.umgebung, "PATH", h + "/.local/node/bin:/opt/homebrew/bin:/usr/bin:/bin");
   setze(aufruf.umgebung, "MAX_THINKING_TOKENS", "0");
   aufruf.verzeichnis = tempVerzeichnis();
-  auto kind = Kind::starte(aufruf);
+  std::shared_ptr<Kind> kind;
+  try {
+    kind = Kind::starte(aufruf);
+  } catch (const std::system_error&) {
+    throw Fehler("Claude Code ließ sich nicht starten.");
+  }
   // Output left over from an earlier child belongs to no request of this one.
-  rest.clear();
+  rest.leere();
   return kind;
 }
 
@@ -105,7 +115,7 @@ std::string Denker::ueberClaude(const std::string& prompt) {
   std::shared_ptr<Kind> kind;
   {
     std::lock_guard l(prozessSchloss_);
-    if (angehalten_) throw Fehler("Claude hat die Verbindung beendet.");
+    if (angehalten_) throw Fehler(claudeWeg);
     if (!p) p = starteClaude();
     kind = p;  // our own reference: a stop from another thread drops p while we read
   }
@@ -113,24 +123,36 @@ std::string Denker::ueberClaude(const std::string& prompt) {
   json nachricht = {{"type", "user"},
                     {"message",
                      {{"role", "user"}, {"content", json::array({{{"type", "text"}, {"text", prompt}}})}}}};
-  kind->schreibe(nachricht.dump() + "\n");
-
   json antwort;
-  for (;;) {
-    auto ende = rest.find('\n');
-    if (ende == std::string::npos) {
-      auto stueck = kind->lies();
-      if (!stueck) throw Fehler("Claude hat die Verbindung beendet.");
-      rest += *stueck;
-      continue;
+  // A pipe that broke or failed reads as the child having gone; the system's text is not for the user.
+  try {
+    kind->schreibe(alsText(nachricht) + "\n");
+    for (;;) {
+      auto zeile = rest.naechste();
+      if (!zeile) {
+        if (rest.uebervoll()) {
+          // No line feed will make this line usable, and the child's output is out of step from here on.
+          rest.leere();
+          {
+            std::lock_guard l(prozessSchloss_);
+            if (p == kind) p.reset();
+          }
+          kind->beende();
+          throw Fehler(claudeWeg);
+        }
+        auto stueck = kind->lies();
+        if (!stueck) throw Fehler(claudeWeg);
+        rest.fuegeAn(*stueck);
+        continue;
+      }
+      json j = json::parse(*zeile, nullptr, false);
+      if (j.is_object() && j.contains("type") && j["type"].is_string() && j["type"] == "result") {
+        antwort = std::move(j);
+        break;
+      }
     }
-    std::string zeile = rest.substr(0, ende);
-    rest.erase(0, ende + 1);
-    json j = json::parse(zeile, nullptr, false);
-    if (j.is_object() && j.contains("type") && j["type"].is_string() && j["type"] == "result") {
-      antwort = std::move(j);
-      break;
-    }
+  } catch (const std::system_error&) {
+    throw Fehler(claudeWeg);
   }
 
   const json* ergebnis = antwort.contains("result") && antwort["result"].is_string() ? &antwort["result"] : nullptr;
@@ -141,7 +163,7 @@ std::string Denker::ueberClaude(const std::string& prompt) {
 
 std::string Denker::lokal(const std::string& prompt) {
   if (anschluss_.skript) return anschluss_.skript(claude, prompt);
-  json antwort = ollama(ollamaAnfrage(lokalesModell, prompt), 60.0, anschluss_.ollamaPort);
+  json antwort = ollama(ollamaAnfrage(lokalesModell, prompt), anschluss_.frist, anschluss_.ollamaPort, &abbruch_);
   if (antwort.contains("message") && antwort["message"].is_object()) {
     const json& m = antwort["message"];
     if (m.contains("content") && m["content"].is_string()) return m["content"].get<std::string>();
@@ -167,11 +189,15 @@ void Denker::stopp() {
     std::lock_guard l(prozessSchloss_);
     angehalten_ = true;
   }
+  abbruch_.ausloesen();
   schluss();
 }
 
-json Denker::ollama(const json& body, double timeout, int port) {
-  Antwort a = post("http://127.0.0.1:" + std::to_string(port) + "/api/chat", body.dump(), timeout);
+json Denker::ollama(const json& body, double timeout, int port, Abbruch* abbruch) {
+  Antwort a = post("http://127.0.0.1:" + std::to_string(port) + "/api/chat", alsText(body), timeout, hoechstens, abbruch);
+  if (a.abgebrochen) throw Fehler("Gestoppt.");
+  // An answer cut off at the limit is no answer, even when its first part would parse.
+  if (a.zuGross) throw Fehler(unverstaendlich);
   json antwort = json::parse(a.body, nullptr, false);
   if (antwort.is_object()) {
     if (antwort.contains("error") && antwort["error"].is_string())

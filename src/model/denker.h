@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/zeilen.h"
+#include "platform/http.h"
+
 namespace pelkon {
 
 class Kind;  // a child process (platform/prozess.h)
@@ -18,6 +21,7 @@ class Kind;  // a child process (platform/prozess.h)
 struct Anschluss {
   std::string heim;        // home directory for the Claude candidates and PATH; empty: heim()
   int ollamaPort = 11434;  // the local model server on 127.0.0.1
+  double frist = 60.0;     // seconds a local request may take
   // When set, answers every request in place of both back ends (run tests on the simulated desktop).
   // It receives the client's claude flag and the step prompt; an exception it throws is the request's error.
   std::function<std::string(bool claude, const std::string& prompt)> skript;
@@ -46,8 +50,11 @@ class Denker {
   // moment between the run's stop check and its request, and the stop would wait for its answer).
   void stopp();
 
-  // One POST to the local model server; returns the answer object or throws Fehler.
-  static nlohmann::json ollama(const nlohmann::json& body, double timeout, int port = 11434);
+  // One POST to the local model server; returns the answer object or throws Fehler. `abbruch` ends it early.
+  static nlohmann::json ollama(const nlohmann::json& body, double timeout, int port = 11434,
+                               Abbruch* abbruch = nullptr);
+  // The most a peer may send: an answer of the local model, one line of Claude's output.
+  static constexpr std::size_t hoechstens = 8u << 20;
   // Warm-up of the local model on a background worker; returns at once.
   static void vorwaermen(int port = 11434);
 
@@ -56,7 +63,8 @@ class Denker {
   std::mutex prozessSchloss_;  // guards p
   std::shared_ptr<Kind> p;
   bool angehalten_ = false;  // guarded by prozessSchloss_
-  std::string rest;  // output of the child not yet consumed
+  Zeilenpuffer rest{hoechstens};  // output of the child not yet consumed
+  Abbruch abbruch_;                // ends a local request on stopp()
 
   std::shared_ptr<Kind> starteClaude();
   std::string heim() const;

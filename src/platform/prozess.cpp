@@ -18,6 +18,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/nachkommen.h"
+
 namespace pelkon {
 
 namespace {
@@ -68,6 +70,7 @@ void pruefe(int e) {
 // Shared between the child object, its reaper and its grace timer, so either may outlive the others.
 struct Kind::Zustand {
   int pid = -1;
+  unsigned long long start = 0;  // tells the child's own descendants from older processes
   std::mutex m;
   std::condition_variable cv;
   bool geerntet = false;
@@ -78,11 +81,54 @@ struct Kind::Zustand {
   void sende(int nummer) {
     if (!geerntet) killpg(pid, nummer);
   }
+
+  // Politely ends the child's group and every descendant outside it; returns those descendants. Holds the
+  // whole tree still meanwhile, so nothing it starts in the moment escapes. Called with m held.
+  std::vector<nachkommen::Prozess> beendeBaum() {
+    if (geerntet) return {};
+    killpg(pid, SIGSTOP);
+    auto baum = nachkommen::halteAn(pid);
+    killpg(pid, SIGTERM);
+    for (const auto& n : baum) nachkommen::sende(n, SIGTERM);
+    killpg(pid, SIGCONT);
+    for (const auto& n : baum) nachkommen::sende(n, SIGCONT);
+    return baum;
+  }
 };
 
 namespace {
 
 std::mutex registerSchloss;
+int ernterBedarf = 0;  // guarded by registerSchloss: children and endings that may still leave orphans
+
+// This process adopts orphaned descendants only while it has children of its own to clean up after; otherwise
+// orphans of the programs it opened for the user would become its unreaped zombies.
+void brauchtErnter() {
+  std::lock_guard l(registerSchloss);
+  if (ernterBedarf++ == 0) nachkommen::werdeErnter(true);
+}
+
+void brauchtKeinenErnter() {
+  std::lock_guard l(registerSchloss);
+  if (--ernterBedarf == 0) nachkommen::werdeErnter(false);
+}
+
+// Kills what is left of `baum` after `bis` and reaps those that became ours; gives up a while after `bis`.
+void raeumeAuf(std::vector<nachkommen::Prozess> baum, std::chrono::steady_clock::time_point bis) {
+  bool getoetet = false;
+  while (!baum.empty()) {
+    auto jetzt = std::chrono::steady_clock::now();
+    if (jetzt >= bis && !getoetet) {
+      for (const auto& n : baum) nachkommen::sende(n, SIGKILL);
+      getoetet = true;
+    }
+    nachkommen::ernte(baum);
+    if (baum.empty() || jetzt > bis + std::chrono::seconds(2)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+std::vector<int> kindPids();
 
 // Never destroyed: reapers are detached and may still be at work while the program exits.
 std::set<std::shared_ptr<Kind::Zustand>>& lebende() {
@@ -96,6 +142,20 @@ void ernte(std::shared_ptr<Kind::Zustand> z) {
   siginfo_t info{};
   while (waitid(P_PID, static_cast<id_t>(z->pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
   }
+  std::vector<nachkommen::Prozess> waisen;
+  {
+    std::lock_guard l(z->m);
+    // Gone on its own: what it started outside its group has been handed to us; it goes too.
+    if (!z->endet) {
+      for (const auto& w : nachkommen::adoptierte(z->pid, z->start, kindPids())) {
+        waisen.push_back(w);
+        nachkommen::sende(w, SIGSTOP);
+        for (const auto& n : nachkommen::halteAn(w.pid)) waisen.push_back(n);
+      }
+      for (const auto& w : waisen) nachkommen::sende(w, SIGKILL);
+    }
+  }
+  raeumeAuf(std::move(waisen), std::chrono::steady_clock::now());
   {
     std::lock_guard l(z->m);
     // The exited leader still holds the group id: whatever it left behind in its group goes with it.
@@ -107,8 +167,18 @@ void ernte(std::shared_ptr<Kind::Zustand> z) {
     z->geerntet = true;
   }
   z->cv.notify_all();
+  {
+    std::lock_guard l(registerSchloss);
+    lebende().erase(z);
+  }
+  brauchtKeinenErnter();
+}
+
+std::vector<int> kindPids() {
   std::lock_guard l(registerSchloss);
-  lebende().erase(z);
+  std::vector<int> pids;
+  for (const auto& z : lebende()) pids.push_back(z->pid);
+  return pids;
 }
 
 }  // namespace
@@ -220,10 +290,15 @@ std::shared_ptr<Kind> Kind::starte(const Aufruf& aufruf) {
   k->weckSchreiben_ = std::move(weckSchreiben);
 
   pid_t pid = -1;
-  pruefe(posix_spawn(&pid, aufruf.programm.c_str(), &aktionen.a, &attribute.a, argv.data(), envp.data()));
+  brauchtErnter();
+  if (int e = posix_spawn(&pid, aufruf.programm.c_str(), &aktionen.a, &attribute.a, argv.data(), envp.data())) {
+    brauchtKeinenErnter();
+    systemFehler(e);
+  }
   k->pid_ = pid;
   k->zustand_ = std::make_shared<Zustand>();
   k->zustand_->pid = pid;
+  k->zustand_->start = nachkommen::startzeit(pid);
   {
     std::lock_guard l(registerSchloss);
     lebende().insert(k->zustand_);
@@ -266,7 +341,7 @@ std::optional<std::string> Kind::lies() {
       systemFehler(errno);
     }
     if (f[1].revents) return std::nullopt;
-    char puffer[8192];
+    char puffer[65536];
     ssize_t n = ::read(raus_.fd(), puffer, sizeof puffer);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
@@ -280,18 +355,25 @@ std::optional<std::string> Kind::lies() {
 void Kind::beende(std::chrono::milliseconds frist) {
   if (!zustand_) return;
   auto z = zustand_;
+  std::vector<nachkommen::Prozess> baum;
   {
     std::lock_guard l(z->m);
     if (z->endet) return;
     z->endet = true;
-    z->sende(SIGTERM);
+    baum = z->beendeBaum();
   }
   // The byte stays in the pipe: every later read or write sees it too.
   char b = 1;
   [[maybe_unused]] auto n = ::write(weckSchreiben_.fd(), &b, 1);
-  std::thread([z, frist] {
-    std::unique_lock l(z->m);
-    if (!z->cv.wait_for(l, frist, [&] { return z->geerntet; })) z->sende(SIGKILL);
+  brauchtErnter();
+  std::thread([z, frist, baum = std::move(baum)]() mutable {
+    const auto bis = std::chrono::steady_clock::now() + frist;
+    {
+      std::unique_lock l(z->m);
+      if (!z->cv.wait_until(l, bis, [&] { return z->geerntet; })) z->sende(SIGKILL);
+    }
+    raeumeAuf(std::move(baum), bis);
+    brauchtKeinenErnter();
   }).detach();
 }
 
@@ -312,10 +394,11 @@ void Kind::beendeAlle(std::chrono::milliseconds frist) {
     std::lock_guard l(registerSchloss);
     alle = lebende();
   }
+  std::vector<nachkommen::Prozess> baum;
   for (auto& z : alle) {
     std::lock_guard l(z->m);
     z->endet = true;
-    z->sende(SIGTERM);
+    for (const auto& n : z->beendeBaum()) baum.push_back(n);
   }
   auto bis = std::chrono::steady_clock::now() + frist;
   for (auto& z : alle) {
@@ -326,6 +409,7 @@ void Kind::beendeAlle(std::chrono::milliseconds frist) {
     std::unique_lock l(z->m);
     z->cv.wait_for(l, std::chrono::seconds(1), [&] { return z->geerntet; });
   }
+  raeumeAuf(std::move(baum), bis);
 }
 
 }  // namespace pelkon

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <system_error>
 #include <thread>
 
@@ -37,9 +38,24 @@ class ClaudeTest : public ::testing::Test {
 
 TEST_F(ClaudeTest, StartetMitGenauemAufrufUndSendetEineNachrichtJeZeile) {
   installiereClaude(heim.pfad(), json::array({json::array({json{{"ergebnis", "eins"}}})}));
+  setenv("PELKON_MARKE", "„von oben“", 1);
   Denker d(true, anschluss());
   EXPECT_EQ(d.frage("Öffne „Notizen“\nbitte"), "eins");
   keinStartfehler();
+
+  // The child's environment is this one's, with exactly two variables set.
+  json erwartet = json::object();
+  for (const auto& eintrag : umgebung()) {
+    auto gleich = eintrag.find('=');
+    erwartet[eintrag.substr(0, gleich)] = eintrag.substr(gleich + 1);
+  }
+  erwartet["PATH"] = heim.pfad() + "/.local/node/bin:/opt/homebrew/bin:/usr/bin:/bin";
+  erwartet["MAX_THINKING_TOKENS"] = "0";
+  json bekommen = json::parse(leseDatei(heim / "claude_umgebung.json"));
+  if (!erwartet.contains("LC_CTYPE")) bekommen.erase("LC_CTYPE");  // python may add it on its own
+  EXPECT_EQ(bekommen, erwartet);
+  EXPECT_EQ(bekommen["PELKON_MARKE"], "„von oben“");
+  unsetenv("PELKON_MARKE");
 
   json argumente = json::parse(leseDatei(heim / "claude_argumente.json"));
   ASSERT_EQ(argumente.size(), 16u);
@@ -150,17 +166,12 @@ TEST_F(ClaudeTest, NimmtDenErstenAusfuehrbarenOrt) {
   d2.schluss();
 }
 
-TEST_F(ClaudeTest, StartfehlerIstDerFehlerDesSystems) {
+// The system's own description is English; the user reads German.
+TEST_F(ClaudeTest, StartfehlerIstEinDeutscherText) {
   schreibeDatei(heim / ".local/bin/claude", "kein Programm");
   fs::permissions(heim / ".local/bin/claude", fs::perms::owner_all);
   Denker d(true, anschluss());
-  try {
-    d.ueberClaude("x");
-    FAIL() << "no error";
-  } catch (const std::system_error& e) {
-    EXPECT_EQ(e.code().value(), ENOEXEC);
-    EXPECT_EQ(std::string(e.what()), std::system_category().message(ENOEXEC));
-  }
+  EXPECT_EQ(fehlerText(d), "Claude Code ließ sich nicht starten.");
 }
 
 TEST_F(ClaudeTest, SchreibenAnEinBeendetesKindIstEinFehlerUndKeinAbsturz) {
@@ -169,12 +180,8 @@ TEST_F(ClaudeTest, SchreibenAnEinBeendetesKindIstEinFehlerUndKeinAbsturz) {
   EXPECT_EQ(fehlerText(d), "Claude hat die Verbindung beendet.");
   int pid = claudePids(heim.pfad()).at(0);
   ASSERT_TRUE(binnen(3s, [&] { return !gibtEs(pid); }));
-  try {
-    d.ueberClaude("noch einmal");
-    FAIL() << "no error";
-  } catch (const std::system_error& e) {
-    EXPECT_EQ(e.code().value(), EPIPE);
-  }
+  // A broken pipe, told in the words of the child having gone.
+  EXPECT_EQ(fehlerText(d, std::string(1 << 20, 'x')), "Claude hat die Verbindung beendet.");
   d.schluss();
 }
 
@@ -205,7 +212,7 @@ TEST_P(ClaudeStopp, SchlussAusEinemAnderenThreadBeendetDasWartenUndLaesstKeinKin
   EXPECT_TRUE(binnen(1s, [&] { return !gruppeLebt(pid); })) << "its group lives on";
   if (fs::exists(heim / "claude_enkel")) {
     int enkel = std::stoi(leseDatei(heim / "claude_enkel"));
-    EXPECT_TRUE(binnen(1s, [&] { return !lebt(enkel); })) << "what the child started lives on";
+    EXPECT_TRUE(binnen(3s, [&] { return !gibtEs(enkel); })) << "what the child started lives on, or is not reaped";
   }
   d.schluss();  // again: harmless
 }
@@ -213,8 +220,27 @@ TEST_P(ClaudeStopp, SchlussAusEinemAnderenThreadBeendetDasWartenUndLaesstKeinKin
 INSTANTIATE_TEST_SUITE_P(Faelle, ClaudeStopp,
                          ::testing::Values(Haengefall{"Haengt", json::array({"haengen"})},
                                            Haengefall{"IgnoriertSigterm", json::array({"stur"})},
-                                           Haengefall{"MitEnkel", json::array({"enkel", "stur"})}),
+                                           Haengefall{"MitEnkel", json::array({"enkel", "stur"})},
+                                           Haengefall{"MitFluechtling", json::array({"fluechtling", "haengen"})},
+                                           Haengefall{"SturMitFluechtling", json::array({"fluechtling", "stur"})}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Out of the child's group and handed to this process when the child died: it goes with the child.
+TEST_F(ClaudeTest, EinFluechtlingEndetMitDemAbgestuerztenKind) {
+  installiereClaude(heim.pfad(), json::array({json::array({"fluechtling", "absturz"})}));
+  Denker d(true, anschluss());
+  // It holds the child's output open: while it lives, the request does not end.
+  auto text = std::async(std::launch::async, [&] { return fehlerText(d); });
+  ASSERT_TRUE(binnen(5s, [&] { return fs::exists(heim / "claude_enkel"); }));
+  int enkel = std::stoi(leseDatei(heim / "claude_enkel"));
+  if (text.wait_for(5s) != std::future_status::ready) {
+    ADD_FAILURE() << "the request waits for what the child left behind";
+    kill(enkel, SIGKILL);
+  }
+  EXPECT_EQ(text.get(), "Claude hat die Verbindung beendet.");
+  d.schluss();
+  EXPECT_TRUE(binnen(3s, [&] { return !gibtEs(enkel); })) << "lives on, or is not reaped";
+}
 
 TEST_F(ClaudeTest, AuchOhneSchlussUeberlebtKeinKindSeinenDenker) {
   installiereClaude(heim.pfad(), json::array({json::array({json{{"ergebnis", "eins"}}}), json::array({"stur"})}));

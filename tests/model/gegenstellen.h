@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,11 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 inline const std::string quelle = PELKON_QUELLE;
+
+// The back ends' failure texts.
+inline constexpr const char* laeuftNicht = "Die lokale KI läuft nicht. Öffne Ollama und versuch es noch mal.";
+inline constexpr const char* unverstaendlich = "Die lokale KI antwortet nicht richtig.";
+inline constexpr const char* claudeWeg = "Claude hat die Verbindung beendet.";
 
 // A private directory, removed afterwards.
 class Ordner : public Tempordner {
@@ -44,26 +51,24 @@ inline std::string leseDatei(const std::string& pfad) {
   return s.str();
 }
 
+// The complete lines only: a peer may be in the middle of writing the last one.
 inline std::vector<json> jsonZeilen(const std::string& pfad) {
   std::vector<json> zeilen;
-  std::ifstream f(pfad);
-  for (std::string z; std::getline(f, z);)
-    if (!z.empty()) zeilen.push_back(json::parse(z));
+  const std::string inhalt = leseDatei(pfad);
+  for (size_t anfang = 0, ende; (ende = inhalt.find('\n', anfang)) != std::string::npos; anfang = ende + 1)
+    if (ende > anfang) zeilen.push_back(json::parse(inhalt.substr(anfang, ende - anfang)));
   return zeilen;
 }
 
-// Alive and not a zombie; a reaped process has no entry at all.
-inline bool lebt(int pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  if (!f) return false;
-  std::string zeile;
-  std::getline(f, zeile);
-  auto klammer = zeile.rfind(')');
-  return klammer != std::string::npos && klammer + 2 < zeile.size() && zeile[klammer + 2] != 'Z';
-}
+// One line of /proc/<pid>/stat, as far as the tests look at it.
+struct Prozesseintrag {
+  char zustand;
+  int eltern, gruppe;
+  std::string name;  // pid and command, for messages
+};
 
-// Whether a live (non-zombie) process is in the group.
-inline bool gruppeLebt(int pgid) {
+inline std::map<int, Prozesseintrag> prozesse() {
+  std::map<int, Prozesseintrag> alle;
   for (const auto& e : fs::directory_iterator("/proc")) {
     std::string name = e.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -73,11 +78,36 @@ inline bool gruppeLebt(int pgid) {
     auto klammer = zeile.rfind(')');
     if (klammer == std::string::npos) continue;
     std::istringstream rest(zeile.substr(klammer + 2));
-    char zustand;
-    int eltern, gruppe;
-    if (rest >> zustand >> eltern >> gruppe && gruppe == pgid && zustand != 'Z') return true;
+    Prozesseintrag p;
+    if (rest >> p.zustand >> p.eltern >> p.gruppe) {
+      p.name = zeile.substr(0, klammer + 1) + " " + p.zustand;
+      alle[std::stoi(name)] = p;
+    }
   }
+  return alle;
+}
+
+// Whether a live (non-zombie) process is in the group.
+inline bool gruppeLebt(int pgid) {
+  for (const auto& [pid, p] : prozesse())
+    if (p.gruppe == pgid && p.zustand != 'Z') return true;
   return false;
+}
+
+// Processes below this one, the one `ausser` and what is under it left out; zombies count, since they must be
+// reaped too.
+inline std::vector<std::string> nachkommen(int ausser) {
+  const auto alle = prozesse();
+  std::set<int> unten = {getpid()};
+  for (bool gewachsen = true; gewachsen;) {
+    gewachsen = false;
+    for (const auto& [pid, p] : alle)
+      if (pid != ausser && !unten.count(pid) && unten.count(p.eltern)) gewachsen = unten.insert(pid).second;
+  }
+  std::vector<std::string> gefunden;
+  for (int pid : unten)
+    if (pid != getpid()) gefunden.push_back(alle.at(pid).name);
+  return gefunden;
 }
 
 inline bool gibtEs(int pid) { return fs::exists("/proc/" + std::to_string(pid)); }

@@ -4,9 +4,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "tempordner.h"
 
@@ -59,6 +64,60 @@ TEST_F(MitClaudeTest, UnlesbareOrteSindFalsch) {
   }
 }
 
+// Only a regular file is read: whatever else stands at the path selects the local model, without waiting.
+TEST_F(MitClaudeTest, NurEineGewoehnlicheDateiWirdGelesen) {
+  const std::string gueltig = R"({"modell":"claude"})";
+  const std::string fifo = ordner + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Standard input becomes a pipe that stays open and silent, as a terminal would.
+  int rohr[2];
+  ASSERT_EQ(pipe(rohr), 0);
+  const int altesStdin = dup(0);
+  dup2(rohr[0], 0);
+  std::string fifoMitSchreiber = ordner + "/fifo2";
+  ASSERT_EQ(mkfifo(fifoMitSchreiber.c_str(), 0600), 0);
+  int leser = ::open(fifoMitSchreiber.c_str(), O_RDONLY | O_NONBLOCK);
+  int schreiber = ::open(fifoMitSchreiber.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_EQ(::write(schreiber, gueltig.data(), gueltig.size()), static_cast<ssize_t>(gueltig.size()));
+
+  const std::string gross = ordner + "/gross.json";
+  std::ofstream(gross) << gueltig << std::string(1 << 20, ' ');
+  const std::pair<std::string, std::string> faelle[] = {
+      {"FIFO ohne Schreiber", fifo},
+      {"FIFO mit Inhalt", fifoMitSchreiber},
+      {"Verweis auf die Standardeingabe", "/proc/self/fd/0"},
+      {"Gerät ohne Ende", "/dev/zero"},
+      {"übergroße Datei", gross},
+  };
+  for (const auto& [name, ziel] : faelle) {
+    const std::string pfad = ordner + "/pelkon.json";
+    fs::remove(pfad);
+    fs::create_symlink(ziel, pfad);
+    auto antwort = std::async(std::launch::async, [pfad] { return mitClaude(pfad); });
+    if (antwort.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+      ADD_FAILURE() << name << ": reading does not end";
+      // Release the reader so the test can end: a writer for the FIFO, an end for the pipe.
+      int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (w >= 0) ::close(w);
+      for (int* fd : {&rohr[1], &schreiber}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+      }
+      antwort.wait();
+      continue;
+    }
+    EXPECT_FALSE(antwort.get()) << name;
+  }
+  dup2(altesStdin, 0);
+  ::close(altesStdin);
+  ::close(rohr[0]);
+  if (rohr[1] >= 0) ::close(rohr[1]);
+  if (schreiber >= 0) ::close(schreiber);
+  ::close(leser);
+  // The same content in a plain file does select Claude.
+  EXPECT_TRUE(mitClaude(datei(gueltig)));
+}
+
 TEST(Heim, KommtAusHomeOhneSchraegstrichAmEnde) {
   // The test runner gives every run a private HOME; heim() reads it once.
   const char* h = std::getenv("HOME");
@@ -75,6 +134,15 @@ TEST(HeimDeathTest, OhneHomeAusDerPasswortdateiUndOhneSchraegstrich) {
   EXPECT_EXIT(
       {
         unsetenv("HOME");
+        std::string erwartet = getpwuid(getuid())->pw_dir;
+        while (!erwartet.empty() && erwartet.back() == '/') erwartet.pop_back();
+        std::exit(heim() == erwartet ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  // A relative HOME is no home: every path built from it would hang on the working directory.
+  EXPECT_EXIT(
+      {
+        setenv("HOME", "heim/nutzer", 1);
         std::string erwartet = getpwuid(getuid())->pw_dir;
         while (!erwartet.empty() && erwartet.back() == '/') erwartet.pop_back();
         std::exit(heim() == erwartet ? 0 : 1);

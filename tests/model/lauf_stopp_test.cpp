@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 
 #include "input/katalog.h"
@@ -29,8 +30,8 @@ struct Tisch {
 };
 
 // Stops the run from this thread once `angekommen` holds; returns the final text and how long the stop took.
-std::pair<std::string, std::chrono::steady_clock::duration> stoppeWaehrendDerAnfrage(Lauf& lauf,
-                                                                                    std::function<bool()> angekommen) {
+std::pair<std::string, std::chrono::steady_clock::duration> stoppeWaehrendDerAnfrage(
+    Lauf& lauf, std::function<bool()> angekommen, std::chrono::milliseconds pause = 200ms) {
   std::string ende;
   std::chrono::steady_clock::time_point zurueck;
   std::thread arbeiter([&] {
@@ -38,7 +39,7 @@ std::pair<std::string, std::chrono::steady_clock::duration> stoppeWaehrendDerAnf
     zurueck = std::chrono::steady_clock::now();
   });
   EXPECT_TRUE(binnen(5s, angekommen));
-  std::this_thread::sleep_for(200ms);
+  std::this_thread::sleep_for(pause);
   auto gestoppt = std::chrono::steady_clock::now();
   lauf.stopp();
   arbeiter.join();
@@ -72,6 +73,67 @@ TEST(LaufStopp, WaehrendEinerLokalenAnfrageWirdDieAntwortNichtMehrAusgefuehrt) {
             std::string::npos);
   EXPECT_EQ(t.ok->gedrueckt(), 0);
   EXPECT_LT(dauer, 3s);
+}
+
+// Many stops in a row and side by side: a Claude child that hangs after starting something outside its
+// group, and a local model that takes its time. Afterwards nothing of them is left, not even a zombie.
+TEST(LaufStopp, HundertMalLaesstKeinenProzessZurueck) {
+  constexpr int runden = 100, nebeneinander = 10;
+  std::mutex schloss;
+  std::vector<int> gestartet;  // the children and what they started outside their group
+  for (int runde = 0; runde < runden; runde += nebeneinander) {
+    std::vector<std::thread> laeufe;
+    for (int i = 0; i < nebeneinander; ++i)
+      laeufe.emplace_back([&] {
+        Tisch t;
+        Ordner heim;
+        installiereClaude(heim.pfad(), json::array({json::array({"fluechtling", "haengen"})}));
+        Anschluss a;
+        a.heim = heim.pfad();
+        Lauf lauf(t.sim.plattform, t.katalog, "was steht hier?", true, t.app, a);
+        auto [ende, dauer] =
+            stoppeWaehrendDerAnfrage(lauf, [&] { return fs::exists(heim / "claude_enkel"); }, 0ms);
+        EXPECT_EQ(ende, "Gestoppt.");
+        EXPECT_LT(dauer, 1s);
+        std::lock_guard l(schloss);
+        gestartet.push_back(std::stoi(leseDatei(heim / "claude_enkel")));
+        for (int pid : claudePids(heim.pfad())) gestartet.push_back(pid);
+      });
+    for (auto& l : laeufe) l.join();
+  }
+
+  OllamaSkript server(json{{"antworten", json::array()}, {"sonst", {{"warte", 30}, {"text", "zu spät"}}}});
+  auto laengster = std::chrono::steady_clock::duration::zero();
+  for (size_t i = 0; i < runden; ++i) {
+    Tisch t;
+    Anschluss a;
+    a.ollamaPort = server.port;
+    Lauf lauf(t.sim.plattform, t.katalog, "was steht hier?", false, t.app, a);
+    auto [ende, dauer] = stoppeWaehrendDerAnfrage(lauf, [&] { return server.anfragen().size() > i; }, 0ms);
+    EXPECT_EQ(ende, "Gestoppt.");
+    laengster = std::max(laengster, dauer);
+  }
+  EXPECT_LT(laengster, 1s);
+
+  std::vector<std::string> uebrig;
+  EXPECT_TRUE(binnen(5s, [&] {
+    uebrig = nachkommen(server.kind->pid());
+    for (int pid : gestartet)
+      if (gibtEs(pid)) uebrig.push_back(std::to_string(pid) + " (anywhere)");
+    return uebrig.empty();
+  })) << ::testing::PrintToString(uebrig);
+}
+
+// The stop does not wait for a slow model: the request in flight ends with it.
+TEST(LaufStopp, WaehrendEinerLangsamenLokalenAnfrageSofort) {
+  Tisch t;
+  OllamaSkript server(json::array({json{{"warte", 30}, {"text", "zu spät"}}}));
+  Anschluss a;
+  a.ollamaPort = server.port;
+  Lauf lauf(t.sim.plattform, t.katalog, "was steht hier?", false, t.app, a);
+  auto [ende, dauer] = stoppeWaehrendDerAnfrage(lauf, [&] { return !server.anfragen().empty(); });
+  EXPECT_EQ(ende, "Gestoppt.");
+  EXPECT_LT(dauer, 500ms);
 }
 
 }  // namespace

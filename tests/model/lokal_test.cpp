@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "model/denker.h"
 #include "model/gegenstellen.h"
 #include "protocol/fehler.h"
@@ -13,8 +15,6 @@ namespace {
 using namespace test;
 using namespace std::chrono_literals;
 
-constexpr const char* laeuftNicht = "Die lokale KI läuft nicht. Öffne Ollama und versuch es noch mal.";
-constexpr const char* unverstaendlich = "Die lokale KI antwortet nicht richtig.";
 
 Anschluss an(int port) {
   Anschluss a;
@@ -148,6 +148,37 @@ TEST(Lokal, ZeitueberschreitungIstEinTransportfehler) {
     EXPECT_EQ(f.text(), laeuftNicht);
   }
   EXPECT_LT(std::chrono::steady_clock::now() - anfang, 2s);
+}
+
+// The limit is a minute: a model that takes a few seconds still answers.
+TEST(Lokal, EineAntwortNachDreiSekundenKommtNochAn) {
+  OllamaSkript server(json::array({json{{"warte", 3}, {"text", "bedacht"}}}));
+  Denker d(false, an(server.port));
+  EXPECT_EQ(d.lokal("x"), "bedacht");
+}
+
+TEST(Lokal, EinStoppBeendetDieAnfrageSofortUndDanachGehtKeineMehrHinaus) {
+  OllamaSkript server(json::array({json{{"warte", 30}, {"text", "viel zu spät"}}}));
+  Denker d(false, an(server.port));
+  std::chrono::steady_clock::time_point zurueck;
+  std::string fehler;
+  std::thread arbeiter([&] {
+    try {
+      d.lokal("x");
+    } catch (const Fehler& f) {
+      fehler = f.text();
+    }
+    zurueck = std::chrono::steady_clock::now();
+  });
+  ASSERT_TRUE(binnen(5s, [&] { return !server.anfragen().empty(); }));
+  auto gestoppt = std::chrono::steady_clock::now();
+  d.stopp();
+  arbeiter.join();
+  EXPECT_LT(zurueck - gestoppt, 500ms);
+  EXPECT_FALSE(fehler.empty());
+  EXPECT_THROW(d.lokal("y"), Fehler);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(server.anfragen().size(), 1u) << "a request went out after the stop";
 }
 
 TEST(Lokal, SkriptLoestElementeAusDerListeAuf) {

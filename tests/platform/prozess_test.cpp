@@ -127,6 +127,41 @@ TEST(Kind, BeendenWecktEinenBlockiertenLeserUndErntetAuchEinStursKind) {
   EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(k->pid())));
 }
 
+// A descendant that left the child's group and session is out of reach of the group's signal; it must
+// still end with the child and be reaped, not left running or as a zombie.
+TEST(Kind, AuchWasDieGruppeVerlassenHatEndetMitDemKind) {
+  struct Fall {
+    const char* name;
+    const char* skript;  // prints the pid of the descendant to watch
+    bool beenden;        // ended by beende(), or the child ends on its own
+  };
+  const Fall faelle[] = {
+      {"beendet", "setsid sleep 300 & echo $!; exec sleep 300", true},
+      {"beendetTief", "setsid sh -c 'sleep 300 & echo $!; wait' & wait", true},
+      {"beendetStur", "trap '' TERM; setsid sh -c 'trap \"\" TERM; sleep 300 & echo $!; wait' & wait", true},
+      {"vonSelbstZuEnde", "setsid sleep 300 & echo $!; sleep 0.2", false},
+  };
+  for (const auto& f : faelle) {
+    Aufruf a;
+    a.programm = "/bin/sh";
+    a.argumente = {"-c", f.skript};
+    a.mitEingabe = false;
+    auto k = Kind::starte(a);
+    std::string zeile;
+    while (zeile.find('\n') == std::string::npos)
+      if (auto stueck = k->lies()) zeile += *stueck; else break;
+    ASSERT_FALSE(zeile.empty()) << f.name;
+    const int pid = std::stoi(zeile);
+    std::this_thread::sleep_for(50ms);
+    if (f.beenden) k->beende(300ms);
+    k->warte();
+    const auto bis = std::chrono::steady_clock::now() + 3s;
+    while (std::filesystem::exists("/proc/" + std::to_string(pid)) && std::chrono::steady_clock::now() < bis)
+      std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid))) << f.name << ": lives on or is not reaped";
+  }
+}
+
 TEST(Kind, BeendeAlleErntetJedesKind) {
   std::vector<std::shared_ptr<Kind>> kinder;
   for (const char* skript : {"sleep 30", "trap '' TERM; while :; do sleep 1; done"}) {
