@@ -1,3 +1,118 @@
-#include "kommando/kommando.h"
+// The program entry: the command line's calls, or the resident assistant with its bar.
 
-int main(int argc, char** argv) { return pelkon::kommando::starte(argc, argv); }
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+
+#include "input/katalog.h"
+#include "kommando/kommando.h"
+#include "kommando/optionen.h"
+#include "model/heim.h"
+#include "platform/qt/qt.h"
+#include "platform/rechner.h"
+#include "shell/leiste/anschluss.h"
+#include "shell/steuerung.h"
+
+namespace pelkon {
+namespace {
+
+// Started from a terminal, the assistant goes to the background and gives the terminal back; started by
+// the desktop (its menu, autostart) there is nothing to give back and it simply stays. Forked before any
+// thread exists; the terminal's side waits only for the word whether this start stays or handed over.
+class Hintergrund {
+ public:
+  Hintergrund() {
+    if (!isatty(STDIN_FILENO) && !isatty(STDOUT_FILENO)) return;
+    int rohr[2];
+    if (pipe2(rohr, O_CLOEXEC) != 0) return;
+    const pid_t kind = fork();
+    if (kind < 0) {
+      ::close(rohr[0]);
+      ::close(rohr[1]);
+      return;
+    }
+    if (kind > 0) {
+      ::close(rohr[1]);
+      char wort = 0;
+      const bool gelesen = ::read(rohr[0], &wort, 1) == 1;
+      if (gelesen && wort == 'b') std::puts("Pelkon läuft im Hintergrund. Alt+Umschalt+Leertaste öffnet die Leiste.");
+      std::fflush(stdout);
+      _exit(gelesen && wort != 'f' ? 0 : 1);
+    }
+    ::close(rohr[0]);
+    melder_ = rohr[1];
+    setsid();
+    // No read from a terminal that is no longer ours; the one log line still reaches standard error.
+    if (int leer = ::open("/dev/null", O_RDWR | O_CLOEXEC); leer >= 0) {
+      dup2(leer, STDIN_FILENO);
+      dup2(leer, STDOUT_FILENO);
+      if (leer > STDERR_FILENO) ::close(leer);
+    }
+  }
+  ~Hintergrund() { sag('f'); }
+  // 'b': stays as the assistant; 'u': handed over to the running one; 'f': failed.
+  void sag(char wort) {
+    if (melder_ < 0) return;
+    [[maybe_unused]] auto n = ::write(melder_, &wort, 1);
+    ::close(melder_);
+    melder_ = -1;
+  }
+
+ private:
+  int melder_ = -1;
+};
+
+bool mitAnzeige() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* wert = std::getenv(name); wert && *wert) return true;
+  return false;
+}
+
+int assistent(int argc, char** argv, bool zeigen) {
+  if (!mitAnzeige()) {
+    std::fputs("pelkon: Ohne grafische Sitzung gibt es keine Leiste.\n\n", stderr);
+    std::fwrite(kommando::nutzung.data(), 1, kommando::nutzung.size(), stdout);
+    return 1;
+  }
+  Hintergrund hintergrund;
+  auto rechner = neuePlattform(heim());
+  // A second start hands over to the running assistant and ends.
+  if (rechner->einzelstart().bitteOeffnen()) {
+    hintergrund.sag('u');
+    return 0;
+  }
+
+  auto fenster = neueQtFenster(argc, argv);
+  Plattform& plattform = rechner->plattform();
+  const Katalog katalog(plattform.katalogquelle);
+  Steuerung steuerung(plattform, katalog, *fenster, &rechner->kuerzel());
+  leiste::Anschluss ansicht(*fenster, steuerung);
+
+  Fenstersystem& fs = *fenster;
+  if (!rechner->einzelstart().werde([&fs, &steuerung] { fs.post([&steuerung] { steuerung.wiederGeoeffnet(); }); })) {
+    // Another start won the race meanwhile: it gets the request instead.
+    const bool ok = rechner->einzelstart().bitteOeffnen();
+    hintergrund.sag(ok ? 'u' : 'f');
+    return ok ? 0 : 1;
+  }
+  steuerung.gestartet(zeigen);
+  hintergrund.sag('b');
+  return fenster->laufe();
+}
+
+}  // namespace
+}  // namespace pelkon
+
+int main(int argc, char** argv) {
+  using namespace pelkon;
+  kommando::Optionen o;
+  const std::span<const char* const> argumente(const_cast<const char* const*>(argv) + (argc > 0 ? 1 : 0),
+                                              argc > 1 ? static_cast<size_t>(argc - 1) : 0);
+  // Without a command of its own the call starts (or reaches) the assistant.
+  if (!kommando::zerlege(argumente, o) && !o.vorschau && !o.ziel && !o.hilfe && !o.version)
+    return assistent(argc, argv, o.zeigen);
+  return kommando::starte(argc, argv);
+}

@@ -7,18 +7,21 @@ import re
 TYPEN = ("oeffnen", "adresse", "klick", "tippen", "menue", "taste", "scrollen", "zeigen", "frage", "fertig")
 
 
-def nummer(listing, rolle, name=""):
-    """The number of the first line "N rolle „name“" in the listing; 0 when there is none."""
+def nummer(listing, rolle, name="", beginn=""):
+    """The number of the first line "N rolle „name“" in the listing, or with a name that begins with
+    `beginn`; 0 when there is none."""
     muster = r"^(\d+) " + re.escape(rolle)
     if name:
         muster += " \u201e" + re.escape(name) + "\u201c"
+    elif beginn:
+        muster += " \u201e" + re.escape(beginn) + "[^\u201c]*\u201c"
     muster += r"(?= |$)"
     treffer = re.search(muster, listing, re.MULTILINE)
     return int(treffer.group(1)) if treffer else 0
 
 
 def ist_verweis(wert):
-    return isinstance(wert, dict) and "rolle" in wert and set(wert) <= {"rolle", "name"}
+    return isinstance(wert, dict) and "rolle" in wert and set(wert) <= {"rolle", "name", "beginn"}
 
 
 def aktion(eintrag, listing):
@@ -32,14 +35,14 @@ def aktion(eintrag, listing):
             wert = neu.pop(typ)
             neu = {"typ": typ, **neu}
             if ist_verweis(wert):
-                neu["id"] = nummer(listing, wert["rolle"], wert.get("name", ""))
+                neu["id"] = nummer(listing, wert["rolle"], wert.get("name", ""), wert.get("beginn", ""))
             elif isinstance(wert, int) and not isinstance(wert, bool):
                 neu["id"] = wert
             elif isinstance(wert, str):
                 neu["text"] = wert
             break
     if ist_verweis(neu.get("id")):
-        neu["id"] = nummer(listing, neu["id"]["rolle"], neu["id"].get("name", ""))
+        neu["id"] = nummer(listing, neu["id"]["rolle"], neu["id"].get("name", ""), neu["id"].get("beginn", ""))
     return neu
 
 

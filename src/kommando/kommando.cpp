@@ -25,7 +25,7 @@ int starte(int argc, char** argv, std::string_view version) {
   }
   if (optionen.vorschau) return vorschau(optionen);
   if (optionen.ziel) return einZiel(optionen);
-  // Without the bar, starting the assistant (with or without --zeigen) only explains the calls.
+  // The assistant itself is started by the program entry; a call that reaches here without a command gets the calls explained.
   std::fwrite(nutzung.data(), 1, nutzung.size(), stdout);
   return 0;
 }

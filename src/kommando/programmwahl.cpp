@@ -4,13 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
-
-#include "platform/linux/arbeitsplatz_x11.h"
-#include "platform/linux/fenster_x11.h"
-#include "platform/linux/zugang_atspi.h"
 
 namespace pelkon::kommando {
 
@@ -31,29 +26,16 @@ void dazu(std::vector<std::string>& namen, const std::string& n) {
   if (!n.empty() && std::find(namen.begin(), namen.end(), n) == namen.end()) namen.push_back(n);
 }
 
-std::string exeName(int32_t pid) {
-  std::error_code fehler;
-  auto ziel = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", fehler);
-  return fehler ? std::string() : ziel.filename().string();
-}
-
 }  // namespace
 
 std::optional<Programm> waehleProgramm(Plattform& plattform, const Katalog& katalog, std::string_view name) {
-  auto* zugang = dynamic_cast<AtspiZugang*>(&plattform.zugang);
-  if (!zugang) return std::nullopt;
-  auto anzeige = x11::verbinde();
   std::vector<Programm> laufend;
   std::vector<Eintrag> eintraege;
-  for (const auto& a : zugang->anwendungen()) {
-    if (a.pid <= 0 || a.pid == getpid()) continue;
-    Programm p = anzeige ? programmVon(anzeige.get(), a.pid, x11::fensterVon(anzeige.get(), a.pid))
-                         : Programm{a.pid, a.name, {}};
+  for (Programm p : plattform.arbeitsplatz.laufende()) {
+    if (p.pid == getpid()) continue;
     std::vector<std::string> namen;
     dazu(namen, p.name);
     for (auto& n : p.weitereNamen) dazu(namen, n);
-    dazu(namen, a.name);
-    dazu(namen, exeName(a.pid));
     // The catalogue knows the program under further names (its German one among them).
     for (const auto& e : katalog.programme())
       if (std::any_of(e.namen.begin(), e.namen.end(), [&](auto& n) { return std::find(namen.begin(), namen.end(), n) != namen.end(); }))

@@ -6,7 +6,7 @@
 
 #include "kommando/programmwahl.h"
 #include "model/heim.h"
-#include "platform/linux/linux.h"
+#include "platform/rechner.h"
 #include "protocol/regeln.h"
 #include "rules/terminal.h"
 #include "run/lauf.h"
@@ -57,21 +57,22 @@ std::string vorschauJson(const Katalog& katalog, std::string_view ziel, std::str
 }
 
 int vorschau(const Optionen& optionen) {
-  LinuxPlattform desktop(heim());
-  const Katalog katalog(desktop.plattform().katalogquelle);
+  auto rechner = neuePlattform(heim());
+  Plattform& plattform = rechner->plattform();
+  const Katalog katalog(plattform.katalogquelle);
   std::string bild = "Kein Programm aktiv.";
   // Without a name the target is the frontmost program, as for a goal; without a display there is none.
   std::optional<Programm> programm;
   if (optionen.programm) {
-    programm = waehleProgramm(desktop.plattform(), katalog, *optionen.programm);
+    programm = waehleProgramm(plattform, katalog, *optionen.programm);
     if (!programm) {
       std::fprintf(stderr, "Programm „%s“ läuft nicht.\n", fuerTerminal(*optionen.programm).c_str());
       return 2;
     }
   } else {
-    programm = desktop.plattform().arbeitsplatz.vorne();
+    programm = plattform.arbeitsplatz.vorne();
   }
-  if (programm) bild = Bild(desktop.plattform(), *programm).beschreibung(optionen.ziel.value_or(""));
+  if (programm) bild = Bild(plattform, *programm).beschreibung(optionen.ziel.value_or(""));
   const std::string json = vorschauJson(katalog, optionen.ziel.value_or(""), bild);
   std::fwrite(json.data(), 1, json.size(), stdout);
   std::fputc('\n', stdout);

@@ -5,7 +5,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -14,11 +17,11 @@
 #include "input/katalog.h"
 #include "kommando/programmwahl.h"
 #include "model/heim.h"
-#include "platform/linux/linux.h"
+#include "platform/rechner.h"
 #include "platform/prozess.h"
 #include "rules/terminal.h"
 #include "rules/text.h"
-#include "run/lauf.h"
+#include "shell/laufsteuerung.h"
 
 namespace pelkon::kommando {
 
@@ -64,10 +67,34 @@ bool zugangBereit(Zugang& zugang) {
   return false;
 }
 
-// The run a stop reaches; none while the program is still being looked for.
-std::mutex laufSchloss;
-std::shared_ptr<Lauf> jetzigerLauf;
-Ereignisse* jetzigeEreignisse = nullptr;
+// The command line's main thread: work posted by run control, run in order until the run has ended.
+class Postfach {
+ public:
+  void post(std::function<void()> a) {
+    {
+      std::lock_guard l(schloss_);
+      aufgaben_.push_back(std::move(a));
+    }
+    wecker_.notify_one();
+  }
+  void laufeBis(const bool& fertig) {
+    while (!fertig) {
+      std::function<void()> a;
+      {
+        std::unique_lock l(schloss_);
+        wecker_.wait(l, [&] { return !aufgaben_.empty(); });
+        a = std::move(aufgaben_.front());
+        aufgaben_.pop_front();
+      }
+      a();
+    }
+  }
+
+ private:
+  std::mutex schloss_;
+  std::condition_variable wecker_;
+  std::deque<std::function<void()>> aufgaben_;
+};
 
 }  // namespace
 
@@ -91,34 +118,13 @@ int einZiel(const Optionen& optionen) {
       ausgabeZu = true;
       std::fflush(stdout);
     }
-    std::shared_ptr<Lauf> lauf;
-    {
-      std::lock_guard l(laufSchloss);
-      lauf = jetzigerLauf;
-      // No key may stay down on the user's desktop when the program ends mid-combination.
-      if (jetzigeEreignisse) jetzigeEreignisse->lassLos();
-    }
-    if (lauf) lauf->stopp();
-    // No child may outlive the program, and none may be left unreaped.
-    Kind::beendeAlle(std::chrono::milliseconds(300));
+    Laufsteuerung::notausFuerAlle();
     std::_Exit(1);
   }).detach();
 
-  LinuxPlattform desktop(heim());
-  Plattform& plattform = desktop.plattform();
+  auto rechner = neuePlattform(heim());
+  Plattform& plattform = rechner->plattform();
   Katalog katalog(plattform.katalogquelle);
-  {
-    std::lock_guard l(laufSchloss);
-    jetzigeEreignisse = &plattform.ereignisse;
-  }
-  // The stop thread must not reach the desktop once it is gone.
-  struct Abmelden {
-    ~Abmelden() {
-      std::lock_guard l(laufSchloss);
-      jetzigeEreignisse = nullptr;
-      jetzigerLauf.reset();
-    }
-  } abmelden;
 
   std::optional<Programm> app;
   if (optionen.programm) {
@@ -132,19 +138,29 @@ int einZiel(const Optionen& optionen) {
   }
   if (app && !zugangBereit(plattform.zugang)) return 1;
 
-  // A terminal of another encoding may give any bytes; the model requests need UTF-8.
-  auto lauf = std::make_shared<Lauf>(plattform, katalog, text::gueltig(*optionen.ziel), mitClaude(), app);
-  lauf->setzeMelde([](const std::string& text) { zeile(text); });
-  lauf->setzeBestaetige(frageTerminal);
-  {
-    std::lock_guard l(laufSchloss);
-    jetzigerLauf = lauf;
-  }
-
-  const std::string ende = lauf->los();
-  zeile(ende, true);
+  // The terminal is the bar: progress lines on standard output, questions on the terminal.
+  Postfach hauptfaden;
+  bool fertig = false;
+  int code = 1;
+  std::unique_ptr<Laufsteuerung> laeufe;
+  laeufe = std::make_unique<Laufsteuerung>(
+      plattform, katalog, [&hauptfaden](std::function<void()> a) { hauptfaden.post(std::move(a)); },
+      Laufsteuerung::Anzeige{
+          .melde = [](const std::string& text) { zeile(text); },
+          .zeige = [](const Rechteck&, bool) {},
+          .frage = [&laeufe](const std::string& frage) { laeufe->antwort(frageTerminal(frage)); },
+          .ende =
+              [&](const std::string& text, bool antwortete) {
+                zeile(text, true);
+                code = antwortete ? 0 : 1;
+                fertig = true;
+              },
+      });
+  if (!laeufe->start(*optionen.ziel, mitClaude(), app)) return 2;
+  hauptfaden.laufeBis(fertig);
+  laeufe.reset();
   Kind::beendeAlle(std::chrono::seconds(2));
-  return lauf->antwortete() ? 0 : 1;
+  return code;
 }
 
 }  // namespace pelkon::kommando

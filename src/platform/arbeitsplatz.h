@@ -37,6 +37,8 @@ class Arbeitsplatz {
   virtual std::optional<std::string> browserFuer(const std::string& adresse) = 0;
   // The name the file browser shows for a program location.
   virtual std::string anzeigeName(const std::string& ort) = 0;
+  // The programs running now that can be operated, each with every name it is known by (display name first).
+  virtual std::vector<Programm> laufende() { return {}; }
 };
 
 }  // namespace pelkon

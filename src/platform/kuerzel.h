@@ -11,6 +11,10 @@ class Kuerzel {
  public:
   virtual ~Kuerzel() = default;
 
+  // False where the desktop lets no program grab keys for itself (a Wayland session): the user binds
+  // the combination to `pelkon --zeigen` in the desktop's own keyboard settings instead.
+  virtual bool global() { return true; }
+
   // Registers Alt+Shift+Space for the rest of the program's life: `an` on every press, `aus` on every
   // release (a held key's auto-repeat is neither). False when another program holds the combination
   // or there is no global grab on this desktop.

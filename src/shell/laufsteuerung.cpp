@@ -46,13 +46,27 @@ struct Laufsteuerung::Kern {
   }
 };
 
+namespace {
+
+// Every live run control, for an emergency stop from a thread that knows none of them.
+std::mutex alleSchloss;
+std::vector<Laufsteuerung*> alle;
+
+}  // namespace
+
 Laufsteuerung::Laufsteuerung(Plattform& plattform, const Katalog& katalog,
                              std::function<void(std::function<void()>)> post, Anzeige anzeige, Anschluss anschluss)
     : kern_(std::make_shared<Kern>(plattform, katalog, std::move(post), std::move(anzeige), std::move(anschluss))) {
   kern_->steuerung = this;
+  std::lock_guard g(alleSchloss);
+  alle.push_back(this);
 }
 
 Laufsteuerung::~Laufsteuerung() {
+  {
+    std::lock_guard g(alleSchloss);
+    std::erase(alle, this);
+  }
   stopp();
   std::vector<Kern::Arbeiter> arbeiter;
   {
@@ -172,7 +186,22 @@ bool Laufsteuerung::stopp() {
   return true;
 }
 
+void Laufsteuerung::notausFuerAlle() {
+  {
+    // Held throughout, so no run control goes away meanwhile.
+    std::lock_guard g(alleSchloss);
+    for (Laufsteuerung* l : alle) l->halte();
+  }
+  Kind::beendeAlle(std::chrono::milliseconds(300));
+}
+
 void Laufsteuerung::notaus() {
+  halte();
+  // No child may outlive the program, and none may be left unreaped.
+  Kind::beendeAlle(std::chrono::milliseconds(300));
+}
+
+void Laufsteuerung::halte() {
   std::shared_ptr<Lauf> lauf;
   {
     std::lock_guard g(kern_->schloss);
@@ -181,8 +210,6 @@ void Laufsteuerung::notaus() {
     kern_->plattform.ereignisse.lassLos();
   }
   if (lauf) lauf->stopp();
-  // No child may outlive the program, and none may be left unreaped.
-  Kind::beendeAlle(std::chrono::milliseconds(300));
 }
 
 }  // namespace pelkon

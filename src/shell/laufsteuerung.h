@@ -47,6 +47,8 @@ class Laufsteuerung {
   // Any thread, for an exit that cannot wait (Ctrl-C): stops the run, lets go of every key Pelkon
   // holds down and ends every child process.
   void notaus();
+  // The same for every run control of the process; safe from a signal-handling thread.
+  static void notausFuerAlle();
 
   // The goal as a run gets it: valid UTF-8, trimmed of white space and line breaks.
   static std::string bereinigt(const std::string& ziel);
@@ -57,6 +59,9 @@ class Laufsteuerung {
   std::optional<Programm> programm() const;
 
  private:
+  // The stop flag and the held keys, without waiting for anything.
+  void halte();
+
   struct Kern;
   std::shared_ptr<Kern> kern_;
   std::shared_ptr<std::counting_semaphore<>> warten_;

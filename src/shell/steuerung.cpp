@@ -19,6 +19,9 @@ using namespace std::chrono_literals;
 constexpr double ringAbstand = 6, ringLinie = 3, ringRadius = 14, ringBreitAb = 2200;
 constexpr int hohePrioritaet = 90;
 const std::string gestopptText = "Gestoppt.";
+const std::string waylandHinweis =
+    "Unter Wayland darf Pelkon Alt+Umschalt+Leertaste nicht selbst belegen. Lege in den Tastatureinstellungen "
+    "deiner Arbeitsumgebung ein eigenes Tastenkürzel Alt+Umschalt+Leertaste an, das „pelkon --zeigen“ ausführt.";
 
 bool innen(const Rechteck& r, Punkt p) {
   return p.x >= r.x && p.x < r.x + r.breite && p.y >= r.y && p.y < r.y + r.hoehe;
@@ -73,8 +76,12 @@ void Steuerung::gestartet(bool zeigen) {
     };
   };
   if (kuerzel_) {
-    kuerzelOk_ = kuerzel_->melde(aufHaupt(&Steuerung::kuerzelAn), aufHaupt(&Steuerung::kuerzelAus));
-    if (!kuerzelOk_) haken_.log("Tastenkürzel belegt");
+    if (!kuerzel_->global()) {
+      haken_.log(waylandHinweis);
+    } else {
+      kuerzelOk_ = kuerzel_->melde(aufHaupt(&Steuerung::kuerzelAn), aufHaupt(&Steuerung::kuerzelAus));
+      if (!kuerzelOk_) haken_.log("Tastenkürzel belegt");
+    }
     kuerzel_->escWache([this, lebt] {
       fs_.post([this, lebt] {
         if (lebt.lock() && laeuft()) stopp();

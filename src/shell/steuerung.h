@@ -77,7 +77,7 @@ class Steuerung {
   void ringAn(const Rechteck& rechteck, bool bleibt);
   void ringAus();
 
-  // Voice input's entry points (the microphone button calls mikro).
+  // Voice input's entry points.
   void hoerZu();
   void hoerAuf();
   // The microphone button: stops a recording, or starts one.

@@ -253,8 +253,8 @@ TEST_F(Bedienen, ElementAmPunktGehoertDemObenLiegendenProgramm) {
   ASSERT_TRUE(bereit(fenster.pid()));
   std::optional<std::pair<double, double>> m;
   ASSERT_TRUE(warteBis([&] { return (m = hilfe::mitte(fenster.pid(), "push button", "Löschen")).has_value(); }));
-  LinuxPlattform linux(std::getenv("HOME"));
-  Zugang& z = linux.plattform().zugang;
+  auto linux = neuePlattform(std::getenv("HOME"));
+  Zugang& z = linux->plattform().zugang;
   auto pidDort = [&] {
     int32_t pid = 0;
     Element e = z.elementBei({m->first, m->second});

@@ -314,6 +314,23 @@ TEST_F(Lesen, VorschauTraegtDieListeDesBenanntenOderVorderenProgramms) {
   }
 }
 
+// A stopped program costs the read limit from the first call on (looking it up included), and
+// what libatspi says about it stays off the terminal.
+TEST_F(Lesen, VorschauEinesAngehaltenenProgrammsBleibtKurzUndStill) {
+  auto p = fixture("formular.py");
+  kill(p->pid(), SIGSTOP);
+  auto anfang = std::chrono::steady_clock::now();
+  Gestartet pelkon({"sh", "-c", "exec \"$0\" --vorschau --programm formular 2>&1", PELKON_BAU "/pelkon"});
+  auto aus = pelkon.ausgabe(30s);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - anfang).count();
+  kill(p->pid(), SIGCONT);
+  ASSERT_TRUE(aus);
+  RecordProperty("ms", static_cast<int>(ms));
+  EXPECT_LT(ms, 4000);
+  EXPECT_EQ(aus->find("WARNING"), std::string::npos) << *aus;
+  EXPECT_EQ(aus->front(), '[') << *aus;
+}
+
 TEST_F(Lesen, VorschauEinesNichtLaufendenProgrammsEndetMitZwei) {
   auto z = starte({"zenity", "--info", "--text=da"});
   Gestartet pelkon({PELKON_BAU "/pelkon", "--vorschau", "--programm", "mousepad"});

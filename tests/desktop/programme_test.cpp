@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,6 +135,32 @@ TEST_F(Programme, UhrenZeigenDenGeklicktenReiter) {
   auto a = anfragen();
   ASSERT_EQ(a.size(), 2u);
   EXPECT_NE(a[1].dump().find("Auswahl „Stoppuhr“ = 1"), std::string::npos);
+}
+
+// gnome-clocks: typing without an element goes into the search field the listing marks as
+// focused, the chosen city lands, and the world clock's time reaches the model.
+TEST_F(Programme, UhrenNehmenEineWeltuhrAuf) {
+  Kind uhren({"gnome-clocks"});
+  ASSERT_TRUE(gestartet(uhren.pid()));
+  modell({{{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Ort hinzufügen"}}}}}}},
+          {{"aktionen", {{{"tippen", "Berlin"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Zeile"}, {"beginn", "Berlin · Deutschland"}}}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Hinzufügen"}}}}}}},
+          {{"aktionen", {{{"fertig", "Berlin ist da."}}}}}});
+  auto e = pelkon("Füge Berlin als Weltuhr hinzu", "Uhren");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Berlin ist da.");
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 5u);
+  auto nachTippen = a[2]["messages"].back()["content"].get<std::string>();
+  EXPECT_NE(nachTippen.find("„Berlin“ in „aktives Feld“ geschrieben"), std::string::npos) << nachTippen;
+  // The world clock's row carries its time of day.
+  auto ende = a[4]["messages"].back()["content"].get<std::string>();
+  // The time reads "15‎∶35": a left-to-right mark and a ratio sign between hours and minutes.
+  EXPECT_TRUE(std::regex_search(ende, std::regex("Zeile „Berlin · [^“]* · [0-9]{1,2}(\u200e)?(:|∶)[0-9]{2}"))) << ende;
+  AtspiAccessible* stadt = hilfe::element(uhren.pid(), "label", "Berlin");
+  EXPECT_NE(stadt, nullptr);
+  if (stadt) g_object_unref(stadt);
 }
 
 // KCalc (Qt 5): the display is a custom widget; its value reaches the model.

@@ -67,8 +67,10 @@ class Sammeln : public ::testing::Test {
     }
     EXPECT_EQ(mit, ohne);
     EXPECT_EQ(mit.find("FENSTER: keins lesbar") != std::string::npos, leer) << mit;
-    if (cache == Cache::gelesen) EXPECT_GT(rufe, 1) << "der Cache des Programms wurde nicht gelesen";
-    else EXPECT_LE(rufe, 1) << "ohne Cache wird Element für Element gelesen";
+    // Without a cache, the bulk read makes no more than the cache call and the look-up of the
+    // program's own connection.
+    if (cache == Cache::gelesen) EXPECT_GT(rufe, 2) << "der Cache des Programms wurde nicht gelesen";
+    else EXPECT_LE(rufe, 2) << "ohne Cache wird Element für Element gelesen";
   }
 };
 

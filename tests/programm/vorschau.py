@@ -62,8 +62,12 @@ def pelkon(wurzel, *argumente):
 def aufruf(wurzel):
     for argumente in ([], ["--help"], ["--zeigen"]):
         r = pelkon(wurzel, *argumente)
-        pruefe(r.returncode == 0, f"{argumente}: exit {r.returncode}")
+        # Without a graphical session the assistant cannot start: it says so and shows the calls.
+        pruefe(r.returncode == (0 if argumente == ["--help"] else 1), f"{argumente}: exit {r.returncode}")
         pruefe(r.stdout.decode().startswith("Aufruf: pelkon"), f"{argumente}: kein Nutzungstext")
+        if argumente != ["--help"]:
+            pruefe(r.stderr.decode() == "pelkon: Ohne grafische Sitzung gibt es keine Leiste.\n\n",
+                   f"{argumente}: stderr {r.stderr!r}")
     r = pelkon(wurzel, "--version")
     pruefe(r.returncode == 0 and r.stdout == f"pelkon {VERSION}\n".encode(), f"--version: {r.returncode} {r.stdout!r}")
     for argumente in (["--gibtsnicht"], ["--ziel"], ["--vorschau", "--vorschau"], ["frei"],

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -37,6 +38,8 @@ struct Buehne {
   SimKuerzel kuerzel;
   Katalog katalog{sim.katalog};
   std::mutex schloss;
+  std::condition_variable frei;
+  bool antworten = false;          // the model holds its answer until the test lets it go
   std::vector<std::string> ziele;  // the goals the model was asked about
   std::unique_ptr<Steuerung> s;
   SimMikrofon& mikrofon = sim.mikrofon;
@@ -46,8 +49,9 @@ struct Buehne {
     h.mitClaude = [] { return false; };
     h.vorwaermen = [] {};
     h.anschluss.skript = [this](bool, const std::string& prompt) {
-      std::lock_guard l(schloss);
+      std::unique_lock l(schloss);
       ziele.push_back(prompt);
+      frei.wait(l, [&] { return antworten; });
       return std::string(R"({"aktionen":[{"typ":"fertig","text":"Erledigt."}]})");
     };
     s = std::make_unique<Steuerung>(sim.plattform, katalog, fs, &kuerzel, h);
@@ -57,7 +61,15 @@ struct Buehne {
     o.heim = t.pfad() + "/heim";
     o.whisper = {t.pfad() + "/bin/whisper-cli"};
   }
-  ~Buehne() { s.reset(); }
+  ~Buehne() {
+    lassAntworten();
+    s.reset();
+  }
+  void lassAntworten() {
+    std::lock_guard l(schloss);
+    antworten = true;
+    frei.notify_all();
+  }
 
   Stimme& stimme() { return *s->stimme(); }
   Zustand& z() { return s->z; }
@@ -194,11 +206,18 @@ TEST(Stimme, AbschriftStartetDenLauf) {
   EXPECT_TRUE(b.s->laeuft());
   EXPECT_FALSE(fs::exists(b.ton()));
   EXPECT_EQ(b.aufrufe(), 1);
+  ASSERT_TRUE(b.fs.warteBis([&] {
+    std::lock_guard l(b.schloss);
+    return !b.ziele.empty();
+  }));
+  {
+    std::lock_guard l(b.schloss);
+    ASSERT_EQ(b.ziele.size(), 1u);
+    EXPECT_THAT(b.ziele[0], testing::HasSubstr("öffne den Rechner"));
+  }
+  b.lassAntworten();
   ASSERT_TRUE(b.fs.warteBis([&] { return b.z().phase() == Phase::fertig; }));
   EXPECT_EQ(b.z().meldung(), "Erledigt.");
-  std::lock_guard l(b.schloss);
-  ASSERT_EQ(b.ziele.size(), 1u);
-  EXPECT_THAT(b.ziele[0], testing::HasSubstr("öffne den Rechner"));
 }
 
 TEST(Stimme, AbschriftOhneErgebnis) {

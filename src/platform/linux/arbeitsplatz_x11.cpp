@@ -50,6 +50,12 @@ std::string ausDatei(const std::string& pfad) {
 
 std::string prozessName(int32_t pid) { return ausDatei("/proc/" + std::to_string(pid) + "/comm"); }
 
+std::string exeName(int32_t pid) {
+  std::error_code fehler;
+  auto ziel = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", fehler);
+  return fehler ? std::string() : ziel.filename().string();
+}
+
 std::string echterPfad(const std::string& pfad) {
   std::error_code fehler;
   auto p = fs::canonical(pfad, fehler);
@@ -294,6 +300,29 @@ std::string X11Arbeitsplatz::anzeigeName(const std::string& ort) {
   if (info)
     if (const char* n = g_app_info_get_name(G_APP_INFO(info.get()))) return n;
   return eintragsId(ort);
+}
+
+std::vector<Programm> X11Arbeitsplatz::laufende() {
+  std::vector<Programm> laufend;
+  if (!anwendungen_) return laufend;
+  const auto liste = anwendungen_();
+  std::lock_guard l(schloss_);
+  Display* d = bereit() ? d_.get() : nullptr;
+  for (const auto& [pid, atspi] : liste) {
+    if (pid <= 0) continue;
+    Programm p = d ? pelkon::programmVon(d, pid, x11::fensterVon(d, pid)) : Programm{pid, atspi, {}};
+    // What the toolkit and the executable call it count as names too.
+    for (const std::string& n : {atspi, exeName(pid)}) {
+      if (n.empty() || n == p.name || std::find(p.weitereNamen.begin(), p.weitereNamen.end(), n) != p.weitereNamen.end())
+        continue;
+      if (p.name.empty())
+        p.name = n;
+      else
+        p.weitereNamen.push_back(n);
+    }
+    if (!p.name.empty()) laufend.push_back(std::move(p));
+  }
+  return laufend;
 }
 
 std::unique_ptr<Arbeitsplatz> neuerX11Arbeitsplatz() { return std::make_unique<X11Arbeitsplatz>(); }

@@ -10,6 +10,10 @@ namespace pelkon {
 
 class X11Arbeitsplatz : public Arbeitsplatz {
  public:
+  // The programs on the accessibility bus: pid and what the toolkit calls the program.
+  using Anwendungen = std::function<std::vector<std::pair<int32_t, std::string>>()>;
+  explicit X11Arbeitsplatz(Anwendungen anwendungen = {}) : anwendungen_(std::move(anwendungen)) {}
+
   std::optional<Programm> vorne() override;
   std::optional<Programm> programmVon(int32_t pid) override;
   bool aktiviere(const Programm& programm) override;
@@ -19,6 +23,7 @@ class X11Arbeitsplatz : public Arbeitsplatz {
               std::function<void(std::optional<Programm>)> fertig) override;
   std::optional<std::string> browserFuer(const std::string& adresse) override;
   std::string anzeigeName(const std::string& ort) override;
+  std::vector<Programm> laufende() override;
 
   // How long a launch may take to show its program.
   static constexpr std::chrono::seconds startFrist{15};
@@ -26,6 +31,7 @@ class X11Arbeitsplatz : public Arbeitsplatz {
  private:
   bool bereit();
 
+  Anwendungen anwendungen_;
   std::mutex schloss_;
   x11::Verbindung d_;
   bool versucht_ = false;

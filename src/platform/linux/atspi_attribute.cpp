@@ -75,7 +75,11 @@ Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, const std::string& ax
   if (e.art == Art::zeile) return {};
   auto n = l.name();
   if (!n) return {};
-  std::string t = klarerName(*n, istGtk4(l, e.obj.get()));
+  bool gtk4 = istGtk4(l, e.obj.get());
+  // GTK 4 names a row after its first label only (a world clock "Berlin", without its time):
+  // without a name the row is named by all the texts it shows.
+  if (gtk4 && axRolleText == "AXRow") return std::string();
+  std::string t = klarerName(*n, gtk4);
   // A spreadsheet names its cells by their place ("B2"); that is no label, and their text is their value.
   if (axRolleText == "AXCell" && istZellOrt(t)) t.clear();
   // GTK 3 names a field after its label only through the labelled-by relation.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 
 #include "platform/linux/atspi_intern.h"
 #include "platform/linux/atspi_vorrat.h"
@@ -66,9 +67,85 @@ GDBusConnection* bus() {
   return verbindung.get();
 }
 
+
 int restMs(Uhr::time_point frist) {
   auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frist - Uhr::now()).count();
   return static_cast<int>(std::clamp<long>(rest, 1, grenze().count()));
+}
+
+// The program's own connection (libatspi's peer-to-peer way to it, without the bus daemon between),
+// opened once per program; none where it offers none or it cannot be reached before `frist`.
+GDBusConnection* eigene(const std::string& ziel, Uhr::time_point frist) {
+  static std::map<std::string, GRef<GDBusConnection>> offen;
+  static std::map<std::string, bool> ohne;
+  if (auto it = offen.find(ziel); it != offen.end()) {
+    if (!g_dbus_connection_is_closed(it->second.get())) return it->second.get();
+    offen.erase(it);
+  }
+  GDBusConnection* b = bus();
+  if (!b || ohne.count(ziel)) return nullptr;
+  GError* f = nullptr;
+  ++sammelRufe();
+  GWert antwort(g_dbus_connection_call_sync(b, ziel.c_str(), "/org/a11y/atspi/accessible/root",
+                                            "org.a11y.atspi.Application", "GetApplicationBusAddress", nullptr,
+                                            G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, restMs(frist),
+                                            nullptr, &f));
+  if (f) {
+    if (g_error_matches(f, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) || zeitUeberschritten(f)) markiereStumm(ziel);
+    else ohne[ziel] = true;
+    g_error_free(f);
+    return nullptr;
+  }
+  const gchar* adresse = nullptr;
+  g_variant_get(antwort.get(), "(&s)", &adresse);
+  if (!adresse || !*adresse) {
+    ohne[ziel] = true;
+    return nullptr;
+  }
+  // Asynchronously: a stopped program accepts the socket but never completes the handshake.
+  struct Ergebnis {
+    GDBusConnection* c = nullptr;
+    bool fertig = false;
+  } ergebnis;
+  GRef<GCancellable> abbruch(g_cancellable_new());
+  std::unique_ptr<GMainContext, Frei<g_main_context_unref>> kontext(g_main_context_new());
+  g_main_context_push_thread_default(kontext.get());
+  g_dbus_connection_new_for_address(
+      adresse, G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT, nullptr, abbruch.get(),
+      +[](GObject*, GAsyncResult* r, gpointer daten) {
+        auto* e = static_cast<Ergebnis*>(daten);
+        e->c = g_dbus_connection_new_for_address_finish(r, nullptr);
+        e->fertig = true;
+      },
+      &ergebnis);
+  std::unique_ptr<GSource, Frei<g_source_unref>> wecker(g_timeout_source_new(static_cast<guint>(restMs(frist))));
+  g_source_set_callback(
+      wecker.get(), +[](gpointer c) -> gboolean {
+        g_cancellable_cancel(static_cast<GCancellable*>(c));
+        return G_SOURCE_REMOVE;
+      },
+      abbruch.get(), nullptr);
+  g_source_attach(wecker.get(), kontext.get());
+  while (!ergebnis.fertig) g_main_context_iteration(kontext.get(), TRUE);
+  g_source_destroy(wecker.get());
+  g_main_context_pop_thread_default(kontext.get());
+  if (!ergebnis.c) {
+    markiereStumm(ziel);
+    return nullptr;
+  }
+  g_dbus_connection_set_exit_on_close(ergebnis.c, FALSE);
+  offen[ziel].reset(ergebnis.c);
+  return ergebnis.c;
+}
+
+// Where the calls to a program go: its own connection, else the bus with its name.
+struct Weg {
+  GDBusConnection* c = nullptr;
+  const char* ziel = nullptr;
+};
+Weg wegZu(const std::string& ziel, Uhr::time_point frist) {
+  if (GDBusConnection* c = eigene(ziel, frist)) return {c, nullptr};
+  return {bus(), ziel.c_str()};
 }
 
 // One method call of a batch; `fertig` gets the answer of a call that succeeded.
@@ -84,8 +161,10 @@ struct Ruf {
 // Makes the calls with up to kHoechstensUnterwegs in flight; stops at the deadline or at the first
 // time-out (then the program counts as not answering). Returns false when it stopped early.
 bool rufeAlle(const std::string& ziel, std::vector<Ruf>& rufe, Uhr::time_point frist) {
-  GDBusConnection* c = bus();
-  if (!c || rufe.empty()) return c != nullptr;
+  if (rufe.empty() || istStumm(ziel)) return rufe.empty();
+  Weg weg = wegZu(ziel, frist);
+  GDBusConnection* c = weg.c;
+  if (!c) return false;
   struct Lauf {
     std::vector<Ruf>* rufe;
     size_t offen = 0;
@@ -118,7 +197,7 @@ bool rufeAlle(const std::string& ziel, std::vector<Ruf>& rufe, Uhr::time_point f
       auto& r = rufe[naechster];
       marken[naechster] = {&lauf, naechster};
       ++sammelRufe();
-      g_dbus_connection_call(c, ziel.c_str(), r.pfad.c_str(), r.schnittstelle, r.methode, r.parameter, r.typ,
+      g_dbus_connection_call(c, weg.ziel, r.pfad.c_str(), r.schnittstelle, r.methode, r.parameter, r.typ,
                              G_DBUS_CALL_FLAGS_NO_AUTO_START, restMs(frist), abbruch.get(), zurueck,
                              &marken[naechster]);
       r.parameter = nullptr;
@@ -282,6 +361,26 @@ void faktenLesen(Vorrat& v, const std::vector<std::string>& pfade, Uhr::time_poi
     if (n.antworten == 5) v.knoten.emplace(p, std::move(n.k));
 }
 
+// How many children the containers that manage their descendants hold (the cache does not say).
+void zahlenLesen(Vorrat& v, const std::vector<std::string>& pfade, Uhr::time_point frist) {
+  std::vector<Ruf> rufe;
+  for (auto& p : pfade) {
+    auto it = v.knoten.find(p);
+    if (it == v.knoten.end() || it->second.kinder || !it->second.hatZustand(ATSPI_STATE_MANAGES_DESCENDANTS)) continue;
+    Knoten& k = it->second;
+    k.kinderZahl = -1;
+    rufe.push_back({p, "org.freedesktop.DBus.Properties", "Get",
+                    g_variant_new("(ss)", "org.a11y.atspi.Accessible", "ChildCount"), G_VARIANT_TYPE("(v)"),
+                    [&k](GVariant* a) {
+                      GVariant* innen = nullptr;
+                      g_variant_get(a, "(v)", &innen);
+                      GWert halter(innen);
+                      if (innen && g_variant_is_of_type(innen, G_VARIANT_TYPE_INT32)) k.kinderZahl = g_variant_get_int32(innen);
+                    }});
+  }
+  rufeAlle(v.bus, rufe, frist);
+}
+
 // The window's tree in the walk's reach, level by level with each level's calls in flight: each
 // element's extents and, unless it was scrolled away, its children in the program's own order.
 void gerueste(Vorrat& v, const std::string& wurzel, Uhr::time_point frist) {
@@ -291,6 +390,7 @@ void gerueste(Vorrat& v, const std::string& wurzel, Uhr::time_point frist) {
   for (int tiefe = 0; !ebene.empty() && geprueft < kHoechstensGeprueft; ++tiefe) {
     if (istStumm(v.bus) || Uhr::now() >= frist) return;
     faktenLesen(v, ebene, frist);
+    zahlenLesen(v, ebene, frist);
     std::vector<Ruf> rufe;
     std::vector<std::string> da;
     for (auto& p : ebene) {
@@ -306,7 +406,10 @@ void gerueste(Vorrat& v, const std::string& wurzel, Uhr::time_point frist) {
                           g_variant_get(a, "((iiii))", &r.x, &r.y, &r.width, &r.height);
                           k.rahmen = r;
                         }});
-      if (tiefe <= kTiefsteEbeneMitKindern && !k.kinder && !k.hatZustand(ATSPI_STATE_MANAGES_DESCENDANTS))
+      // Containers that manage their descendants may hold millions: only small ones are asked.
+      bool klein = !k.hatZustand(ATSPI_STATE_MANAGES_DESCENDANTS) ||
+                   (k.kinderZahl > 0 && static_cast<size_t>(k.kinderZahl) <= kKinderJeElement);
+      if (tiefe <= kTiefsteEbeneMitKindern && !k.kinder && klein)
         rufe.push_back({p, "org.a11y.atspi.Accessible", "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
                         [&k, &v](GVariant* a) {
                           std::vector<std::string> kinder;
@@ -323,7 +426,7 @@ void gerueste(Vorrat& v, const std::string& wurzel, Uhr::time_point frist) {
                           if (!fremd) k.kinder = std::move(kinder);
                         }});
     }
-    rufeAlle(v.bus, rufe, frist);
+      rufeAlle(v.bus, rufe, frist);
     geprueft += da.size();
     std::vector<std::string> naechste;
     for (auto& p : da) {
@@ -423,12 +526,12 @@ std::unique_ptr<Aufnahme> AtspiZugang::beginneAufnahme(const Element& anwendung)
   if (!sammeln_ || !e || !e->obj || e->art != Art::echt) return nullptr;
   std::string ziel = busVon(e->obj.get());
   if (ziel.empty() || istStumm(ziel)) return nullptr;
-  GDBusConnection* c = bus();
-  if (!c) return nullptr;
+  auto anfang = Uhr::now();
+  Weg weg = wegZu(ziel, anfang + grenze());
+  if (!weg.c) return nullptr;
   GError* f = nullptr;
   ++sammelRufe();
-  auto anfang = Uhr::now();
-  GWert antwort(g_dbus_connection_call_sync(c, ziel.c_str(), "/org/a11y/atspi/cache", "org.a11y.atspi.Cache",
+  GWert antwort(g_dbus_connection_call_sync(weg.c, weg.ziel, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache",
                                             "GetItems", nullptr, G_VARIANT_TYPE("(a((so)(so)(so)iiassusau))"),
                                             G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<int>(grenze().count()),
                                             nullptr, &f));

@@ -5,6 +5,8 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <mutex>
 #include <vector>
 
@@ -49,8 +51,15 @@ KuerzelX11::~KuerzelX11() {
   }
 }
 
+bool KuerzelX11::global() {
+  // Under Wayland the X server sees only its own clients' keys: a grab would fire for almost nothing.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* art = std::getenv("XDG_SESSION_TYPE");
+  return !(wayland && *wayland && art && std::string_view(art) == "wayland");
+}
+
 bool KuerzelX11::melde(std::function<void()> an, std::function<void()> aus) {
-  if (faden_.joinable()) return false;
+  if (faden_.joinable() || !global()) return false;
   d_ = x11::verbinde();
   if (!d_) return false;
   Display* d = d_.get();

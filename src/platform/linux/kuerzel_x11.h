@@ -20,6 +20,7 @@ class KuerzelX11 : public Kuerzel {
   explicit KuerzelX11(EscMarke& marke) : marke_(marke) {}
   ~KuerzelX11() override;
 
+  bool global() override;
   // `an` and `aus` run on the grab's own thread.
   bool melde(std::function<void()> an, std::function<void()> aus) override;
   bool escWache(std::function<void()> fremd) override;

@@ -41,6 +41,14 @@ std::optional<Programm> SimDesktop::programmVon(int32_t pid) {
   return p->programm();
 }
 
+std::vector<Programm> SimDesktop::laufende() {
+  Sperre l(schloss_);
+  std::vector<Programm> r;
+  for (const auto& p : programme_)
+    if (p->laeuft_) r.push_back(p->programm());
+  return r;
+}
+
 bool SimDesktop::aktiviere(const Programm& programm) {
   Sperre l(schloss_);
   auto* p = programmMitPid(programm.pid);

@@ -147,6 +147,7 @@ class SimDesktop : public Zugang, public Ereignisse, public Arbeitsplatz {
               std::function<void(std::optional<Programm>)> fertig) override;
   std::optional<std::string> browserFuer(const std::string& adresse) override;
   std::string anzeigeName(const std::string& ort) override;
+  std::vector<Programm> laufende() override;
 
   VirtuelleUhr& uhr() { return uhr_; }
 

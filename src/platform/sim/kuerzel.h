@@ -23,11 +23,15 @@ class SimKuerzel : public Kuerzel {
   void esc() {
     if (fremd_ && wacheAn_) fremd_();
   }
+  // A desktop without global grabs.
+  bool ohneGriff = false;
+  bool global() override { return !ohneGriff; }
+
   bool gemeldet() const { return static_cast<bool>(an_); }
   bool wacheLaeuft() const { return wacheAn_; }
 
   bool melde(std::function<void()> an, std::function<void()> aus) override {
-    if (belegt) return false;
+    if (belegt || ohneGriff) return false;
     an_ = std::move(an);
     aus_ = std::move(aus);
     return true;

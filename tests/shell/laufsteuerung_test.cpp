@@ -1,0 +1,207 @@
+// Run control behind the bar: a run's messages, question, stop and end reach the bar state only while
+// the run is the current one, on the main thread.
+#include "shell/laufsteuerung.h"
+
+#include "tisch.h"
+
+namespace pelkon::testschale {
+namespace {
+
+TEST(Laufsteuerung, EinLeeresZielStartetNichtsUndEinLaufenderLaufKeinenZweiten) {
+  Tisch t;
+  t.s->oeffne();
+  for (const std::string leer : {"", "   ", " \n\t\u00a0"}) {
+    t.s->z.text = leer;
+    t.s->start();
+    EXPECT_FALSE(t.s->laeuft());
+    EXPECT_EQ(t.s->z.phase, Phase::eingabe);
+  }
+  t.starte("  drück ok \n");
+  EXPECT_EQ(t.s->z.phase, Phase::arbeitet);
+  EXPECT_EQ(t.s->z.meldung, "Schaut hin …");
+  // The goal stays in the field; the keyboard went back to the target program.
+  EXPECT_EQ(t.s->z.text, "  drück ok \n");
+  EXPECT_FALSE(t.panel().key);
+  EXPECT_EQ(t.u.desktop.aktivierungen().back(), 4711);
+  t.s->z.text = "noch eins";
+  t.s->start();
+  t.modell.gib(0, fertig("Erledigt."));
+  ASSERT_TRUE(t.warteBis([&] { return !t.s->laeuft(); }));
+  EXPECT_EQ(t.modell.anfragen(), 1);
+  EXPECT_EQ(t.s->z.phase, Phase::fertig);
+  EXPECT_EQ(t.s->z.meldung, "Erledigt.");
+}
+
+TEST(Laufsteuerung, OhneBedienungshilfenZeigtDieLeisteDieRechtezeile) {
+  Tisch t;
+  t.s->oeffne();
+  t.u.desktop.vertrauen(false);
+  t.s->z.text = "drück ok";
+  t.s->start();
+  EXPECT_TRUE(t.s->z.rechtFehlt());
+  EXPECT_FALSE(t.s->laeuft());
+  EXPECT_EQ(t.s->z.phase, Phase::eingabe);
+  EXPECT_EQ(t.modell.anfragen(), 0);
+}
+
+TEST(Laufsteuerung, FortschrittEndeUndAnsage) {
+  Tisch t;
+  t.starte("drück ok");
+  t.modell.gib(0, klickOk);
+  ASSERT_TRUE(t.modell.warteAufAnfrage(2));
+  ASSERT_TRUE(t.warteBis([&] { return t.s->z.meldung == "Überlegt …"; }));
+  t.modell.gib(1, fertig("Gedrückt."));
+  ASSERT_TRUE(t.warteBis([&] { return t.s->z.phase == Phase::fertig; }));
+  EXPECT_EQ(t.s->z.meldung, "Gedrückt.");
+  EXPECT_EQ(t.u.ok->gedrueckt(), 1);
+  EXPECT_EQ(t.fs.ansagen(), (std::vector<std::pair<std::string, int>>{{"Gedrückt.", 90}}));
+  // The ring flashed before the click is a passing one.
+  ASSERT_FALSE(t.fs.ringe().empty());
+  t.fs.vergehen(900ms);
+  EXPECT_TRUE(t.fs.sichtbareRinge().empty());
+}
+
+TEST(Laufsteuerung, EineFrageBeiGeschlossenerLeisteHoltSieZurueck) {
+  for (const bool ja : {true, false}) {
+    SCOPED_TRACE(ja ? "ja" : "nein");
+    Tisch t;
+    t.starte();
+    t.s->zu();
+    ASSERT_FALSE(t.offen());
+    const int keyVorher = t.panel().keyGemacht;
+    t.modell.gib(0, klickSenden);
+    ASSERT_TRUE(t.warteBis([&] { return t.s->z.phase == Phase::fragt; }));
+    EXPECT_EQ(t.s->z.meldung, "„Senden“ in Notizen auslösen?");
+    EXPECT_TRUE(t.offen());
+    EXPECT_TRUE(t.panel().key);
+    EXPECT_EQ(t.panel().keyGemacht, keyVorher + 1);
+
+    const size_t aktiviert = t.u.desktop.aktivierungen().size();
+    t.s->antwort(ja);
+    EXPECT_EQ(t.s->z.phase, Phase::arbeitet);
+    EXPECT_EQ(t.s->z.meldung, ja ? "Macht weiter …" : "Abgelehnt");
+    // The program gets the keyboard back before the run goes on.
+    EXPECT_EQ(t.u.desktop.aktivierungen().size(), aktiviert + 1);
+    EXPECT_FALSE(t.panel().key);
+    if (ja) {
+      ASSERT_TRUE(t.modell.warteAufAnfrage(2));
+      t.modell.gib(1, fertig("Gesendet."));
+    }
+    ASSERT_TRUE(t.warteBis([&] { return t.s->z.phase == Phase::fertig; }));
+    EXPECT_EQ(t.s->z.meldung, ja ? "Gesendet." : "Nicht gemacht, du hast abgelehnt.");
+    EXPECT_EQ(t.u.senden->gedrueckt(), ja ? 1 : 0);
+    // A second answer has nothing to answer.
+    t.s->antwort(true);
+    EXPECT_EQ(t.s->z.phase, Phase::fertig);
+  }
+}
+
+TEST(Laufsteuerung, EinStoppWaehrendDerFrageAntwortetNein) {
+  Tisch t;
+  t.starte();
+  t.modell.gib(0, klickSenden);
+  ASSERT_TRUE(t.warteBis([&] { return t.s->z.phase == Phase::fragt; }));
+  t.fs.vergehen(100ms);
+  t.s->stopp();
+  EXPECT_FALSE(t.s->laeuft());
+  EXPECT_EQ(t.s->z.phase, Phase::fertig);
+  EXPECT_EQ(t.s->z.meldung, "Gestoppt.");
+  // The released run ends (its client with it) and its own final text is not shown.
+  ASSERT_TRUE(t.warteBis([&] { return t.modell.schluesse() >= 2; }));
+  t.fs.abarbeiten();
+  EXPECT_EQ(t.s->z.meldung, "Gestoppt.");
+  EXPECT_EQ(t.u.senden->gedrueckt(), 0);
+  EXPECT_TRUE(t.fs.ansagen().empty());
+  // Esc and the answer buttons have nothing left to answer.
+  t.s->antwort(true);
+  EXPECT_EQ(t.s->z.meldung, "Gestoppt.");
+}
+
+TEST(Laufsteuerung, DasEndeEinesAltenLaufsErreichtDenNeuenNicht) {
+  Tisch t;
+  // The old run hangs in its request even after the stop, and comes back only when the new one runs.
+  t.modell.stoppLoest = false;
+  t.starte("drück ok");
+  t.s->stopp();
+  t.s->oeffne();
+  t.starte("drück ok", 1);
+  EXPECT_EQ(t.s->z.meldung, "Schaut hin …");
+  t.modell.gib(0, fertig("Vom alten Lauf."));
+  ASSERT_TRUE(t.warteBis([&] { return t.modell.schluesse() >= 2; }));
+  t.fs.abarbeiten();
+  EXPECT_TRUE(t.s->laeuft());
+  EXPECT_EQ(t.s->z.phase, Phase::arbeitet);
+  EXPECT_EQ(t.s->z.meldung, "Schaut hin …");
+  EXPECT_TRUE(t.fs.ansagen().empty());
+  // The new run still ends as it should.
+  t.modell.gib(1, fertig("Vom neuen Lauf."));
+  ASSERT_TRUE(t.warteBis([&] { return t.s->z.phase == Phase::fertig; }));
+  EXPECT_EQ(t.s->z.meldung, "Vom neuen Lauf.");
+}
+
+TEST(Laufsteuerung, StoppEntferntDenRingUndSchliesstSpaeter) {
+  Tisch t;
+  t.starte();
+  t.s->ringAn({100, 100, 50, 20}, true);
+  t.s->stopp();
+  EXPECT_TRUE(t.fs.sichtbareRinge().empty());
+  t.fs.vergehen(3999ms);
+  EXPECT_TRUE(t.offen());
+  t.fs.vergehen(1ms);
+  EXPECT_FALSE(t.offen());
+}
+
+TEST(Laufsteuerung, DieLeisteSchliesstNachKurzenMeldungen) {
+  struct Fall {
+    const char* was;
+    std::string text;
+    std::optional<Punkt> zeiger;
+    bool aendern;  // the message changes before the time is up
+    bool zu;
+  };
+  const std::string vier44(44, 'x');
+  // 44 user-perceived characters, each two bytes or more.
+  std::string umlaute;
+  for (int i = 0; i < 44; ++i) umlaute += "ä";
+  const Fall faelle[] = {
+      {"kurz", "Fertig.", Punkt{5, 5}, false, true},
+      {"genau 44 Zeichen", vier44, Punkt{5, 5}, false, true},
+      {"44 Umlaute", umlaute, Punkt{5, 5}, false, true},
+      {"45 Zeichen bleiben", vier44 + "x", Punkt{5, 5}, false, false},
+      {"Zeiger über der Leiste", "Fertig.", Punkt{720, 800}, false, false},
+      {"Zeiger unlesbar", "Fertig.", std::nullopt, false, true},
+      {"Meldung geändert", "Fertig.", Punkt{5, 5}, true, false},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.was);
+    Tisch t;
+    t.s->oeffne();
+    t.s->z.phase = Phase::fertig;
+    t.s->z.meldung = f.text;
+    t.fs.setzeZeiger(f.zeiger);
+    t.s->vergeht(f.text);
+    t.fs.vergehen(3999ms);
+    EXPECT_TRUE(t.offen());
+    if (f.aendern) t.s->z.meldung = "Etwas anderes.";
+    t.fs.vergehen(1ms);
+    EXPECT_EQ(t.offen(), !f.zu);
+  }
+}
+
+TEST(Laufsteuerung, EinNeuesOeffnenVerwirftDasSchliessen) {
+  Tisch t;
+  t.s->oeffne();
+  t.s->z.phase = Phase::fertig;
+  t.s->z.meldung = "Fertig.";
+  t.s->vergeht("Fertig.");
+  t.fs.vergehen(2s);
+  t.s->oeffne();
+  t.s->z.phase = Phase::fertig;
+  t.s->z.meldung = "Fertig.";
+  t.fs.vergehen(2s);
+  // The check of the earlier opening is gone, so the bar stays.
+  EXPECT_TRUE(t.offen());
+}
+
+}  // namespace
+}  // namespace pelkon::testschale
