@@ -23,7 +23,8 @@ fi
 prozesse="${PELKON_FUZZ_PROZESSE:-1}"
 laenge=()
 [ -n "${PELKON_FUZZ_LAENGE:-}" ] && laenge=(-max_len="$PELKON_FUZZ_LAENGE")
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# A small quarantine keeps each process near its working set; the machine is shared.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=32"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p build/fuzz/funde
 rc=0

@@ -6,13 +6,6 @@ target_link_libraries(test_bedienen PRIVATE pelkon_linux GTest::gtest GTest::gte
 target_include_directories(test_bedienen PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(test_bedienen PRIVATE PELKON_QUELLE="${PROJECT_SOURCE_DIR}")
 
-add_executable(test_bedienen_ziele ${CMAKE_CURRENT_LIST_DIR}/bedienen_ziele_test.cpp)
-target_link_libraries(test_bedienen_ziele PRIVATE pelkon_linux nlohmann_json::nlohmann_json GTest::gtest
-                      GTest::gtest_main)
-target_include_directories(test_bedienen_ziele PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_compile_definitions(test_bedienen_ziele PRIVATE PELKON_QUELLE="${PROJECT_SOURCE_DIR}"
-                           PELKON_PROGRAMM="$<TARGET_FILE:pelkon>" PELKON_PYTHON="${Python3_EXECUTABLE}")
-add_dependencies(test_bedienen_ziele pelkon)
 
 # One desktop per test, so each starts from a clean keyboard, layout and window stack; desktops run side by side.
 # bedienen_tests(ZIEL SUITE SPERRE [VORSATZ...]): one CTest test per TEST_F of the suite in ZIEL's source,
@@ -32,6 +25,18 @@ function(bedienen_tests ziel suite sperre)
   endforeach()
 endfunction()
 
+# ziel_tests(ZIEL QUELLE SUITE): a test program of whole goals (the real pelkon against the scripted
+# model) and one CTest test per TEST_F of SUITE in it.
+function(ziel_tests ziel quelle suite)
+  add_executable(${ziel} ${quelle})
+  target_link_libraries(${ziel} PRIVATE pelkon_linux nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
+  target_include_directories(${ziel} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${ziel} PRIVATE PELKON_QUELLE="${PROJECT_SOURCE_DIR}"
+                             PELKON_PROGRAMM="$<TARGET_FILE:pelkon>" PELKON_PYTHON="${Python3_EXECUTABLE}")
+  add_dependencies(${ziel} pelkon)
+  bedienen_tests(${ziel} ${suite} -)
+endfunction()
+
 bedienen_tests(test_bedienen Bedienen -)
 # Their model server's fixed port is private to each desktop (or locked by it, where desktops share the loopback).
-bedienen_tests(test_bedienen_ziele Ziele -)
+ziel_tests(test_bedienen_ziele ${CMAKE_CURRENT_LIST_DIR}/bedienen_ziele_test.cpp Ziele)
