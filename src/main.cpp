@@ -1,11 +1,14 @@
 // The program entry: the command line's calls, or the resident assistant with its bar.
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <thread>
 
 #include "input/katalog.h"
 #include "kommando/kommando.h"
@@ -78,6 +81,19 @@ int assistent(int argc, char** argv, bool zeigen) {
     return 1;
   }
   Hintergrund hintergrund;
+  // The session's end (or a kill) stops a run, lets go of held keys and ends every child before the
+  // program goes; blocked before any thread exists, so only this one receives it.
+  sigset_t ende;
+  sigemptyset(&ende);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ende, s);
+  pthread_sigmask(SIG_BLOCK, &ende, nullptr);
+  std::thread([ende] {
+    int nummer = 0;
+    sigwait(&ende, &nummer);
+    Laufsteuerung::notausFuerAlle();
+    std::_Exit(0);
+  }).detach();
+
   auto rechner = neuePlattform(heim());
   // A second start hands over to the running assistant and ends.
   if (rechner->einzelstart().bitteOeffnen()) {

@@ -157,7 +157,17 @@ int einZiel(const Optionen& optionen) {
               },
       });
   if (!laeufe->start(*optionen.ziel, mitClaude(), app)) return 2;
+  // Esc typed by the user in any program stops the run, as it does behind the bar; Pelkon's own Esc does not.
+  rechner->kuerzel().escWache([&] {
+    hauptfaden.post([&] {
+      if (!laeufe->stopp()) return;
+      zeile("Gestoppt.", true);
+      code = 1;
+      fertig = true;
+    });
+  });
   hauptfaden.laufeBis(fertig);
+  rechner->kuerzel().escWacheAus();
   laeufe.reset();
   Kind::beendeAlle(std::chrono::seconds(2));
   return code;
