@@ -176,7 +176,7 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
       else if (auto* zahl = std::get_if<Zahl>(&w[wertF]))
         wert = zahlText(zahl->wert);
       else if (auto* b = std::get_if<bool>(&w[wertF]))
-        wert = *b ? "1" : "0";
+        wert = *b ? '1' : '0';
 
       if (name.empty() && (rolle == "AXRow" || rolle == "AXCell" || rolle == "AXButton" || rolle == "AXLink"))
         name = text(p, jetzt.el, 0);

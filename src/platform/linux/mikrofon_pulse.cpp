@@ -31,17 +31,17 @@ constexpr double stille = -160.0;
 constexpr int stueckMs = 20;
 
 Strom verbinde(const Aufnahmeformat& format) {
-  pa_sample_spec spec{};
-  spec.format = PA_SAMPLE_S16LE;
-  spec.rate = static_cast<uint32_t>(format.abtastrate);
-  spec.channels = static_cast<uint8_t>(format.kanaele);
+  pa_sample_spec muster{};
+  muster.format = PA_SAMPLE_S16LE;
+  muster.rate = static_cast<uint32_t>(format.abtastrate);
+  muster.channels = static_cast<uint8_t>(format.kanaele);
   // Without a fragment size the server hands over audio in pieces of about two seconds.
   pa_buffer_attr puffer{};
   puffer.maxlength = static_cast<uint32_t>(-1);
   puffer.tlength = puffer.prebuf = puffer.minreq = static_cast<uint32_t>(-1);
-  puffer.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(stueckMs * 1000, &spec));
+  puffer.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(stueckMs * 1000, &muster));
   int fehler = 0;
-  return Strom(pa_simple_new(nullptr, "Pelkon", PA_STREAM_RECORD, nullptr, "Sprachaufnahme", &spec, nullptr,
+  return Strom(pa_simple_new(nullptr, "Pelkon", PA_STREAM_RECORD, nullptr, "Sprachaufnahme", &muster, nullptr,
                              &puffer, &fehler));
 }
 
