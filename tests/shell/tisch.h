@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -31,7 +32,7 @@ inline const std::string klickSenden = antwort(R"({"typ":"klick","id":2})");
 class Modell {
  public:
   // Whether a stop releases a waiting request (as a real client's end does).
-  bool stoppLoest = true;
+  std::atomic<bool> stoppLoest = true;
 
   std::string frage() {
     std::unique_lock l(m_);
