@@ -60,9 +60,9 @@ std::string einzeilig(std::string_view text) {
 
 std::string kuerze(std::string_view text, int n) {
   const std::string ergebnis = einzeilig(text);
-  const std::vector<std::string> zeichen = text::zeichen(ergebnis);
   const size_t grenze = n < 0 ? 0 : static_cast<size_t>(n);
-  if (zeichen.size() <= grenze) return ergebnis;
+  if (text::laenge(ergebnis) <= grenze) return ergebnis;
+  const std::vector<std::string> zeichen = text::zeichen(ergebnis);
   std::string kurz;
   for (size_t i = 0; i < grenze; ++i) kurz += zeichen[i];
   return kurz + "…";
