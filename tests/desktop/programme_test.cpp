@@ -3,11 +3,13 @@
 
 #include <atspi/atspi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +37,11 @@ class Programme : public hilfe::ZielTest {
              return f != nullptr;
            });
   }
+  void imBrowser(std::unique_ptr<Kind>& seite, std::unique_ptr<Kind>& browser, std::vector<std::string> argv,
+                 const std::string& pfad, const std::string& titelText, const std::string& rolle,
+                 const std::string& name);
   void zahlImBrowser(const std::string& name, std::vector<std::string> argv);
+  void lieferungImBrowser(const std::string& name, std::vector<std::string> argv);
   // The title of the window in front.
   std::string vorne() {
     auto w = x11::aktivesFenster(d_.get());
@@ -299,7 +305,7 @@ void dokumente() {
   ASSERT_EQ(std::system((std::string(PELKON_PYTHON) + " " + PELKON_QUELLE + "/tools/fixtures/dokumente.py " + ordner()).c_str()), 0);
 }
 
-// evince: the text of the page on screen reaches the model.
+// evince: the text of the page on screen and the tool bar's values reach the model.
 TEST_F(Programme, EvinceSeitentextErreichtDasModell) {
   ASSERT_NO_FATAL_FAILURE(dokumente());
   Kind betrachter({"evince", ordner() + "/rechnung.pdf"});
@@ -314,7 +320,11 @@ TEST_F(Programme, EvinceSeitentextErreichtDasModell) {
   EXPECT_EQ(e.zeilen.back(), "129,90 EUR.");
   auto a = anfragen();
   ASSERT_EQ(a.size(), 1u);
-  EXPECT_NE(a[0].dump().find("Text = Rechnung Nr. 4711 Betrag: 129,90 EUR"), std::string::npos) << a[0].dump();
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  // The page's text, and the tool bar's fields by the names of their boxes, the page count beside them.
+  for (auto zeile : {"Text = Rechnung Nr. 4711 Betrag: 129,90 EUR", "Feld „Seite auswählen“ = 1\n", " Text = von 1\n",
+                     "Feld „Vergrößerungsstufe festlegen“ = "})
+    EXPECT_NE(liste.find(zeile), std::string::npos) << zeile << "\n" << liste;
 }
 
 // LibreOffice Calc: the sheet's millions of cells are read only where they show, as rows.
@@ -357,26 +367,35 @@ TEST_F(Programme, CalcNimmtDenImportDialogEinerCsvDateiAn) {
   EXPECT_TRUE(warteBis([&] { return zelleIn(*soffice, 2, 0) == "Milch"; }, 30s)) << zelleIn(*soffice, 2, 0).value_or("(kein Blatt)");
 }
 
-// A number input in a web page is a field one types into; `start` is the browser with its
-// options, the profile directory appended to its last piece.
-void Programme::zahlImBrowser(const std::string& name, std::vector<std::string> argv) {
-  Kind seite({std::string(PELKON_QUELLE) + "/tools/fixtures/formularseite.py"});
-  ASSERT_TRUE(warteBis([&] { return seite.bisher().find('\n') != std::string::npos; }));
-  std::string port = seite.bisher().substr(0, seite.bisher().find('\n'));
-  seite.verwirf();
+// A page of the loopback form server in a browser: `argv` is the browser with its options, the
+// profile directory appended to its last piece. Returns once the page's element (AT-SPI role and
+// name) has its place; the server's output holds the form's submissions.
+void Programme::imBrowser(std::unique_ptr<Kind>& seite, std::unique_ptr<Kind>& browser, std::vector<std::string> argv,
+                          const std::string& pfad, const std::string& titelText, const std::string& rolle,
+                          const std::string& name) {
+  seite = std::make_unique<Kind>(std::vector<std::string>{std::string(PELKON_QUELLE) + "/tools/fixtures/formularseite.py"});
+  ASSERT_TRUE(warteBis([&] { return seite->bisher().find('\n') != std::string::npos; }));
+  std::string port = seite->bisher().substr(0, seite->bisher().find('\n'));
+  seite->verwirf();
   auto profil = ordner() + "/profil";
   std::filesystem::create_directories(profil);
   std::ofstream(profil + "/user.js") << "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
                                      << "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
                                      << "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n";
   argv.back() += profil;
-  argv.push_back("http://127.0.0.1:" + port + "/bestellung");
-  Kind browser(argv);
-  ASSERT_TRUE(bereit(browser.pid()));
-  ASSERT_TRUE(warteBis([&] { return titel(browser.pid()).find("Bestellung") != std::string::npos; }, 30s))
-      << titel(browser.pid());
-  // Browsers fill their accessibility tree after the page shows: wait for the field's place.
-  ASSERT_TRUE(warteBis([&] { return hilfe::mitte(browser.pid(), "spin button", "Anzahl").has_value(); }, 20s));
+  argv.push_back("http://127.0.0.1:" + port + pfad);
+  browser = std::make_unique<Kind>(argv);
+  ASSERT_TRUE(bereit(browser->pid()));
+  ASSERT_TRUE(warteBis([&] { return titel(browser->pid()).find(titelText) != std::string::npos; }, 30s))
+      << titel(browser->pid());
+  // Browsers fill their accessibility tree after the page shows.
+  ASSERT_TRUE(warteBis([&] { return hilfe::mitte(browser->pid(), rolle, name).has_value(); }, 20s));
+}
+
+// A number input in a web page is a field one types into.
+void Programme::zahlImBrowser(const std::string& name, std::vector<std::string> argv) {
+  std::unique_ptr<Kind> seite, browser;
+  ASSERT_NO_FATAL_FAILURE(imBrowser(seite, browser, argv, "/bestellung", "Bestellung", "spin button", "Anzahl"));
   modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Anzahl"}}}, {"text", "3"}}}}},
           {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Weiter"}}}}}}},
           {{"aktionen", {{{"fertig", "Bestellt."}}}}}});
@@ -385,17 +404,63 @@ void Programme::zahlImBrowser(const std::string& name, std::vector<std::string> 
   EXPECT_EQ(e.zeilen.back(), "Bestellt.");
   // The field held 1; the typed digit follows it.
   auto a = anfragen();
-  EXPECT_TRUE(warteBis([&] { return seite.bisher() == "anzahl=13\n"; }, 10s))
-      << seite.bisher() << (a.empty() ? "" : a.back()["messages"].back()["content"].get<std::string>());
+  EXPECT_TRUE(warteBis([&] { return seite->bisher() == "anzahl=13\n"; }, 10s))
+      << seite->bisher() << (a.empty() ? "" : a.back()["messages"].back()["content"].get<std::string>());
 }
+
+// An everyday form: every value on screen is listed once, with the choice's selected option, and
+// nothing that does not show (the closed choice's options, a tab in the background, the words
+// inside links again). Text typed into its note lands there and goes off with the form.
+void Programme::lieferungImBrowser(const std::string& name, std::vector<std::string> argv) {
+  std::unique_ptr<Kind> seite, browser;
+  ASSERT_NO_FATAL_FAILURE(imBrowser(seite, browser, argv, "/lieferung", "Lieferadresse", "entry", "Hinweis"));
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Textfeld"}, {"name", "Hinweis"}}}, {"text", " und warten"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Weiter"}}}}}}},
+          {{"aktionen", {{{"fertig", "Abgeschickt."}}}}}});
+  auto e = pelkon("Ergänze beim Hinweis „und warten“ und schick die Adresse ab", name);
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Abgeschickt.");
+  auto a = anfragen();
+  ASSERT_FALSE(a.empty());
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  // The listed elements, without their numbers and focus marks.
+  std::vector<std::string> elemente;
+  std::istringstream zeilen(liste);
+  for (std::string z; std::getline(zeilen, z);) {
+    std::smatch m;
+    if (std::regex_match(z, m, std::regex("[0-9]+ (.*?)( \\[aktiv\\])?"))) elemente.push_back(m[1]);
+  }
+  for (auto zeile : {"Link „Startseite“", "Überschrift = Lieferadresse", "Feld „Name“ = Anna Schmidt",
+                     "Feld „Straße“ = Hauptstraße 5", "Feld „Ort“ = Berlin", "Menüknopf „Versand“ = Express",
+                     "Schalter „Als Geschenk verpacken“ = 1", "Textfeld „Hinweis“ = Bitte klingeln",
+                     "Text = Summe: 129,90 EUR", "Knopf „Weiter“", "Link „Datenschutz“"})
+    EXPECT_EQ(std::count(elemente.begin(), elemente.end(), zeile), 1) << zeile << "\n" << liste;
+  EXPECT_EQ(std::count(elemente.begin(), elemente.end(), "Text"), 0) << liste;
+  for (auto zeile : {"Menüpunkt „Standard“", "Menüpunkt „Express“", "Text = Startseite", "Text = Lieferadresse",
+                     "Link „Wikipedia“"})
+    EXPECT_EQ(std::count(elemente.begin(), elemente.end(), zeile), 0) << zeile << "\n" << liste;
+  EXPECT_TRUE(warteBis([&] { return seite->bisher().find("&hinweis=Bitte+klingeln+und+warten\n") != std::string::npos; }, 10s))
+      << seite->bisher();
+  EXPECT_NE(seite->bisher().find("name=Anna+Schmidt&"), std::string::npos) << seite->bisher();
+}
+
+const std::vector<std::string> chromium = {"chromium", "--no-sandbox", "--no-first-run",
+                                          "--force-renderer-accessibility", "--user-data-dir="};
 
 TEST_F(Programme, FirefoxZahlenfeldNimmtGetippteZahl) {
   zahlImBrowser("Firefox ESR", {"firefox-esr", "--no-remote", "--profile", ""});
 }
 
 TEST_F(Programme, ChromiumZahlenfeldNimmtGetippteZahl) {
-  zahlImBrowser("Chromium", {"chromium", "--no-sandbox", "--no-first-run", "--force-renderer-accessibility",
-                             "--user-data-dir="});
+  zahlImBrowser("Chromium", chromium);
+}
+
+TEST_F(Programme, FirefoxFormularZeigtWasDaStehtUndNimmtText) {
+  lieferungImBrowser("Firefox ESR", {"firefox-esr", "--no-remote", "--profile", ""});
+}
+
+TEST_F(Programme, ChromiumFormularZeigtWasDaStehtUndNimmtText) {
+  lieferungImBrowser("Chromium", chromium);
 }
 
 }  // namespace

@@ -60,10 +60,13 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
     case ATSPI_ROLE_RADIO_BUTTON:
       return "AXRadioButton";
     case ATSPI_ROLE_ENTRY:
+    case ATSPI_ROLE_TEXT:
+      // An entry that takes no input only shows its text (a document viewer's "von 1").
+      if (l.zustaende() && !l.hat(ATSPI_STATE_ENABLED) && !l.hat(ATSPI_STATE_SENSITIVE)) return "AXStaticText";
+      // A web page's textarea is an entry of several lines.
+      return l.hat(ATSPI_STATE_MULTI_LINE) ? "AXTextArea" : "AXTextField";
     case ATSPI_ROLE_PASSWORD_TEXT:
       return "AXTextField";
-    case ATSPI_ROLE_TEXT:
-      return l.hat(ATSPI_STATE_MULTI_LINE) ? "AXTextArea" : "AXTextField";
     case ATSPI_ROLE_DOCUMENT_TEXT:
     case ATSPI_ROLE_DOCUMENT_EMAIL:
       return "AXTextArea";
@@ -108,10 +111,14 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
       return "AXMenu";
     case ATSPI_ROLE_APPLICATION:
       return "AXApplication";
-    case ATSPI_ROLE_PAGE: {
-      // A document viewer's page carries the page's text.
+    case ATSPI_ROLE_PAGE:
+    case ATSPI_ROLE_PARAGRAPH:
+    case ATSPI_ROLE_SECTION:
+    case ATSPI_ROLE_BLOCK_QUOTE: {
+      // A document viewer's page carries the page's text, a web page's paragraph its words
+      // (Firefox keeps them in the paragraph, with no object of their own).
       GRef<AtspiText> t(atspi_accessible_get_text_iface(e.obj.get()));
-      return t ? "AXStaticText" : "page";
+      return t ? "AXStaticText" : ausGText(atspi_role_get_name(*r));
     }
     case ATSPI_ROLE_FRAME:
       // A frame with nothing inside is a Qt widget drawing a value (a calculator's display),
