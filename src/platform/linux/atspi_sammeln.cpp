@@ -464,6 +464,26 @@ void werteLesen(Vorrat& v, const std::vector<const std::string*>& pfade, Uhr::ti
                         GWert halter(innen);
                         if (innen && g_variant_is_of_type(innen, G_VARIANT_TYPE_DOUBLE)) k.wert = g_variant_get_double(innen);
                       }});
+    if (!k.beschriftet && k.name.empty() && (attributeGelesen(k.rolle) || zahlGelesen(k.rolle)))
+      rufe.push_back({*p, "org.a11y.atspi.Accessible", "GetRelationSet", nullptr, G_VARIANT_TYPE("(a(ua(so)))"),
+                      [&k, &v](GVariant* a) {
+                        std::vector<std::string> ziele;
+                        bool fremd = false;
+                        GVariantIter* it = nullptr;
+                        g_variant_get(a, "(a(ua(so)))", &it);
+                        guint32 art = 0;
+                        GVariantIter* ziel = nullptr;
+                        while (g_variant_iter_next(it, "(ua(so))", &art, &ziel)) {
+                          const gchar *bus = nullptr, *pfad = nullptr;
+                          if (g_variant_iter_next(ziel, "(&s&o)", &bus, &pfad) && art == ATSPI_RELATION_LABELLED_BY) {
+                            fremd = fremd || v.bus != bus;
+                            ziele.emplace_back(pfad);
+                          }
+                          g_variant_iter_free(ziel);
+                        }
+                        g_variant_iter_free(it);
+                        if (!fremd) k.beschriftet = std::move(ziele);
+                      }});
     if (!k.attribute && attributeGelesen(k.rolle))
       rufe.push_back({*p, "org.a11y.atspi.Accessible", "GetAttributes", nullptr, G_VARIANT_TYPE("(a{ss})"),
                       [&k](GVariant* a) {

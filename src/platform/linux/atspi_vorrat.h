@@ -33,6 +33,8 @@ struct Knoten {
   std::optional<std::string> text;
   std::optional<double> wert;
   GTabelle attribute;
+  // The first target of each labelled-by relation (paths in the same program).
+  std::optional<std::vector<std::string>> beschriftet;
 
   bool hat(const char* schnittstelle) const;
   bool hatZustand(AtspiStateType s) const;
