@@ -84,7 +84,8 @@ std::optional<AtspiRole> Lesung::rolle() {
 AtspiStateSet* Lesung::zustaende() {
   if (!zustaende_ && !aus()) {
     if (auto* k = imVorrat(o_)) {
-      zustaende_.reset(static_cast<AtspiStateSet*>(g_object_ref(k->zustaende.get())));
+      zustaende_.reset(atspi_state_set_new(nullptr));
+      zustaende_->states = k->zustaende;
       return zustaende_.get();
     }
     zustaende_.reset(atspi_accessible_get_state_set(o_));
