@@ -46,7 +46,10 @@ for z in "${ziele[@]}"; do
     "$bau/fuzz_$z" -runs="$runs" "${laenge[@]}" -print_final_stats=1 -artifact_prefix="build/fuzz/funde/$z-" \
       "$korpus" "tests/fuzz/korpus/$z" >"$protokoll" 2>&1 || rc=1
   fi
-  ausgefuehrt=$(grep -h '^stat::number_of_executed_units' "$protokoll" | awk '{s += $2} END {print s + 0}')
+  # With several jobs the log holds each job's figures twice (libFuzzer's echo and the copy above).
+  zaehlen=("$protokoll")
+  [ "$prozesse" -gt 1 ] && zaehlen=("$arbeit"/fuzz-*.log)
+  ausgefuehrt=$(grep -h '^stat::number_of_executed_units' "${zaehlen[@]}" | awk '{s += $2} END {print s + 0}')
   echo "fuzz_$z: $ausgefuehrt Ausführungen in $((SECONDS - start)) s$( [ $rc -eq 0 ] || echo ", Fund: siehe $protokoll")"
   [ $rc -eq 0 ] || { tail -n 30 "$protokoll"; exit 1; }
 done

@@ -70,13 +70,26 @@ std::string sichtbar(std::string_view s) {
   return U_FAILURE(fehler) ? std::string(s) : nach(v);
 }
 
+namespace {
+
+// Building an iterator costs more than most labels take to split: one per thread, kept.
+icu::BreakIterator* zeichenGrenzen() {
+  thread_local const std::unique_ptr<icu::BreakIterator> it = [] {
+    UErrorCode fehler = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> neu(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), fehler));
+    return U_FAILURE(fehler) ? nullptr : std::move(neu);
+  }();
+  return it.get();
+}
+
+}  // namespace
+
 std::vector<std::string> zeichen(std::string_view s) {
   std::vector<std::string> teile;
   if (s.empty()) return teile;
   icu::UnicodeString u = aus(s);
-  UErrorCode fehler = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), fehler));
-  if (U_FAILURE(fehler) || !it) {
+  icu::BreakIterator* it = zeichenGrenzen();
+  if (!it) {
     for (int32_t i = 0; i < u.length();) {
       int32_t j = u.moveIndex32(i, 1);
       teile.push_back(nach(icu::UnicodeString(u, i, j - i)));
@@ -91,7 +104,17 @@ std::vector<std::string> zeichen(std::string_view s) {
   return teile;
 }
 
-size_t laenge(std::string_view s) { return zeichen(s).size(); }
+size_t laenge(std::string_view s) {
+  if (s.empty()) return 0;
+  icu::BreakIterator* it = zeichenGrenzen();
+  if (!it) return zeichen(s).size();
+  const icu::UnicodeString u = aus(s);
+  it->setText(u);
+  size_t n = 0;
+  it->first();
+  while (it->next() != icu::BreakIterator::DONE) ++n;
+  return n;
+}
 
 bool enthaelt(std::string_view heuhaufen, std::string_view nadel) {
   if (nadel.empty()) return true;

@@ -83,8 +83,11 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     if (teil) zeige(teil->rahmen, std::nullopt);
 
     if (typ == "klick") {
-      if (istHeikel(label + " " + teil->wert) &&
-          !bestaetige("„" + kuerze(label, 60) + "“ in " + bild->app + " auslösen?"))
+      // Judged on the whole name; the question shows the whole name too where the short one hides why.
+      const std::string ganz = teil->ganzerName.empty() ? label : teil->ganzerName;
+      std::string gezeigt = kuerze(label, 60);
+      if (!istHeikel(gezeigt + " " + teil->wert)) gezeigt = kuerze(ganz, 300);
+      if (istHeikel(ganz + " " + teil->wert) && !bestaetige("„" + gezeigt + "“ in " + bild->app + " auslösen?"))
         return {false, abgelehnt, false};
       melde("Klickt „" + kuerze(label, 40) + "“");
       // A failed press must not read as done: the model and the user rely on this text.

@@ -189,7 +189,8 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
       if (name.empty() && wert.empty() && !beginntMit(rolle, "AXText")) return;
 
       teile.push_back(Teil{jetzt.el, label->second, textartig ? std::string() : kuerze(name, 80),
-                           kuerze(wert, textartig ? 220 : 120), rahmen, oder(w[fokusF], false)});
+                           kuerze(wert, textartig ? 220 : 120), rahmen, oder(w[fokusF], false),
+                           textartig ? std::string() : einzeilig(name)});
     }();
 
     if (jetzt.ebene <= tiefsteEbeneMitKindern) {

@@ -1,5 +1,6 @@
 #include "screen/teil.h"
 
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include "rules/text.h"
@@ -38,6 +39,12 @@ std::string einzeilig(std::string_view text) {
   bool luecke = false;
   for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) {
     const UChar32 c = u.char32At(i);
+    // Marks that join the character before them (zero-width joiners in emoji, variation selectors)
+    // stay; the others (zero-width space, word joiner, fillers) count as characters while showing none.
+    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+      const auto art = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+      if (art != U_GCB_EXTEND && art != U_GCB_ZWJ) continue;
+    }
     if (text::istLeerzeichen(static_cast<char32_t>(c))) {
       luecke = true;
       continue;
@@ -53,9 +60,9 @@ std::string einzeilig(std::string_view text) {
 
 std::string kuerze(std::string_view text, int n) {
   const std::string ergebnis = einzeilig(text);
-  const std::vector<std::string> zeichen = text::zeichen(ergebnis);
   const size_t grenze = n < 0 ? 0 : static_cast<size_t>(n);
-  if (zeichen.size() <= grenze) return ergebnis;
+  if (text::laenge(ergebnis) <= grenze) return ergebnis;
+  const std::vector<std::string> zeichen = text::zeichen(ergebnis);
   std::string kurz;
   for (size_t i = 0; i < grenze; ++i) kurz += zeichen[i];
   return kurz + "…";

@@ -135,5 +135,36 @@ TEST(LeisteBild, TextfarbeDerStatuszeile) {
   EXPECT_GT(dunkelstes(ohneText.bild()), 3 * 0x50);
 }
 
+// Program names, labels and model replies are shown as they are: markup in them must neither hide a word
+// of a question nor load anything. Hidden, the marked-up text would draw no ink at all.
+TEST(LeisteBild, MarkupAusProgrammUndModellWirdAlsTextGezeigt) {
+  const std::string versteckt = "<span style=\"color:transparent\">Konto löschen</span>";
+  // Pixels in the text's own colour: markup read as such would draw the hidden words in none.
+  auto schrift = [](Farbe farbe, const std::function<void(Zustand&)>& stelle) {
+    Buehne b;
+    stelle(b.z);
+    const QImage bild = b.bild();
+    int n = 0;
+    for (int y = 0; y < bild.height(); ++y)
+      for (int x = 0; x < bild.width(); ++x) n += nah(QColor(bild.pixel(x, y)), QColor::fromRgb(farbe.hell), 40);
+    return n;
+  };
+  struct Fall {
+    const char* wo;
+    Farbe farbe;
+    std::function<void(Zustand&, const std::string&)> stelle;
+  } faelle[] = {
+      {"Statuszeile", tinte, [](Zustand& z, const std::string& t) { z.phase = P::arbeitet; z.text = t; }},
+      {"Frage", tinte, [](Zustand& z, const std::string& t) { z.phase = P::fragt; z.meldung = "„" + t + "“ auslösen?"; }},
+      {"Meldung", tinte, [](Zustand& z, const std::string& t) { z.phase = P::fertig; z.meldung = t; }},
+      {"Hinweis", leise, [](Zustand& z, const std::string& t) { z.programm = t; }},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.wo);
+    const int ohne = schrift(f.farbe, [&](Zustand& z) { f.stelle(z, ""); });
+    EXPECT_GT(schrift(f.farbe, [&](Zustand& z) { f.stelle(z, versteckt); }), ohne + 200);
+  }
+}
+
 }  // namespace
 }  // namespace pelkon::leiste

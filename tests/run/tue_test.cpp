@@ -284,6 +284,31 @@ TEST(Tue, FragtAuchWennNurDerWertHeikelIst) {
   }
 }
 
+// Neither invisible padding nor sheer length may carry a sensitive word past the label's cut.
+TEST(Tue, FragtAuchWennDasHeikleWortHinterDemSchnittSteht) {
+  std::string zwsp;
+  for (int i = 0; i < 100; ++i) zwsp += "\u200b";
+  const std::string lang = "Weiter " + std::string(80, 'x') + " und Konto löschen";
+  struct Fall {
+    std::string name;
+    std::string frage;
+  } faelle[] = {
+      {"Speichern" + zwsp + " löschen", "„Speichern löschen“ in Notizen auslösen?"},
+      {"Speichern\u2060\u3164\ufeff\u00ad" + zwsp + "löschen", "„Speichernlöschen“ in Notizen auslösen?"},
+      {lang, "„" + lang + "“ in Notizen auslösen?"},
+  };
+  for (const auto& f : faelle) {
+    Umgebung u;
+    u.notizen();
+    SimElement& knopf = u.fenster->knopf(f.name, {200, 10, 80, 30});
+    u.ja = {false};
+    u.antworten = {antwort(R"({"typ":"klick","id":4})"), fertig("Ende.")};
+    EXPECT_EQ(u.los("weiter"), "Nicht gemacht, du hast abgelehnt.") << f.name;
+    EXPECT_THAT(u.fragen, ElementsAre(f.frage));
+    EXPECT_EQ(knopf.gedrueckt(), 0);
+  }
+}
+
 // ---- confirmations ----
 
 struct Rueckfrage {

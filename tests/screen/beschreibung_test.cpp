@@ -6,7 +6,7 @@ namespace pelkon {
 namespace {
 
 Teil teil(std::string rolle, std::string name = "", std::string wert = "", bool aktiv = false) {
-  return Teil{nullptr, std::move(rolle), std::move(name), std::move(wert), {}, aktiv};
+  return Teil{nullptr, std::move(rolle), std::move(name), std::move(wert), {}, aktiv, {}};
 }
 
 std::vector<Befehl> befehle(std::initializer_list<const char*> pfade) {

@@ -43,6 +43,12 @@ TEST(Kuerze, FasstLeerraumZusammenUndKuerztNachNutzerzeichen) {
       {"e\u0301e\u0301e\u0301", 2, "e\u0301e\u0301…"},
       {"ab", 0, "…"},
       {"ab", -1, "…"},
+      // Invisible characters of their own are dropped before counting; joiners inside emoji stay.
+      {"Spei\u200bchern\u2060 \ufeff\u3164 löschen", 80, "Speichern löschen"},
+      {std::string("ab") + "\u200b\u200b\u200b\u200bcd", 3, "abc…"},
+      {"\u200b \u200b", 5, ""},
+      {"👨\u200d👩\u200d👧 x", 1, "👨\u200d👩\u200d👧…"},
+      {"Ja\ufe0f", 5, "Ja\ufe0f"},
   };
   for (const auto& f : faelle) EXPECT_EQ(kuerze(f.text, f.n), f.erwartet) << f.text << " / " << f.n;
 }

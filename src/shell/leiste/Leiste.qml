@@ -135,6 +135,7 @@ Item {
                         width: parent.width
                         anchors.verticalCenter: parent.verticalCenter
                         text: leiste.modell.zeile
+                        textFormat: Text.PlainText
                         font.pixelSize: 18
                         color: leiste.modell.text !== "" ? leiste.f.tinte : leiste.f.leise
                         wrapMode: Text.Wrap
@@ -239,6 +240,7 @@ Item {
                     id: schrift
                     width: rolle.width - 8
                     text: leiste.modell.meldung
+                    textFormat: TextEdit.PlainText
                     font.pixelSize: 14
                     color: leiste.fertig ? leiste.f.tinte : leiste.f.leise
                     wrapMode: TextEdit.Wrap
@@ -267,6 +269,7 @@ Item {
         Text {
             leftPadding: 4
             text: leiste.modell.hinweis
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: leiste.f.leise
         }

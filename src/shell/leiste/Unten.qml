@@ -13,7 +13,9 @@ Column {
 
     Text {
         width: unten.width - unten.leftPadding
+        // Program and model text: shown as written, never read as markup.
         text: unten.text
+        textFormat: Text.PlainText
         font.pixelSize: 14
         color: unten.farben.tinte
         wrapMode: Text.Wrap
