@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/linux/atspi_buendel.h"
@@ -68,6 +69,8 @@ constexpr size_t kKinderJeElement = 300;
 constexpr int kTiefsteEbeneMitKindern = 44;
 constexpr int kKindTextTiefe = 4;
 constexpr size_t kKindTextBreite = 8;
+constexpr auto kNachfrageZeit = std::chrono::milliseconds(300);
+constexpr auto kNachfragePause = std::chrono::milliseconds(10);
 
 // The window's tree in the walk's reach. A node's extents and children are asked for as soon as
 // its own facts are known, its children's as soon as its children and extents have arrived; a
@@ -79,7 +82,21 @@ class Gerueste {
 
   void lies(const std::string& wurzel) {
     besuche(wurzel, 0, 0);
-    rufeAlle(l_, rufe_, frist_);
+    if (!rufeAlle(l_, rufe_, frist_)) return;
+    // Firefox answers (-1, -1, -1, -1) until it has the page's layout from its content process: asked
+    // again a moment later, so the walk does not find the page without a place.
+    // Some of its elements answer so for good: asked until a round brings nothing new.
+    auto ende = std::min(frist_, Uhr::now() + kNachfrageZeit);
+    for (size_t vorher = SIZE_MAX; !unbekannt_.empty() && unbekannt_.size() < vorher;) {
+      if (Uhr::now() + kNachfragePause >= ende) return;
+      std::this_thread::sleep_for(kNachfragePause);
+      vorher = unbekannt_.size();
+      auto offen = std::move(unbekannt_);
+      unbekannt_.clear();
+      rufe_.clear();
+      for (auto [p, k] : offen) rahmenRuf(*p, *k, [] {});
+      if (!rufeAlle(l_, rufe_, ende)) return;
+    }
   }
 
  private:
@@ -103,6 +120,7 @@ class Gerueste {
   std::unordered_map<std::string, Stand> stand_;
   std::unordered_map<std::string, Neu> neu_;
   std::optional<AtspiRect> ausschnitt_;
+  std::vector<std::pair<const std::string*, Knoten*>> unbekannt_;  // extents not known yet
 
   void ruf(const std::string& pfad, const char* schnittstelle, const char* methode,
            std::function<void(DBusMessage*)> argumente, std::function<void(DBusMessageIter*)> fertig) {
@@ -187,19 +205,7 @@ class Gerueste {
     s.offen = 1;  // held until both calls are made
     if (!k.rahmen && k.hat(kKomponente)) {
       ++s.offen;
-      ruf(pfad, kKomponente, "GetExtents", mitZahl(ATSPI_COORD_TYPE_SCREEN), [kp = &k, fertig](DBusMessageIter* it) {
-        if (it && dbus_message_iter_get_arg_type(it) == DBUS_TYPE_STRUCT) {
-          DBusMessageIter r;
-          dbus_message_iter_recurse(it, &r);
-          int32_t z[4] = {};
-          for (int i = 0; i < 4 && dbus_message_iter_get_arg_type(&r) == DBUS_TYPE_INT32; ++i) {
-            dbus_message_iter_get_basic(&r, &z[i]);
-            dbus_message_iter_next(&r);
-          }
-          kp->rahmen = AtspiRect{z[0], z[1], z[2], z[3]};
-        }
-        fertig();
-      });
+      rahmenRuf(pfad, k, fertig);
     }
     bool klein = !k.hatZustand(ATSPI_STATE_MANAGES_DESCENDANTS) ||
                  (k.kinderZahl > 0 && static_cast<size_t>(k.kinderZahl) <= kKinderJeElement);
@@ -211,6 +217,24 @@ class Gerueste {
       });
     }
     fertig();
+  }
+
+  void rahmenRuf(const std::string& pfad, Knoten& k, std::function<void()> fertig) {
+    ruf(pfad, kKomponente, "GetExtents", mitZahl(ATSPI_COORD_TYPE_SCREEN),
+        [this, p = &pfad, kp = &k, fertig = std::move(fertig)](DBusMessageIter* it) {
+          if (it && dbus_message_iter_get_arg_type(it) == DBUS_TYPE_STRUCT) {
+            DBusMessageIter r;
+            dbus_message_iter_recurse(it, &r);
+            int32_t z[4] = {};
+            for (int i = 0; i < 4 && dbus_message_iter_get_arg_type(&r) == DBUS_TYPE_INT32; ++i) {
+              dbus_message_iter_get_basic(&r, &z[i]);
+              dbus_message_iter_next(&r);
+            }
+            if (z[0] == -1 && z[1] == -1 && z[2] == -1 && z[3] == -1) unbekannt_.push_back({p, kp});
+            else kp->rahmen = AtspiRect{z[0], z[1], z[2], z[3]};
+          }
+          fertig();
+        });
   }
 
   void entscheide(const Stand& s, Knoten& k) {
