@@ -3,10 +3,12 @@
 
 The speech model file given with -m is the script: its bytes are the transcript, written to standard
 output as they are. Every call appends one JSON line to <model>.aufrufe: the arguments and the format of the
-recording given with -f (null when it is not a readable WAV file). Something goes to standard error
+recording given with -f (null when it is not a readable WAV file), with the loudest sample of a 16-bit one
+("spitze", 0 for silence). Something goes to standard error
 too, as the real program's progress does.
 """
 
+import array
 import json
 import os
 import sys
@@ -23,13 +25,19 @@ def wert(argumente, schalter):
 def format_von(pfad):
     try:
         with wave.open(pfad, "rb") as w:
-            return {
+            format = {
                 "rate": w.getframerate(),
                 "kanaele": w.getnchannels(),
                 "bytes": w.getsampwidth(),
                 "rahmen": w.getnframes(),
                 "kompression": w.getcomptype(),
             }
+            if w.getsampwidth() == 2:
+                proben = array.array("h", w.readframes(w.getnframes()))
+                if sys.byteorder == "big":
+                    proben.byteswap()
+                format["spitze"] = max((abs(p) for p in proben), default=0)
+            return format
     except (OSError, EOFError, wave.Error, TypeError):
         return None
 

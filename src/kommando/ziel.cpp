@@ -158,18 +158,21 @@ int einZiel(const Optionen& optionen) {
       });
   if (!laeufe->start(*optionen.ziel, mitClaude(), app)) return 2;
   // Esc typed by the user in any program stops the run, as it does behind the bar; Pelkon's own Esc does not.
+  bool gestoppt = false;
   rechner->kuerzel().escWache([&] {
     hauptfaden.post([&] {
       if (!laeufe->stopp()) return;
       zeile("Gestoppt.", true);
       code = 1;
-      fertig = true;
+      fertig = gestoppt = true;
     });
   });
   hauptfaden.laufeBis(fertig);
   rechner->kuerzel().escWacheAus();
   laeufe.reset();
-  Kind::beendeAlle(std::chrono::seconds(2));
+  // After a stop the program ends as promptly as after Ctrl-C: a child that ignores the request to end
+  // is not waited for long.
+  Kind::beendeAlle(gestoppt ? std::chrono::milliseconds(300) : std::chrono::milliseconds(2000));
   return code;
 }
 

@@ -3,11 +3,13 @@
 
 #include <atspi/atspi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +37,26 @@ class Programme : public hilfe::ZielTest {
              return f != nullptr;
            });
   }
+  void imBrowser(std::unique_ptr<Kind>& seite, std::unique_ptr<Kind>& browser, std::vector<std::string> argv,
+                 const std::string& pfad, const std::string& titelText, const std::string& rolle,
+                 const std::string& name);
   void zahlImBrowser(const std::string& name, std::vector<std::string> argv);
+  void lieferungImBrowser(const std::string& name, std::vector<std::string> argv);
+  // The title of the window in front.
+  std::string vorne() {
+    auto w = x11::aktivesFenster(d_.get());
+    return w ? x11::text(d_.get(), *w, "_NET_WM_NAME").value_or("") : "";
+  }
+  // Calc with a document, once its window is in front; LibreOffice's first start (a fresh profile,
+  // its tip of the day) takes its time. `fenster` is part of the title of the first window.
+  void starteCalc(std::unique_ptr<Kind>& calc, const std::string& datei, const std::string& fenster) {
+    calc = std::make_unique<Kind>(std::vector<std::string>{"localc", "--norestore", "--nologo", datei});
+    ASSERT_TRUE(warteBis([&] { return vorne().find(fenster) != std::string::npos || vorne().find("Tip") != std::string::npos; }, 90s)) << vorne();
+    if (warteBis([&] { return vorne().find("Tip") != std::string::npos; }, 5s)) {
+      ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    }
+    ASSERT_TRUE(warteBis([&] { return vorne().find(fenster) != std::string::npos; }, 20s)) << vorne();
+  }
 };
 
 // Text of an element read up to its character count (GTK 4 answers "" for the whole text).
@@ -51,6 +72,19 @@ std::optional<std::string> textVon(AtspiAccessible* a) {
   }
   g_object_unref(a);
   return text;
+}
+
+// The text of a spreadsheet's cell (row and column from 0); the sheet is the program's first table.
+std::optional<std::string> zelleIn(int32_t pid, int zeile, int spalte) {
+  AtspiAccessible* blatt = hilfe::element(pid, "table");
+  if (!blatt) return std::nullopt;
+  AtspiAccessible* zelle = nullptr;
+  if (AtspiTable* t = atspi_accessible_get_table_iface(blatt)) {
+    zelle = atspi_table_get_accessible_at(t, zeile, spalte, nullptr);
+    g_object_unref(t);
+  }
+  g_object_unref(blatt);
+  return textVon(zelle);
 }
 
 bool hatZustand(AtspiAccessible* a, AtspiStateType z) {
@@ -249,12 +283,8 @@ TEST_F(Programme, ThunarOeffnetNachGattungUndImLaufendenProzess) {
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "Offen.");
   // The file manager's own window stays in front, not its settings dialog (the same process shows both).
-  auto vorneTitel = [&] {
-    auto w = x11::aktivesFenster(d_.get());
-    return w ? x11::text(d_.get(), *w, "_NET_WM_NAME").value_or("") : "";
-  };
   std::this_thread::sleep_for(1s);
-  EXPECT_EQ(vorneTitel(), "dateien - Thunar");
+  EXPECT_EQ(vorne(), "dateien - Thunar");
   ASSERT_EQ(anfragen().size(), 2u);
 
   auto anfang = std::chrono::steady_clock::now();
@@ -265,44 +295,20 @@ TEST_F(Programme, ThunarOeffnetNachGattungUndImLaufendenProzess) {
   EXPECT_LT(dauer, 10s);
   EXPECT_TRUE(warteBis([&] {
     auto w = x11::aktivesFenster(d_.get());
-    return w && x11::pidVon(d_.get(), *w) == thunar.pid() && vorneTitel().find("Massenumbenennen") != std::string::npos;
-  }, 5s)) << vorneTitel();
+    return w && x11::pidVon(d_.get(), *w) == thunar.pid() && vorne().find("Massenumbenennen") != std::string::npos;
+  }, 5s)) << vorne();
   EXPECT_EQ(anfragen().size(), 2u);
 }
 
-// A one-page PDF showing the given lines.
-void schreibePdf(const std::string& pfad, const std::vector<std::string>& zeilen) {
-  std::string inhalt = "BT /F1 24 Tf 72 700 Td";
-  for (auto& z : zeilen) inhalt += " (" + z + ") Tj 0 -40 Td";
-  inhalt += " ET";
-  std::vector<std::string> objekte = {
-      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-      "<< /Length " + std::to_string(inhalt.size()) + " >>\nstream\n" + inhalt + "\nendstream",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> orte;
-  for (size_t i = 0; i < objekte.size(); ++i) {
-    orte.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objekte[i] + "\nendobj\n";
-  }
-  size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objekte.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t o : orte) {
-    char eintrag[32];
-    std::snprintf(eintrag, sizeof eintrag, "%010zu 00000 n \n", o);
-    pdf += eintrag;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objekte.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  std::ofstream(pfad, std::ios::binary) << pdf;
+// Writes the everyday documents (rechnung.pdf, einkauf.fods) into the desktop's folder.
+void dokumente() {
+  ASSERT_EQ(std::system((std::string(PELKON_PYTHON) + " " + PELKON_QUELLE + "/tools/fixtures/dokumente.py " + ordner()).c_str()), 0);
 }
 
 // evince: the text of the page on screen reaches the model.
 TEST_F(Programme, EvinceSeitentextErreichtDasModell) {
-  auto pfad = ordner() + "/rechnung.pdf";
-  schreibePdf(pfad, {"Rechnung Nr. 4711", "Betrag: 129,90 EUR"});
-  Kind betrachter({"evince", pfad});
+  ASSERT_NO_FATAL_FAILURE(dokumente());
+  Kind betrachter({"evince", ordner() + "/rechnung.pdf"});
   ASSERT_TRUE(gestartet(betrachter.pid()));
   ASSERT_TRUE(warteBis([&] {
     auto t = textVon(hilfe::element(betrachter.pid(), "page"));
@@ -319,61 +325,73 @@ TEST_F(Programme, EvinceSeitentextErreichtDasModell) {
 
 // LibreOffice Calc: the sheet's millions of cells are read only where they show, as rows.
 TEST_F(Programme, CalcZeigtDieSichtbarenZellen) {
-  auto pfad = ordner() + "/einkauf.fods";
-  std::string zeilen;
-  for (auto [artikel, preis] : {std::pair{"Artikel", "Preis"}, {"Brot", "2,50 EUR"}, {"Milch", "1,20 EUR"}})
-    zeilen += std::string("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>") + artikel +
-              "</text:p></table:table-cell><table:table-cell office:value-type=\"string\"><text:p>" + preis +
-              "</text:p></table:table-cell></table:table-row>";
-  std::ofstream(pfad) << R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
-                      << R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
-                      << R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2" )"
-                      << R"(office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:body>)"
-                      << R"(<office:spreadsheet><table:table table:name="Einkauf">)" << zeilen
-                      << "</table:table></office:spreadsheet></office:body></office:document>\n";
-  Kind calc({"localc", "--norestore", "--nologo", pfad});
-  // The tip of the day comes first; Esc closes it.
-  auto vorne = [&] {
-    auto w = x11::aktivesFenster(d_.get());
-    return w ? x11::text(d_.get(), *w, "_NET_WM_NAME").value_or("") : "";
-  };
-  ASSERT_TRUE(warteBis([&] { return vorne().find("einkauf.fods") != std::string::npos || vorne().find("Tip") != std::string::npos; }, 60s)) << vorne();
-  if (warteBis([&] { return vorne().find("Tip") != std::string::npos; }, 5s)) {
-    ASSERT_EQ(std::system("xdotool key Escape"), 0);
-  }
-  ASSERT_TRUE(warteBis([&] { return vorne().find("einkauf.fods") != std::string::npos; }, 10s)) << vorne();
-  modell({{{"aktionen", {{{"fertig", "Die Milch kostet 1,20 EUR."}}}}}});
+  ASSERT_NO_FATAL_FAILURE(dokumente());
+  std::unique_ptr<Kind> calc;
+  ASSERT_NO_FATAL_FAILURE(starteCalc(calc, ordner() + "/einkauf.fods", "einkauf.fods"));
+  modell({{{"aktionen", {{{"fertig", "Die Milch kostet 1,20."}}}}}});
   auto e = pelkon("Was kostet die Milch?", "LibreOffice Calc");
   ASSERT_FALSE(e.zeilen.empty());
-  EXPECT_EQ(e.zeilen.back(), "Die Milch kostet 1,20 EUR.");
+  EXPECT_EQ(e.zeilen.back(), "Die Milch kostet 1,20.");
   auto a = anfragen();
   ASSERT_EQ(a.size(), 1u);
   auto liste = a[0]["messages"].back()["content"].get<std::string>();
-  EXPECT_NE(liste.find("Zeile „Artikel · Preis“"), std::string::npos) << liste;
-  EXPECT_NE(liste.find("Zeile „Milch · 1,20 EUR“"), std::string::npos) << liste;
+  // Texts, numbers and a formula's result, as the cells show them.
+  for (auto zeile : {"Zeile „Artikel · Menge · Preis“", "Zeile „Milch · 2 · 1,2“", "Zeile „Summe · 8,5“"})
+    EXPECT_NE(liste.find(zeile), std::string::npos) << zeile << "\n" << liste;
 }
 
-// A number input in a web page is a field one types into; `start` is the browser with its
-// options, the profile directory appended to its last piece.
-void Programme::zahlImBrowser(const std::string& name, std::vector<std::string> argv) {
-  Kind seite({std::string(PELKON_QUELLE) + "/tools/fixtures/formularseite.py"});
-  ASSERT_TRUE(warteBis([&] { return seite.bisher().find('\n') != std::string::npos; }));
-  std::string port = seite.bisher().substr(0, seite.bisher().find('\n'));
-  seite.verwirf();
+// Calc opening a CSV file asks first how to import it. That dialog's window carries only the
+// office suite's class, yet it is Calc's: a goal naming Calc reaches it, and its OK opens the table.
+TEST_F(Programme, CalcNimmtDenImportDialogEinerCsvDateiAn) {
+  auto pfad = ordner() + "/einkauf.csv";
+  std::ofstream(pfad) << "Artikel;Preis\nBrot;2,50\nMilch;1,20\n";
+  std::unique_ptr<Kind> calc;
+  ASSERT_NO_FATAL_FAILURE(starteCalc(calc, pfad, "Text Import"));
+  modell({{{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "OK"}}}}}}},
+          {{"aktionen", {{{"fertig", "Importiert."}}}}}});
+  auto e = pelkon("Importiere die Datei", "LibreOffice Calc");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Importiert.");
+  auto a = anfragen();
+  ASSERT_FALSE(a.empty());
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  EXPECT_NE(liste.find("AKTIVES PROGRAMM: LibreOffice Calc\nFENSTER: Text Import"), std::string::npos) << liste;
+  // The window's process: localc starts it through scripts.
+  auto w = x11::aktivesFenster(d_.get());
+  auto soffice = w ? x11::pidVon(d_.get(), *w) : std::nullopt;
+  ASSERT_TRUE(soffice);
+  EXPECT_TRUE(warteBis([&] { return zelleIn(*soffice, 2, 0) == "Milch"; }, 30s)) << zelleIn(*soffice, 2, 0).value_or("(kein Blatt)");
+}
+
+// A page of the loopback form server in a browser: `argv` is the browser with its options, the
+// profile directory appended to its last piece. Returns once the page's element (AT-SPI role and
+// name) has its place; the server's output holds the form's submissions.
+void Programme::imBrowser(std::unique_ptr<Kind>& seite, std::unique_ptr<Kind>& browser, std::vector<std::string> argv,
+                          const std::string& pfad, const std::string& titelText, const std::string& rolle,
+                          const std::string& name) {
+  seite = std::make_unique<Kind>(std::vector<std::string>{std::string(PELKON_QUELLE) + "/tools/fixtures/formularseite.py"});
+  ASSERT_TRUE(warteBis([&] { return seite->bisher().find('\n') != std::string::npos; }));
+  std::string port = seite->bisher().substr(0, seite->bisher().find('\n'));
+  seite->verwirf();
   auto profil = ordner() + "/profil";
   std::filesystem::create_directories(profil);
   std::ofstream(profil + "/user.js") << "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
                                      << "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
                                      << "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n";
   argv.back() += profil;
-  argv.push_back("http://127.0.0.1:" + port + "/bestellung");
-  Kind browser(argv);
-  ASSERT_TRUE(bereit(browser.pid()));
-  ASSERT_TRUE(warteBis([&] { return titel(browser.pid()).find("Bestellung") != std::string::npos; }, 30s))
-      << titel(browser.pid());
-  // Browsers fill their accessibility tree after the page shows: wait for the field's place.
-  ASSERT_TRUE(warteBis([&] { return hilfe::mitte(browser.pid(), "spin button", "Anzahl").has_value(); }, 20s));
+  argv.push_back("http://127.0.0.1:" + port + pfad);
+  browser = std::make_unique<Kind>(argv);
+  ASSERT_TRUE(bereit(browser->pid()));
+  ASSERT_TRUE(warteBis([&] { return titel(browser->pid()).find(titelText) != std::string::npos; }, 30s))
+      << titel(browser->pid());
+  // Browsers fill their accessibility tree after the page shows.
+  ASSERT_TRUE(warteBis([&] { return hilfe::mitte(browser->pid(), rolle, name).has_value(); }, 20s));
+}
+
+// A number input in a web page is a field one types into.
+void Programme::zahlImBrowser(const std::string& name, std::vector<std::string> argv) {
+  std::unique_ptr<Kind> seite, browser;
+  ASSERT_NO_FATAL_FAILURE(imBrowser(seite, browser, argv, "/bestellung", "Bestellung", "spin button", "Anzahl"));
   modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Anzahl"}}}, {"text", "3"}}}}},
           {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Weiter"}}}}}}},
           {{"aktionen", {{{"fertig", "Bestellt."}}}}}});
@@ -382,17 +400,63 @@ void Programme::zahlImBrowser(const std::string& name, std::vector<std::string> 
   EXPECT_EQ(e.zeilen.back(), "Bestellt.");
   // The field held 1; the typed digit follows it.
   auto a = anfragen();
-  EXPECT_TRUE(warteBis([&] { return seite.bisher() == "anzahl=13\n"; }, 10s))
-      << seite.bisher() << (a.empty() ? "" : a.back()["messages"].back()["content"].get<std::string>());
+  EXPECT_TRUE(warteBis([&] { return seite->bisher() == "anzahl=13\n"; }, 10s))
+      << seite->bisher() << (a.empty() ? "" : a.back()["messages"].back()["content"].get<std::string>());
 }
+
+// An everyday form: every value on screen is listed once, with the choice's selected option, and
+// nothing that does not show (the closed choice's options, a tab in the background, the words
+// inside links again). Text typed into its note lands there and goes off with the form.
+void Programme::lieferungImBrowser(const std::string& name, std::vector<std::string> argv) {
+  std::unique_ptr<Kind> seite, browser;
+  ASSERT_NO_FATAL_FAILURE(imBrowser(seite, browser, argv, "/lieferung", "Lieferadresse", "entry", "Hinweis"));
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Textfeld"}, {"name", "Hinweis"}}}, {"text", " und warten"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Weiter"}}}}}}},
+          {{"aktionen", {{{"fertig", "Abgeschickt."}}}}}});
+  auto e = pelkon("Ergänze beim Hinweis „und warten“ und schick die Adresse ab", name);
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Abgeschickt.");
+  auto a = anfragen();
+  ASSERT_FALSE(a.empty());
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  // The listed elements, without their numbers and focus marks.
+  std::vector<std::string> elemente;
+  std::istringstream zeilen(liste);
+  for (std::string z; std::getline(zeilen, z);) {
+    std::smatch m;
+    if (std::regex_match(z, m, std::regex("[0-9]+ (.*?)( \\[aktiv\\])?"))) elemente.push_back(m[1]);
+  }
+  for (auto zeile : {"Link „Startseite“", "Überschrift = Lieferadresse", "Feld „Name“ = Anna Schmidt",
+                     "Feld „Straße“ = Hauptstraße 5", "Feld „Ort“ = Berlin", "Menüknopf „Versand“ = Express",
+                     "Schalter „Als Geschenk verpacken“ = 1", "Textfeld „Hinweis“ = Bitte klingeln",
+                     "Text = Summe: 129,90 EUR", "Knopf „Weiter“", "Link „Datenschutz“"})
+    EXPECT_EQ(std::count(elemente.begin(), elemente.end(), zeile), 1) << zeile << "\n" << liste;
+  EXPECT_EQ(std::count(elemente.begin(), elemente.end(), "Text"), 0) << liste;
+  for (auto zeile : {"Menüpunkt „Standard“", "Menüpunkt „Express“", "Text = Startseite", "Text = Lieferadresse",
+                     "Link „Wikipedia“"})
+    EXPECT_EQ(std::count(elemente.begin(), elemente.end(), zeile), 0) << zeile << "\n" << liste;
+  EXPECT_TRUE(warteBis([&] { return seite->bisher().find("&hinweis=Bitte+klingeln+und+warten\n") != std::string::npos; }, 10s))
+      << seite->bisher();
+  EXPECT_NE(seite->bisher().find("name=Anna+Schmidt&"), std::string::npos) << seite->bisher();
+}
+
+const std::vector<std::string> chromium = {"chromium", "--no-sandbox", "--no-first-run",
+                                          "--force-renderer-accessibility", "--user-data-dir="};
 
 TEST_F(Programme, FirefoxZahlenfeldNimmtGetippteZahl) {
   zahlImBrowser("Firefox ESR", {"firefox-esr", "--no-remote", "--profile", ""});
 }
 
 TEST_F(Programme, ChromiumZahlenfeldNimmtGetippteZahl) {
-  zahlImBrowser("Chromium", {"chromium", "--no-sandbox", "--no-first-run", "--force-renderer-accessibility",
-                             "--user-data-dir="});
+  zahlImBrowser("Chromium", chromium);
+}
+
+TEST_F(Programme, FirefoxFormularZeigtWasDaStehtUndNimmtText) {
+  lieferungImBrowser("Firefox ESR", {"firefox-esr", "--no-remote", "--profile", ""});
+}
+
+TEST_F(Programme, ChromiumFormularZeigtWasDaStehtUndNimmtText) {
+  lieferungImBrowser("Chromium", chromium);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 #include "platform/linux/linux.h"
@@ -80,6 +81,57 @@ bool stammtVon(int32_t pid, int32_t ahne) {
   return false;
 }
 
+// The process's arguments after its program.
+std::vector<std::string> argumente(int32_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::string roh((std::istreambuf_iterator<char>(f)), {});
+  std::vector<std::string> r;
+  for (size_t a = 0; a < roh.size();) {
+    size_t e = roh.find('\0', a);
+    if (e == std::string::npos) e = roh.size();
+    r.push_back(roh.substr(a, e - a));
+    a = e + 1;
+  }
+  if (!r.empty()) r.erase(r.begin());
+  return r;
+}
+
+// Whether a folder is one of the search path's (where unrelated programs stand side by side).
+bool imSuchpfad(const fs::path& ordner) {
+  const char* pfad = g_getenv("PATH");
+  std::string_view rest = pfad ? pfad : "";
+  while (!rest.empty()) {
+    auto teil = rest.substr(0, rest.find(':'));
+    rest.remove_prefix(std::min(rest.size(), teil.size() + 1));
+    if (!teil.empty() && echterPfad(std::string(teil)) == ordner.string()) return true;
+  }
+  return false;
+}
+
+// How many of an entry's options the process was started with, when the entry starts it through a
+// wrapper beside its binary in a folder of its own (libreoffice --calc runs soffice.bin --calc); -1
+// when the entry does not start this process.
+int aufrufPasst(GDesktopAppInfo* info, const fs::path& exe, const std::vector<std::string>& argv) {
+  const char* zeile = g_app_info_get_commandline(G_APP_INFO(info));
+  const char* e = g_app_info_get_executable(G_APP_INFO(info));
+  if (!zeile || !e || exe.empty()) return -1;
+  GString voll(g_find_program_in_path(e));
+  if (!voll) return -1;
+  std::string ziel = echterPfad(voll.get());
+  if (ziel.empty() || fs::path(ziel).parent_path() != exe.parent_path()) return -1;
+  gchar** teile = nullptr;
+  if (!g_shell_parse_argv(zeile, nullptr, &teile, nullptr)) return -1;
+  int optionen = 0;
+  bool alle = true;
+  for (gchar** t = teile + 1; *t; ++t) {
+    if ((*t)[0] != '-') continue;
+    if (std::find(argv.begin(), argv.end(), *t) == argv.end()) alle = false;
+    ++optionen;
+  }
+  g_strfreev(teile);
+  return alle && optionen > 0 && !imSuchpfad(exe.parent_path()) ? optionen : -1;
+}
+
 std::string eintragsId(const std::string& ort) {
   auto name = fs::path(ort).filename().string();
   if (name.ends_with(".desktop")) name.resize(name.size() - 8);
@@ -87,7 +139,8 @@ std::string eintragsId(const std::string& ort) {
 }
 
 // The desktop entry a window belongs to: by its WM_CLASS against StartupWMClass and the entry's id,
-// else by the executable (entries of terminal programs never: an interpreter is not the window's program).
+// else by the executable (entries of terminal programs never: an interpreter is not the window's program),
+// else by the options it was started with (an office suite's start-up dialogs carry the suite's class).
 GZeiger<GDesktopAppInfo> eintragFuer(Display* d, std::optional<Window> w, int32_t pid) {
   std::vector<std::string> klassen;
   if (w)
@@ -97,6 +150,9 @@ GZeiger<GDesktopAppInfo> eintragFuer(Display* d, std::optional<Window> w, int32_
   GDesktopAppInfo* nachKlasse = nullptr;
   GDesktopAppInfo* nachId = nullptr;
   GDesktopAppInfo* nachProgramm = nullptr;
+  GDesktopAppInfo* nachAufruf = nullptr;
+  int aufrufOptionen = -1;
+  const auto argv = argumente(pid);
   for (GList* l = alle.get(); l; l = l->next) {
     if (!G_IS_DESKTOP_APP_INFO(l->data)) continue;
     auto* info = G_DESKTOP_APP_INFO(l->data);
@@ -115,8 +171,13 @@ GZeiger<GDesktopAppInfo> eintragFuer(Display* d, std::optional<Window> w, int32_
         if (voll && echterPfad(voll.get()) == exe) nachProgramm = info;
       }
     }
+    if (!g_desktop_app_info_get_boolean(info, "Terminal"))
+      if (int n = aufrufPasst(info, exe, argv); n > aufrufOptionen) {
+        aufrufOptionen = n;
+        nachAufruf = info;
+      }
   }
-  GDesktopAppInfo* treffer = nachKlasse ? nachKlasse : nachId ? nachId : nachProgramm;
+  GDesktopAppInfo* treffer = nachKlasse ? nachKlasse : nachId ? nachId : nachProgramm ? nachProgramm : nachAufruf;
   if (treffer) g_object_ref(treffer);
   return GZeiger<GDesktopAppInfo>(treffer);
 }

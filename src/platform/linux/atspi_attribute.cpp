@@ -1,6 +1,7 @@
 // Reading attributes: the AX names answered from what AT-SPI knows of an element.
 #include <atspi/atspi.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -32,9 +33,75 @@ int64_t einheitenBei(const std::string& utf8, int zeichen) {
   return einheiten;
 }
 
+constexpr std::string_view kEingebettet = "\xEF\xBF\xBC";  // U+FFFC, where a child object sits in a text
+
 }  // namespace
 
 using namespace atspi;
+
+// A text block's words as a reader hears them: where a link sits, the link's name; other embedded
+// objects (fields, buttons, images) are elements of their own and leave nothing. White space alone is no text.
+std::string AtspiZugang::Innen::lesbarerText(Lesung& l, AtspiElement& e, const std::string& roh) {
+  if (roh.find(kEingebettet) == std::string::npos) return getrimmt(roh).empty() ? std::string() : roh;
+  std::string ohne;
+  for (size_t i = 0; i < roh.size();) {
+    if (roh.compare(i, kEingebettet.size(), kEingebettet) == 0) {
+      i += kEingebettet.size();
+      continue;
+    }
+    ohne += roh[i++];
+  }
+  if (getrimmt(ohne).empty()) return "";
+  GRef<AtspiHypertext> h(atspi_accessible_get_hypertext_iface(e.obj.get()));
+  std::string r;
+  int zeichen = 0;
+  for (size_t i = 0; i < roh.size(); ++zeichen) {
+    auto c = static_cast<unsigned char>(roh[i]);
+    size_t laenge = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (roh.compare(i, kEingebettet.size(), kEingebettet) != 0) {
+      r.append(roh, i, laenge);
+    } else if (h && !l.aus()) {
+      GError* f = nullptr;
+      int index = atspi_hypertext_get_link_index(h.get(), zeichen, &f);
+      if (!l.ok(f)) return ohne;
+      GRef<AtspiHyperlink> link(index >= 0 ? atspi_hypertext_get_link(h.get(), index, &f) : nullptr);
+      if (!l.ok(f)) return ohne;
+      Objekt ziel(link ? atspi_hyperlink_get_object(link.get(), 0, &f) : nullptr);
+      if (!l.ok(f)) return ohne;
+      if (ziel && rolleVon(l, ziel.get()) == ATSPI_ROLE_LINK) {
+        Lesung zl(ziel.get());
+        r += klarerName(zl.name().value_or(""), false);
+      }
+    }
+    i += laenge;
+  }
+  return r;
+}
+
+// An element its toolkit does not show, though it reports a place: a browser's background tab, the
+// options of a closed select, Chromium's parked views. GTK 4 never sets SHOWING, only VISIBLE.
+bool AtspiZugang::Innen::nichtGezeigt(Lesung& l, AtspiElement& e) {
+  auto r = l.rolle();
+  if (!r || istFensterRolle(*r) || *r == ATSPI_ROLE_APPLICATION || !l.zustaende()) return false;
+  return !l.hat(istGtk4(l, e.obj.get()) ? ATSPI_STATE_VISIBLE : ATSPI_STATE_SHOWING);
+}
+
+// What a closed choice shows: its selected item (a browser's select lists its options in a menu).
+std::string AtspiZugang::Innen::gewaehlt(Lesung& l, AtspiElement& e) {
+  auto n = l.kinderZahl().value_or(0);
+  for (int i = 0; i < std::min(n, 2) && !l.aus(); ++i) {
+    Objekt liste = l.kind(i);
+    if (!liste) continue;
+    GRef<AtspiSelection> auswahl(atspi_accessible_get_selection_iface(liste.get()));
+    if (!auswahl) continue;
+    GError* f = nullptr;
+    Objekt punkt(atspi_selection_get_selected_child(auswahl.get(), 0, &f));
+    if (!l.ok(f) || !punkt) return "";
+    Lesung pl(punkt.get());
+    return klarerName(pl.name().value_or(""), istGtk4(l, e.obj.get()));
+  }
+  return "";
+}
 
 Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axRolleText) {
   if (e.art != Art::echt) return {};
@@ -46,7 +113,10 @@ Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axR
     return {};
   }
   if (axRolleText == "AXStaticText" || axRolleText == "AXHeading") {
-    if (auto t = l.text(); t && !t->empty()) return *t;
+    if (auto t = l.text(); t && !t->empty()) {
+      std::string lesbar = lesbarerText(l, e, *t);
+      if (!lesbar.empty()) return lesbar;
+    }
     if (auto n = l.name()) return klarerName(*n, istGtk4(l, e.obj.get()));
     return {};
   }
@@ -62,6 +132,11 @@ Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axR
   if (axRolleText == "AXCell") {
     if (auto t = l.text()) return *t;
     return {};
+  }
+  if (axRolleText == "AXPopUpButton" && *r == ATSPI_ROLE_COMBO_BOX) {
+    std::string w = gewaehlt(l, e);
+    if (w.empty()) return {};
+    return w;
   }
   return {};
 }
@@ -145,6 +220,7 @@ Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, const std::string& nam
   if (name == "AXPosition" || name == "AXSize") {
     std::optional<Rechteck> r;
     if (e.art == Art::zeile) r = zeilenRahmen(l, e);
+    else if (e.art == Art::echt && nichtGezeigt(l, e)) r = Rechteck{kVerborgen - 1.0, kVerborgen - 1.0, 1, 1};
     else if (e.art != Art::leer) r = bildschirmRahmen(l, e.obj.get(), e.fenster.get(), e.aufklappVersatz);
     if (!r) return {};
     if (name == "AXPosition") return Punkt{r->x, r->y};

@@ -55,6 +55,17 @@ bool AtspiZugang::Innen::beschriftetSichSelbst(Lesung& l, AtspiElement& e) {
   return n && !klarerName(*n, istGtk4(l, e.obj.get())).empty();
 }
 
+// A text, heading or named link or button whose words Chromium repeats in "static" children of
+// its own: the words are the element's, not elements of their own.
+bool AtspiZugang::Innen::traegtSeinenText(Lesung& l, AtspiElement& e) {
+  if (e.art != Art::echt || l.kinderZahl().value_or(0) == 0) return false;
+  std::string r = axRolle(l, e);
+  if (r == "AXStaticText" || r == "AXHeading") return true;
+  if (r != "AXLink" && r != "AXButton") return false;
+  auto n = l.name();
+  return n && !klarerName(*n, false).empty();
+}
+
 std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
   std::vector<Element> r;
   switch (e.art) {
@@ -83,12 +94,14 @@ std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
   if (!n) return r;
   AtspiAccessible* feld = kombiFeld(l, e);  // part of the combo box itself
   bool beschriftet = beschriftetSichSelbst(l, e);
+  bool textTraeger = traegtSeinenText(l, e);
   for (int i = 0; i < *n; ++i) {
     Objekt k = l.kind(i);
     if (l.aus()) break;
     if (!k) continue;
     if (feld && k.get() == feld) continue;
     if (beschriftet && nurBeschriftung(rolleVon(l, k.get()))) continue;
+    if (textTraeger && rolleVon(l, k.get()) == ATSPI_ROLE_STATIC) continue;
     // GTK: a menu title (or submenu entry) is a "menu" object holding its items directly.
     if (menueArtig && rolleVon(l, k.get()) == ATSPI_ROLE_MENU) {
       auto eintrag = kindVon(e, Art::eintrag, std::move(k));

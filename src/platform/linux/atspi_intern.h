@@ -223,6 +223,7 @@ struct AtspiZugang::Innen {
   bool kombiEditierbar(atspi::Lesung& l, atspi::AtspiElement& e);
   bool huelle(atspi::Lesung& l, atspi::AtspiElement& e);
   bool beschriftetSichSelbst(atspi::Lesung& l, atspi::AtspiElement& e);
+  bool traegtSeinenText(atspi::Lesung& l, atspi::AtspiElement& e);
   AtspiAccessible* kombiFeld(atspi::Lesung& l, atspi::AtspiElement& e);
   std::shared_ptr<atspi::AtspiElement> alsKombiFeld(atspi::Lesung& l, atspi::AtspiElement& e);
 
@@ -250,6 +251,9 @@ struct AtspiZugang::Innen {
   Wert wert(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);
   Wert titel(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);
   std::string beschriftung(atspi::Lesung& l, AtspiAccessible* o);
+  std::string lesbarerText(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& roh);
+  std::string gewaehlt(atspi::Lesung& l, atspi::AtspiElement& e);
+  bool nichtGezeigt(atspi::Lesung& l, atspi::AtspiElement& e);
   Wert platzhalter(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);
   Wert lies(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& name,
             std::optional<std::string>& rolleMemo);

@@ -60,6 +60,8 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
     case ATSPI_ROLE_RADIO_BUTTON:
       return "AXRadioButton";
     case ATSPI_ROLE_ENTRY:
+      // A web page's textarea is an entry of several lines.
+      return l.hat(ATSPI_STATE_MULTI_LINE) ? "AXTextArea" : "AXTextField";
     case ATSPI_ROLE_PASSWORD_TEXT:
       return "AXTextField";
     case ATSPI_ROLE_TEXT:
@@ -108,10 +110,14 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
       return "AXMenu";
     case ATSPI_ROLE_APPLICATION:
       return "AXApplication";
-    case ATSPI_ROLE_PAGE: {
-      // A document viewer's page carries the page's text.
+    case ATSPI_ROLE_PAGE:
+    case ATSPI_ROLE_PARAGRAPH:
+    case ATSPI_ROLE_SECTION:
+    case ATSPI_ROLE_BLOCK_QUOTE: {
+      // A document viewer's page carries the page's text, a web page's paragraph its words
+      // (Firefox keeps them in the paragraph, with no object of their own).
       GRef<AtspiText> t(atspi_accessible_get_text_iface(e.obj.get()));
-      return t ? "AXStaticText" : "page";
+      return t ? "AXStaticText" : ausGText(atspi_role_get_name(*r));
     }
     case ATSPI_ROLE_FRAME:
       // A frame with nothing inside is a Qt widget drawing a value (a calculator's display),
