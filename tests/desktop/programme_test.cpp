@@ -305,7 +305,7 @@ void dokumente() {
   ASSERT_EQ(std::system((std::string(PELKON_PYTHON) + " " + PELKON_QUELLE + "/tools/fixtures/dokumente.py " + ordner()).c_str()), 0);
 }
 
-// evince: the text of the page on screen reaches the model.
+// evince: the text of the page on screen and the tool bar's values reach the model.
 TEST_F(Programme, EvinceSeitentextErreichtDasModell) {
   ASSERT_NO_FATAL_FAILURE(dokumente());
   Kind betrachter({"evince", ordner() + "/rechnung.pdf"});
@@ -320,7 +320,11 @@ TEST_F(Programme, EvinceSeitentextErreichtDasModell) {
   EXPECT_EQ(e.zeilen.back(), "129,90 EUR.");
   auto a = anfragen();
   ASSERT_EQ(a.size(), 1u);
-  EXPECT_NE(a[0].dump().find("Text = Rechnung Nr. 4711 Betrag: 129,90 EUR"), std::string::npos) << a[0].dump();
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  // The page's text, and the tool bar's fields by the names of their boxes, the page count beside them.
+  for (auto zeile : {"Text = Rechnung Nr. 4711 Betrag: 129,90 EUR", "Feld „Seite auswählen“ = 1\n", " Text = von 1\n",
+                     "Feld „Vergrößerungsstufe festlegen“ = "})
+    EXPECT_NE(liste.find(zeile), std::string::npos) << zeile << "\n" << liste;
 }
 
 // LibreOffice Calc: the sheet's millions of cells are read only where they show, as rows.

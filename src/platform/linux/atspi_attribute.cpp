@@ -153,11 +153,31 @@ Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, const std::string& ax
   std::string t = klarerName(*n, gtk4);
   // A spreadsheet names its cells by their place ("B2"); that is no label, and their text is their value.
   if (axRolleText == "AXCell" && istZellOrt(t)) t.clear();
-  // GTK 3 names a field after its label only through the labelled-by relation.
+  // GTK 3 names a field after its label only through the labelled-by relation, or names the
+  // box around it ("Seite auswählen" around a document viewer's page number).
   if (t.empty() && e.art == Art::echt &&
-      (istTextRolle(axRolleText) || axRolleText == "AXSlider" || axRolleText == "AXPopUpButton"))
+      (istTextRolle(axRolleText) || axRolleText == "AXSlider" || axRolleText == "AXPopUpButton")) {
     t = beschriftung(l, e.obj.get());
+    if (t.empty()) t = nameDerHuelle(l, e);
+  }
   return t;
+}
+
+// The name of the nearest panel or filler up to two levels above.
+std::string AtspiZugang::Innen::nameDerHuelle(Lesung& l, AtspiElement& e) {
+  Objekt jetzt = geteilt(e.obj.get());
+  for (int i = 0; i < 2 && !l.aus(); ++i) {
+    GError* f = nullptr;
+    Objekt oben(atspi_accessible_get_parent(jetzt.get(), &f));
+    if (!l.ok(f) || !oben) return "";
+    auto r = rolleVon(l, oben.get());
+    if (r != ATSPI_ROLE_PANEL && r != ATSPI_ROLE_FILLER) return "";
+    Lesung ol(oben.get());
+    if (auto n = ol.name(); n && !klarerName(*n, istGtk4(l, e.obj.get())).empty())
+      return klarerName(*n, istGtk4(l, e.obj.get()));
+    jetzt = std::move(oben);
+  }
+  return "";
 }
 
 std::string AtspiZugang::Innen::beschriftung(Lesung& l, AtspiAccessible*) {
@@ -234,6 +254,8 @@ Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, const std::string& nam
   if (name == "AXEnabled") {
     if (e.art == Art::leer || e.art == Art::zeile) return true;
     if (!l.zustaende()) return {};
+    // Text one reads is there for the reader, greyed out or not.
+    if (e.art == Art::echt && rolle() == "AXStaticText") return true;
     // GTK 4 sets only SENSITIVE; disabled menu items have neither.
     return l.hat(ATSPI_STATE_ENABLED) || l.hat(ATSPI_STATE_SENSITIVE);
   }

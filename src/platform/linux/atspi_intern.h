@@ -251,6 +251,7 @@ struct AtspiZugang::Innen {
   Wert wert(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);
   Wert titel(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);
   std::string beschriftung(atspi::Lesung& l, AtspiAccessible* o);
+  std::string nameDerHuelle(atspi::Lesung& l, atspi::AtspiElement& e);
   std::string lesbarerText(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& roh);
   std::string gewaehlt(atspi::Lesung& l, atspi::AtspiElement& e);
   bool nichtGezeigt(atspi::Lesung& l, atspi::AtspiElement& e);

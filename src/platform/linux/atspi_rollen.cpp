@@ -60,12 +60,13 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
     case ATSPI_ROLE_RADIO_BUTTON:
       return "AXRadioButton";
     case ATSPI_ROLE_ENTRY:
+    case ATSPI_ROLE_TEXT:
+      // An entry that takes no input only shows its text (a document viewer's "von 1").
+      if (l.zustaende() && !l.hat(ATSPI_STATE_ENABLED) && !l.hat(ATSPI_STATE_SENSITIVE)) return "AXStaticText";
       // A web page's textarea is an entry of several lines.
       return l.hat(ATSPI_STATE_MULTI_LINE) ? "AXTextArea" : "AXTextField";
     case ATSPI_ROLE_PASSWORD_TEXT:
       return "AXTextField";
-    case ATSPI_ROLE_TEXT:
-      return l.hat(ATSPI_STATE_MULTI_LINE) ? "AXTextArea" : "AXTextField";
     case ATSPI_ROLE_DOCUMENT_TEXT:
     case ATSPI_ROLE_DOCUMENT_EMAIL:
       return "AXTextArea";
