@@ -29,8 +29,8 @@
 
 extern char** environ;
 
-// Every D-Bus call libatspi makes goes through one of these two libdbus functions; defined here they
-// take precedence over libdbus's own, count the call by its method name and hand it on.
+// Every D-Bus call libatspi and the bulk reads make goes through one of these two libdbus functions;
+// defined here they take precedence over libdbus's own, count the call by its method name and hand it on.
 namespace {
 std::map<std::string, long>& gezaehlt() {
   static std::map<std::string, long> m;
@@ -260,7 +260,7 @@ int haupt(int argc, char** argv) {
     auto t0 = Uhr::now();
     Bild b(mitVorrat, programm);
     bulk.werte.push_back(ms(Uhr::now() - t0));
-    rufeBulk.werte.push_back(static_cast<double>(aufrufe() - a0 + atspi::sammelRufe() - g0));
+    rufeBulk.werte.push_back(static_cast<double>(aufrufe() - a0));
     rufeGesammelt.werte.push_back(static_cast<double>(atspi::sammelRufe() - g0));
     for (auto& [k, n] : gezaehlt()) artenBulk[k] += n;
     gelistet = b.teile.size();
@@ -301,11 +301,11 @@ int haupt(int argc, char** argv) {
   zeile(name, "schlicht (Python) / gesammelt", rPy, "×");
   zeile(name, "Element für Element / gesammelt", rEinzel, "×");
   zeile(name, "D-Bus-Aufrufe gesammelt", rufeBulk, "");
-  zeile(name, "  davon in Bündeln (GDBus)", rufeGesammelt, "");
+  zeile(name, "  davon Sammeln (in Bündeln)", rufeGesammelt, "");
   zeile(name, "D-Bus-Aufrufe Element für Element", rufeEinzel, "");
   zeile(name, "D-Bus-Aufrufe schlichter Gang", rufeSchlicht, "");
-  std::printf("%s: libatspi-Aufrufe je Bild gesammelt: %s\n", name.c_str(), haeufigste(artenBulk, laeufe).c_str());
-  std::printf("%s: libatspi-Aufrufe je Bild Element für Element: %s\n", name.c_str(),
+  std::printf("%s: D-Bus-Aufrufe je Bild gesammelt: %s\n", name.c_str(), haeufigste(artenBulk, laeufe).c_str());
+  std::printf("%s: D-Bus-Aufrufe je Bild Element für Element: %s\n", name.c_str(),
               haeufigste(artenEinzel, laeufe).c_str());
 
   // A program that stops answering: before the command starts, and at points during a snapshot.

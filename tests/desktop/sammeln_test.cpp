@@ -4,6 +4,8 @@
 
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "desktop/lesen_hilfe.h"
@@ -113,6 +115,21 @@ TEST_F(Sammeln, Gtk4) {
 TEST_F(Sammeln, QtOhneCache) {
   auto p = starte({"featherpad"});
   vergleiche(*p, "FeatherPad", Cache::fehlt);
+}
+
+// A web page: the browser's own elements and the page's, once the page's field has a place.
+TEST_F(Sammeln, FirefoxSeite) {
+  hilfe::Kind seite({hilfe::fixture("formularseite.py")});
+  ASSERT_TRUE(hilfe::warteBis([&] { return seite.bisher().find('\n') != std::string::npos; }));
+  std::string port = seite.bisher().substr(0, seite.bisher().find('\n'));
+  auto profil = std::string(std::getenv("PELKON_SCHREIBTISCH")) + "/profil";
+  std::filesystem::create_directories(profil);
+  std::ofstream(profil + "/user.js") << "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+                                     << "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+                                     << "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n";
+  auto p = starte({"firefox-esr", "--no-remote", "--profile", profil, "http://127.0.0.1:" + port + "/"});
+  ASSERT_TRUE(hilfe::warteBis([&] { return hilfe::mitte(p->pid(), "entry", "Name").has_value(); }, 30s));
+  vergleiche(*p, "Firefox ESR", Cache::gelesen);
 }
 
 TEST_F(Sammeln, AngehaltenesProgramm) {

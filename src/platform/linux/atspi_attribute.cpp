@@ -126,12 +126,8 @@ Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axR
     return Zahl{an ? 1.0 : 0.0};
   }
   if (axRolleText == "AXSlider") {
-    GRef<AtspiValue> v(atspi_accessible_get_value_iface(e.obj.get()));
-    if (!v) return {};
-    GError* f = nullptr;
-    double d = atspi_value_get_current_value(v.get(), &f);
-    if (!l.ok(f)) return {};
-    return Zahl{d};
+    if (auto d = l.zahl()) return Zahl{*d};
+    return {};
   }
   if (axRolleText == "AXCell") {
     if (auto t = l.text()) return *t;
@@ -173,30 +169,22 @@ Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, const std::string& ax
   return t;
 }
 
-std::string AtspiZugang::Innen::beschriftung(Lesung& l, AtspiAccessible* o) {
-  if (l.aus()) return "";
-  GError* f = nullptr;
-  GFeld beziehungen(atspi_accessible_get_relation_set(o, &f));
-  if (!l.ok(f) || !beziehungen) return "";
+std::string AtspiZugang::Innen::beschriftung(Lesung& l, AtspiAccessible*) {
+  auto ziele = l.beschriftetVon();
+  if (!ziele) return "";
   std::string r;
-  for (guint i = 0; i < beziehungen->len; ++i) {
-    GRef<AtspiRelation> b(g_array_index(beziehungen.get(), AtspiRelation*, i));
-    if (!r.empty() || atspi_relation_get_relation_type(b.get()) != ATSPI_RELATION_LABELLED_BY ||
-        atspi_relation_get_n_targets(b.get()) < 1)
-      continue;
-    Objekt ziel(atspi_relation_get_target(b.get(), 0));
+  for (auto& ziel : *ziele) {
+    if (!r.empty()) break;
     if (!ziel || l.aus()) continue;
-    r = getrimmt(ausGText(atspi_accessible_get_name(ziel.get(), &f)));
-    if (!l.ok(f)) r.clear();
+    r = getrimmt(nameVon(l, ziel.get()).value_or(""));
   }
   return r;
 }
 
 Wert AtspiZugang::Innen::platzhalter(Lesung& l, AtspiElement& e, const std::string& axRolleText) {
   if (e.art != Art::echt || !istTextRolle(axRolleText) || l.aus()) return {};
-  GError* f = nullptr;
-  GTabelle attribute(atspi_accessible_get_attributes(e.obj.get(), &f));
-  if (!l.ok(f) || !attribute) return {};
+  GTabelle attribute = l.attribute();
+  if (!attribute) return {};
   auto* t = static_cast<const char*>(g_hash_table_lookup(attribute.get(), "placeholder-text"));
   if (!t) return {};
   return std::string(t);

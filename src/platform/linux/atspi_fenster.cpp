@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/linux/atspi_intern.h"
+#include "platform/linux/atspi_vorrat.h"
 
 namespace pelkon {
 
@@ -46,6 +47,7 @@ Objekt AtspiZugang::Innen::sucheRolle(Lesung& l, AtspiAccessible* wurzel, AtspiR
   ebene.push_back(geteilt(wurzel));
   for (int t = 0; t < tiefe && !ebene.empty() && !l.aus(); ++t) {
     std::vector<Objekt> naechste;
+    kinderVoraus(ebene);
     for (auto& o : ebene) {
       Lesung ol(o.get());
       auto n = ol.kinderZahl();
@@ -79,8 +81,13 @@ Element AtspiZugang::Innen::menueLeiste(Lesung& l, AtspiElement& e) {
   } else {
     fenster.push_back(neu(Art::echt, geteilt(e.obj.get())));
   }
+  std::vector<AtspiAccessible*> gesucht;
   for (auto& w : fenster) {
-    if (Objekt leiste = sucheRolle(l, alsAtspi(w)->obj.get(), ATSPI_ROLE_MENU_BAR, 4))
+    // The active window is among all windows too: searched once.
+    AtspiAccessible* o = alsAtspi(w)->obj.get();
+    if (std::find(gesucht.begin(), gesucht.end(), o) != gesucht.end()) continue;
+    gesucht.push_back(o);
+    if (Objekt leiste = sucheRolle(l, o, ATSPI_ROLE_MENU_BAR, 4))
       return kindVon(*alsAtspi(w), Art::echt, std::move(leiste));
     if (l.aus()) break;
   }

@@ -161,6 +161,12 @@ class Lesung {
   std::optional<std::string> text();
   std::optional<int> kinderZahl();
   Objekt kind(int i);
+  // The current value of the Value interface.
+  std::optional<double> zahl();
+  // The object attributes (a new reference), or null.
+  GTabelle attribute();
+  // The first target of each labelled-by relation, in order.
+  std::optional<std::vector<Objekt>> beschriftetVon();
 
  private:
   AtspiAccessible* o_;
@@ -174,8 +180,9 @@ class Lesung {
   std::optional<int> kinderZahl_;
 };
 
-// Role of another object, read as part of an outer read (shares its give-up).
+// Role and name of another object, read as part of an outer read (shares its give-up).
 std::optional<AtspiRole> rolleVon(Lesung& aussen, AtspiAccessible* o);
+std::optional<std::string> nameVon(Lesung& aussen, AtspiAccessible* o);
 
 // Whether libatspi has its bus; call with the lock held.
 bool atspiBereit();

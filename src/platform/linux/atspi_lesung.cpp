@@ -84,7 +84,8 @@ std::optional<AtspiRole> Lesung::rolle() {
 AtspiStateSet* Lesung::zustaende() {
   if (!zustaende_ && !aus()) {
     if (auto* k = imVorrat(o_)) {
-      zustaende_.reset(static_cast<AtspiStateSet*>(g_object_ref(k->zustaende.get())));
+      zustaende_.reset(atspi_state_set_new(nullptr));
+      zustaende_->states = k->zustaende;
       return zustaende_.get();
     }
     zustaende_.reset(atspi_accessible_get_state_set(o_));
@@ -192,6 +193,60 @@ Objekt Lesung::kind(int i) {
   Objekt k(atspi_accessible_get_child_at_index(o_, i, &f));
   if (!ok(f)) return nullptr;
   return k;
+}
+
+std::optional<double> Lesung::zahl() {
+  if (aus()) return std::nullopt;
+  if (auto* v = imVorrat(o_)) {
+    if (!v->hat("org.a11y.atspi.Value")) return std::nullopt;
+    if (v->wert) return v->wert;
+  }
+  GRef<AtspiValue> v(atspi_accessible_get_value_iface(o_));
+  if (!v) return std::nullopt;
+  GError* f = nullptr;
+  double d = atspi_value_get_current_value(v.get(), &f);
+  if (!ok(f)) return std::nullopt;
+  return d;
+}
+
+GTabelle Lesung::attribute() {
+  if (aus()) return nullptr;
+  if (auto* v = imVorrat(o_); v && v->attribute) return GTabelle(g_hash_table_ref(v->attribute.get()));
+  GError* f = nullptr;
+  GTabelle a(atspi_accessible_get_attributes(o_, &f));
+  if (!ok(f)) return nullptr;
+  return a;
+}
+
+std::optional<std::vector<Objekt>> Lesung::beschriftetVon() {
+  if (aus()) return std::nullopt;
+  std::vector<Objekt> ziele;
+  if (auto* v = imVorrat(o_); v && v->beschriftet) {
+    for (auto& p : *v->beschriftet) ziele.push_back(objektBei(busVon(o_), p));
+    return ziele;
+  }
+  GError* f = nullptr;
+  GFeld beziehungen(atspi_accessible_get_relation_set(o_, &f));
+  if (!ok(f) || !beziehungen) return std::nullopt;
+  for (guint i = 0; i < beziehungen->len; ++i) {
+    GRef<AtspiRelation> b(g_array_index(beziehungen.get(), AtspiRelation*, i));
+    if (atspi_relation_get_relation_type(b.get()) == ATSPI_RELATION_LABELLED_BY &&
+        atspi_relation_get_n_targets(b.get()) >= 1)
+      ziele.emplace_back(atspi_relation_get_target(b.get(), 0));
+  }
+  return ziele;
+}
+
+std::optional<std::string> nameVon(Lesung& aussen, AtspiAccessible* o) {
+  if (aussen.aus()) return std::nullopt;
+  if (auto* k = imVorrat(o)) return k->name;
+  GError* f = nullptr;
+  gchar* t = atspi_accessible_get_name(o, &f);
+  if (!aussen.ok(f)) {
+    g_free(t);
+    return std::nullopt;
+  }
+  return ausGText(t);
 }
 
 std::optional<AtspiRole> rolleVon(Lesung& aussen, AtspiAccessible* o) {

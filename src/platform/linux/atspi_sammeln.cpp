@@ -1,223 +1,30 @@
 // Bulk reads for a snapshot: the program's cache in one call, then what the walk will ask of the
-// window's elements with many calls in flight. Everything lands in the snapshot's store, which the
-// element-by-element reads consult first, so the snapshot reads the same as without it.
+// window's elements, each call made as soon as what it depends on has arrived. Everything lands in
+// the snapshot's store, which the element-by-element reads consult first, so the snapshot reads
+// the same as without it.
 #include <atspi/atspi.h>
-#include <gio/gio.h>
+#include <dbus/dbus.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <functional>
-#include <map>
+#include <optional>
+#include <thread>
+#include <unordered_map>
 
+#include "platform/linux/atspi_buendel.h"
 #include "platform/linux/atspi_intern.h"
 #include "platform/linux/atspi_vorrat.h"
 #include "platform/linux/zugang_atspi.h"
 
 namespace pelkon {
 namespace atspi {
-
-long& sammelRufe() {
-  static long n = 0;
-  return n;
-}
-
 namespace {
 
-using Uhr = std::chrono::steady_clock;
-
+constexpr auto kZugang = "org.a11y.atspi.Accessible";
+constexpr auto kEigenschaften = "org.freedesktop.DBus.Properties";
 constexpr auto kKomponente = "org.a11y.atspi.Component";
 constexpr auto kText = "org.a11y.atspi.Text";
 constexpr auto kWert = "org.a11y.atspi.Value";
-constexpr size_t kHoechstensUnterwegs = 100;  // the bus daemon's default cap on pending replies is 128
-
-// Our own connection to the accessibility bus (libatspi's is libdbus and has no asynchronous use
-// we could drive here); none when the bus cannot be reached.
-GDBusConnection* bus() {
-  static GRef<GDBusConnection> verbindung;
-  static bool versucht = false;
-  if (versucht) return verbindung.get();
-  versucht = true;
-  std::string adresse;
-  if (const char* a = std::getenv("AT_SPI_BUS_ADDRESS")) adresse = a;
-  GError* f = nullptr;
-  if (adresse.empty() && std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-    GRef<GDBusConnection> sitzung(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &f));
-    g_clear_error(&f);
-    if (sitzung) {
-      GWert antwort(g_dbus_connection_call_sync(sitzung.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                                                "GetAddress", nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE,
-                                                1000, nullptr, &f));
-      g_clear_error(&f);
-      if (antwort) {
-        const gchar* a = nullptr;
-        g_variant_get(antwort.get(), "(&s)", &a);
-        adresse = a ? a : "";
-      }
-    }
-  }
-  if (adresse.empty()) return nullptr;
-  verbindung.reset(g_dbus_connection_new_for_address_sync(
-      adresse.c_str(),
-      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &f));
-  g_clear_error(&f);
-  if (verbindung) g_dbus_connection_set_exit_on_close(verbindung.get(), FALSE);
-  return verbindung.get();
-}
-
-
-int restMs(Uhr::time_point frist) {
-  auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frist - Uhr::now()).count();
-  return static_cast<int>(std::clamp<long>(rest, 1, grenze().count()));
-}
-
-// The program's own connection (libatspi's peer-to-peer way to it, without the bus daemon between),
-// opened once per program; none where it offers none or it cannot be reached before `frist`.
-GDBusConnection* eigene(const std::string& ziel, Uhr::time_point frist) {
-  static std::map<std::string, GRef<GDBusConnection>> offen;
-  static std::map<std::string, bool> ohne;
-  if (auto it = offen.find(ziel); it != offen.end()) {
-    if (!g_dbus_connection_is_closed(it->second.get())) return it->second.get();
-    offen.erase(it);
-  }
-  GDBusConnection* b = bus();
-  if (!b || ohne.count(ziel)) return nullptr;
-  GError* f = nullptr;
-  ++sammelRufe();
-  GWert antwort(g_dbus_connection_call_sync(b, ziel.c_str(), "/org/a11y/atspi/accessible/root",
-                                            "org.a11y.atspi.Application", "GetApplicationBusAddress", nullptr,
-                                            G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, restMs(frist),
-                                            nullptr, &f));
-  if (f) {
-    if (g_error_matches(f, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) || zeitUeberschritten(f)) markiereStumm(ziel);
-    else ohne[ziel] = true;
-    g_error_free(f);
-    return nullptr;
-  }
-  const gchar* adresse = nullptr;
-  g_variant_get(antwort.get(), "(&s)", &adresse);
-  if (!adresse || !*adresse) {
-    ohne[ziel] = true;
-    return nullptr;
-  }
-  // Asynchronously: a stopped program accepts the socket but never completes the handshake.
-  struct Ergebnis {
-    GDBusConnection* c = nullptr;
-    bool fertig = false;
-  } ergebnis;
-  GRef<GCancellable> abbruch(g_cancellable_new());
-  std::unique_ptr<GMainContext, Frei<g_main_context_unref>> kontext(g_main_context_new());
-  g_main_context_push_thread_default(kontext.get());
-  g_dbus_connection_new_for_address(
-      adresse, G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT, nullptr, abbruch.get(),
-      +[](GObject*, GAsyncResult* r, gpointer daten) {
-        auto* e = static_cast<Ergebnis*>(daten);
-        e->c = g_dbus_connection_new_for_address_finish(r, nullptr);
-        e->fertig = true;
-      },
-      &ergebnis);
-  std::unique_ptr<GSource, Frei<g_source_unref>> wecker(g_timeout_source_new(static_cast<guint>(restMs(frist))));
-  g_source_set_callback(
-      wecker.get(), +[](gpointer c) -> gboolean {
-        g_cancellable_cancel(static_cast<GCancellable*>(c));
-        return G_SOURCE_REMOVE;
-      },
-      abbruch.get(), nullptr);
-  g_source_attach(wecker.get(), kontext.get());
-  while (!ergebnis.fertig) g_main_context_iteration(kontext.get(), TRUE);
-  g_source_destroy(wecker.get());
-  g_main_context_pop_thread_default(kontext.get());
-  if (!ergebnis.c) {
-    markiereStumm(ziel);
-    return nullptr;
-  }
-  g_dbus_connection_set_exit_on_close(ergebnis.c, FALSE);
-  offen[ziel].reset(ergebnis.c);
-  return ergebnis.c;
-}
-
-// Where the calls to a program go: its own connection, else the bus with its name.
-struct Weg {
-  GDBusConnection* c = nullptr;
-  const char* ziel = nullptr;
-};
-Weg wegZu(const std::string& ziel, Uhr::time_point frist) {
-  if (GDBusConnection* c = eigene(ziel, frist)) return {c, nullptr};
-  return {bus(), ziel.c_str()};
-}
-
-// One method call of a batch; `fertig` gets the answer of a call that succeeded.
-struct Ruf {
-  std::string pfad;
-  const char* schnittstelle;
-  const char* methode;
-  GVariant* parameter;  // floating, taken by the call
-  const GVariantType* typ;
-  std::function<void(GVariant*)> fertig;
-};
-
-// Makes the calls with up to kHoechstensUnterwegs in flight; stops at the deadline or at the first
-// time-out (then the program counts as not answering). Returns false when it stopped early.
-bool rufeAlle(const std::string& ziel, std::vector<Ruf>& rufe, Uhr::time_point frist) {
-  if (rufe.empty() || istStumm(ziel)) return rufe.empty();
-  Weg weg = wegZu(ziel, frist);
-  GDBusConnection* c = weg.c;
-  if (!c) return false;
-  struct Lauf {
-    std::vector<Ruf>* rufe;
-    size_t offen = 0;
-    bool zeitAus = false;
-  } lauf{&rufe};
-  struct Marke {
-    Lauf* lauf;
-    size_t i;
-  };
-  std::vector<Marke> marken(rufe.size());
-  GRef<GCancellable> abbruch(g_cancellable_new());
-  std::unique_ptr<GMainContext, Frei<g_main_context_unref>> kontext(g_main_context_new());
-  g_main_context_push_thread_default(kontext.get());
-  auto zurueck = +[](GObject* quelle, GAsyncResult* ergebnis, gpointer daten) {
-    auto* m = static_cast<Marke*>(daten);
-    GError* f = nullptr;
-    GWert antwort(g_dbus_connection_call_finish(G_DBUS_CONNECTION(quelle), ergebnis, &f));
-    --m->lauf->offen;
-    if (f) {
-      if (g_error_matches(f, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) || zeitUeberschritten(f)) m->lauf->zeitAus = true;
-      g_error_free(f);
-      return;
-    }
-    (*m->lauf->rufe)[m->i].fertig(antwort.get());
-  };
-  size_t naechster = 0;
-  bool frueh = false;
-  while (naechster < rufe.size() || lauf.offen > 0) {
-    while (!frueh && naechster < rufe.size() && lauf.offen < kHoechstensUnterwegs) {
-      auto& r = rufe[naechster];
-      marken[naechster] = {&lauf, naechster};
-      ++sammelRufe();
-      g_dbus_connection_call(c, weg.ziel, r.pfad.c_str(), r.schnittstelle, r.methode, r.parameter, r.typ,
-                             G_DBUS_CALL_FLAGS_NO_AUTO_START, restMs(frist), abbruch.get(), zurueck,
-                             &marken[naechster]);
-      r.parameter = nullptr;
-      ++naechster;
-      ++lauf.offen;
-    }
-    if (lauf.offen == 0) break;
-    g_main_context_iteration(kontext.get(), TRUE);
-    if (!frueh && (lauf.zeitAus || Uhr::now() >= frist)) {
-      frueh = true;
-      g_cancellable_cancel(abbruch.get());
-    }
-  }
-  // Calls never made still own their parameters.
-  for (; naechster < rufe.size(); ++naechster)
-    if (rufe[naechster].parameter) g_variant_unref(g_variant_ref_sink(rufe[naechster].parameter));
-  g_main_context_pop_thread_default(kontext.get());
-  if (lauf.zeitAus) markiereStumm(ziel);
-  return !frueh;
-}
 
 bool schneidet(const AtspiRect& a, const AtspiRect& b) {
   return std::max(a.x, b.x) < std::min(a.x + a.width, b.x + b.width) &&
@@ -262,242 +69,308 @@ constexpr size_t kKinderJeElement = 300;
 constexpr int kTiefsteEbeneMitKindern = 44;
 constexpr int kKindTextTiefe = 4;
 constexpr size_t kKindTextBreite = 8;
+constexpr auto kNachfrageZeit = std::chrono::milliseconds(300);
+constexpr auto kNachfragePause = std::chrono::milliseconds(10);
 
-// The window's elements in the walk's order; with `sichtbar`, scrolled-away subtrees left out as the
-// walk leaves them out.
-std::vector<const std::string*> reihenfolge(Vorrat& v, const std::string& wurzel, bool sichtbar) {
-  std::vector<const std::string*> reihe;
-  std::optional<AtspiRect> ausschnitt;
-  std::vector<std::pair<const std::string*, int>> stapel{{&wurzel, 0}};
-  while (!stapel.empty() && reihe.size() < kHoechstensGeprueft) {
-    auto [pfad, ebene] = stapel.back();
-    stapel.pop_back();
-    auto it = v.knoten.find(*pfad);
-    if (it == v.knoten.end()) continue;
-    Knoten& k = it->second;
-    if (sichtbar && k.rahmen) {
-      if (ebene == 0) {
-        if (k.rahmen->width > 0 && k.rahmen->height > 0) ausschnitt = *k.rahmen;
-      } else if (k.rahmen->width > 0 && k.rahmen->height > 0 && ausschnitt && !schneidet(*k.rahmen, *ausschnitt)) {
-        continue;
-      }
+// The window's tree in the walk's reach. A node's extents and children are asked for as soon as
+// its own facts are known, its children's as soon as its children and extents have arrived; a
+// subtree scrolled out of the window is not descended, as the walk leaves it out, except for the
+// elements a nameless button or row takes its name from.
+class Gerueste {
+ public:
+  Gerueste(Vorrat& v, Leitung l, Uhr::time_point frist) : v_(v), l_(std::move(l)), frist_(frist) {}
+
+  void lies(const std::string& wurzel) {
+    besuche(wurzel, 0, 0);
+    if (!rufeAlle(l_, rufe_, frist_)) return;
+    // Firefox answers (-1, -1, -1, -1) until it has the page's layout from its content process: asked
+    // again a moment later, so the walk does not find the page without a place.
+    // Some of its elements answer so for good: asked until a round brings nothing new.
+    auto ende = std::min(frist_, Uhr::now() + kNachfrageZeit);
+    for (size_t vorher = SIZE_MAX; !unbekannt_.empty() && unbekannt_.size() < vorher;) {
+      if (Uhr::now() + kNachfragePause >= ende) return;
+      std::this_thread::sleep_for(kNachfragePause);
+      vorher = unbekannt_.size();
+      auto offen = std::move(unbekannt_);
+      unbekannt_.clear();
+      rufe_.clear();
+      for (auto [p, k] : offen) rahmenRuf(*p, *k, [] {});
+      if (!rufeAlle(l_, rufe_, ende)) return;
     }
-    reihe.push_back(&it->first);
-    if (ebene > kTiefsteEbeneMitKindern || !k.kinder) continue;
-    size_t n = std::min(kKinderJeElement, k.kinder->size());
-    for (size_t i = n; i-- > 0;) stapel.push_back({&(*k.kinder)[i], ebene + 1});
   }
-  return reihe;
-}
 
-// The elements below a nameless element whose texts may become its name.
-void kindTexte(Vorrat& v, const std::string& pfad, int ebene, std::vector<const std::string*>& aus) {
-  auto it = v.knoten.find(pfad);
-  if (ebene >= kKindTextTiefe || it == v.knoten.end() || !it->second.kinder) return;
-  auto& kinder = *it->second.kinder;
-  for (size_t i = 0; i < std::min(kKindTextBreite, kinder.size()); ++i) {
-    auto k = v.knoten.find(kinder[i]);
-    if (k == v.knoten.end()) continue;
-    aus.push_back(&k->first);
-    kindTexte(v, kinder[i], ebene + 1, aus);
-  }
-}
-
-// The facts the cache holds, for objects it does not hold; an object joins the store only with all.
-void faktenLesen(Vorrat& v, const std::vector<std::string>& pfade, Uhr::time_point frist) {
+ private:
+  struct Stand {
+    int tiefe = 0;
+    int rest = 0;  // levels below it whose texts may name a nameless ancestor
+    int offen = 0;
+  };
+  // An object the cache does not hold, until its facts have arrived.
   struct Neu {
     Knoten k;
     int antworten = 0;
+    bool fehlt = false;
   };
-  std::map<std::string, Neu> neu;
-  std::vector<Ruf> rufe;
-  auto eigenschaft = [&](const std::string& p, const char* name, std::function<void(Knoten&, GVariant*)> setze) {
-    rufe.push_back({p, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", "org.a11y.atspi.Accessible", name),
-                    G_VARIANT_TYPE("(v)"), [&neu, p, setze](GVariant* a) {
-                      GVariant* innen = nullptr;
-                      g_variant_get(a, "(v)", &innen);
-                      GWert halter(innen);
-                      if (!innen || !g_variant_is_of_type(innen, G_VARIANT_TYPE_STRING)) return;
-                      setze(neu[p].k, innen);
-                      ++neu[p].antworten;
-                    }});
-  };
-  for (auto& p : pfade) {
-    if (v.knoten.count(p) || neu.count(p)) continue;
-    neu[p];
-    rufe.push_back({p, "org.a11y.atspi.Accessible", "GetRole", nullptr, G_VARIANT_TYPE("(u)"), [&neu, p](GVariant* a) {
-                      guint32 r = 0;
-                      g_variant_get(a, "(u)", &r);
-                      neu[p].k.rolle = static_cast<AtspiRole>(r);
-                      ++neu[p].antworten;
-                    }});
-    eigenschaft(p, "Name", [](Knoten& k, GVariant* w) { k.name = g_variant_get_string(w, nullptr); });
-    eigenschaft(p, "Description", [](Knoten& k, GVariant* w) { k.beschreibung = g_variant_get_string(w, nullptr); });
-    rufe.push_back({p, "org.a11y.atspi.Accessible", "GetState", nullptr, G_VARIANT_TYPE("(au)"), [&neu, p](GVariant* a) {
-                      Knoten& k = neu[p].k;
-                      k.zustaende.reset(atspi_state_set_new(nullptr));
-                      GVariantIter* it = nullptr;
-                      g_variant_get(a, "(au)", &it);
-                      guint32 bits = 0;
-                      for (int wort = 0; g_variant_iter_next(it, "u", &bits); ++wort)
-                        for (int b = 0; b < 32; ++b)
-                          if (bits & (1u << b))
-                            atspi_state_set_add(k.zustaende.get(), static_cast<AtspiStateType>(wort * 32 + b));
-                      g_variant_iter_free(it);
-                      ++neu[p].antworten;
-                    }});
-    rufe.push_back({p, "org.a11y.atspi.Accessible", "GetInterfaces", nullptr, G_VARIANT_TYPE("(as)"),
-                    [&neu, p](GVariant* a) {
-                      GVariantIter* it = nullptr;
-                      g_variant_get(a, "(as)", &it);
-                      const gchar* s = nullptr;
-                      while (g_variant_iter_next(it, "&s", &s)) neu[p].k.schnittstellen.emplace_back(s);
-                      g_variant_iter_free(it);
-                      ++neu[p].antworten;
-                    }});
-  }
-  rufeAlle(v.bus, rufe, frist);
-  for (auto& [p, n] : neu)
-    if (n.antworten == 5) v.knoten.emplace(p, std::move(n.k));
-}
+  static constexpr int kFakten = 5;
 
-// How many children the containers that manage their descendants hold (the cache does not say).
-void zahlenLesen(Vorrat& v, const std::vector<std::string>& pfade, Uhr::time_point frist) {
-  std::vector<Ruf> rufe;
-  for (auto& p : pfade) {
-    auto it = v.knoten.find(p);
-    if (it == v.knoten.end() || it->second.kinder || !it->second.hatZustand(ATSPI_STATE_MANAGES_DESCENDANTS)) continue;
-    Knoten& k = it->second;
-    k.kinderZahl = -1;
-    rufe.push_back({p, "org.freedesktop.DBus.Properties", "Get",
-                    g_variant_new("(ss)", "org.a11y.atspi.Accessible", "ChildCount"), G_VARIANT_TYPE("(v)"),
-                    [&k](GVariant* a) {
-                      GVariant* innen = nullptr;
-                      g_variant_get(a, "(v)", &innen);
-                      GWert halter(innen);
-                      if (innen && g_variant_is_of_type(innen, G_VARIANT_TYPE_INT32)) k.kinderZahl = g_variant_get_int32(innen);
-                    }});
-  }
-  rufeAlle(v.bus, rufe, frist);
-}
+  Vorrat& v_;
+  Leitung l_;
+  Uhr::time_point frist_;
+  Rufe rufe_;
+  std::unordered_map<std::string, Stand> stand_;
+  std::unordered_map<std::string, Neu> neu_;
+  std::optional<AtspiRect> ausschnitt_;
+  std::vector<std::pair<const std::string*, Knoten*>> unbekannt_;  // extents not known yet
 
-// The window's tree in the walk's reach, level by level with each level's calls in flight: each
-// element's extents and, unless it was scrolled away, its children in the program's own order.
-void gerueste(Vorrat& v, const std::string& wurzel, Uhr::time_point frist) {
-  std::optional<AtspiRect> ausschnitt;
-  std::vector<std::string> ebene{wurzel};
-  size_t geprueft = 0;
-  for (int tiefe = 0; !ebene.empty() && geprueft < kHoechstensGeprueft; ++tiefe) {
-    if (istStumm(v.bus) || Uhr::now() >= frist) return;
-    faktenLesen(v, ebene, frist);
-    zahlenLesen(v, ebene, frist);
-    std::vector<Ruf> rufe;
-    std::vector<std::string> da;
-    for (auto& p : ebene) {
-      auto it = v.knoten.find(p);
-      if (it == v.knoten.end()) continue;
-      Knoten& k = it->second;
-      da.push_back(p);
-      if (!k.rahmen && k.hat(kKomponente))
-        rufe.push_back({p, kKomponente, "GetExtents",
-                        g_variant_new("(u)", static_cast<guint32>(ATSPI_COORD_TYPE_SCREEN)), G_VARIANT_TYPE("((iiii))"),
-                        [&k](GVariant* a) {
-                          AtspiRect r{};
-                          g_variant_get(a, "((iiii))", &r.x, &r.y, &r.width, &r.height);
-                          k.rahmen = r;
-                        }});
-      // Containers that manage their descendants may hold millions: only small ones are asked.
-      bool klein = !k.hatZustand(ATSPI_STATE_MANAGES_DESCENDANTS) ||
-                   (k.kinderZahl > 0 && static_cast<size_t>(k.kinderZahl) <= kKinderJeElement);
-      if (tiefe <= kTiefsteEbeneMitKindern && !k.kinder && klein)
-        rufe.push_back({p, "org.a11y.atspi.Accessible", "GetChildren", nullptr, G_VARIANT_TYPE("(a(so))"),
-                        [&k, &v](GVariant* a) {
-                          std::vector<std::string> kinder;
-                          GVariantIter* it = nullptr;
-                          g_variant_get(a, "(a(so))", &it);
-                          const gchar *bus = nullptr, *pfad = nullptr;
-                          bool fremd = false;
-                          while (g_variant_iter_next(it, "(&s&o)", &bus, &pfad)) {
-                            fremd = fremd || v.bus != bus;
-                            kinder.emplace_back(pfad);
-                          }
-                          g_variant_iter_free(it);
-                          // Another program's objects inside (an embedded plug) are read one by one.
-                          if (!fremd) k.kinder = std::move(kinder);
-                        }});
+  void ruf(const std::string& pfad, const char* schnittstelle, const char* methode,
+           std::function<void(DBusMessage*)> argumente, std::function<void(DBusMessageIter*)> fertig) {
+    rufe_.push_back({pfad, schnittstelle, methode, std::move(argumente), std::move(fertig)});
+  }
+
+  void besuche(const std::string& pfad, int tiefe, int rest) {
+    if (stand_.size() >= kHoechstensGeprueft) return;
+    auto [it, neu] = stand_.try_emplace(pfad, Stand{tiefe, rest, 0});
+    if (!neu) return;
+    if (v_.knoten.count(pfad)) weiter(it->first);
+    else fakten(it->first);
+  }
+
+  // What the cache would have told: role, name, description, states, interfaces.
+  void fakten(const std::string& pfad) {
+    Neu* n = &neu_[pfad];
+    const std::string* p = &pfad;
+    auto antwort = [this, n, p](auto setze) {
+      return [this, n, p, setze](DBusMessageIter* it) {
+        if (!it || !setze(n->k, it)) n->fehlt = true;
+        if (++n->antworten < kFakten || n->fehlt) return;
+        v_.knoten.emplace(*p, std::move(n->k));
+        weiter(*p);
+      };
+    };
+    ruf(pfad, kZugang, "GetRole", {}, antwort([](Knoten& k, DBusMessageIter* it) {
+          auto r = vorzeichenlosAus(it);
+          if (r) k.rolle = static_cast<AtspiRole>(*r);
+          return r.has_value();
+        }));
+    ruf(pfad, kEigenschaften, "Get", mitTexten(kZugang, "Name"), antwort([](Knoten& k, DBusMessageIter* it) {
+          auto t = textAus(it);
+          if (t) k.name = std::move(*t);
+          return t.has_value();
+        }));
+    ruf(pfad, kEigenschaften, "Get", mitTexten(kZugang, "Description"),
+        antwort([](Knoten& k, DBusMessageIter* it) {
+          auto t = textAus(it);
+          if (t) k.beschreibung = std::move(*t);
+          return t.has_value();
+        }));
+    ruf(pfad, kZugang, "GetState", {}, antwort([](Knoten& k, DBusMessageIter* it) {
+          k.zustaende = zustaendeAus(it);
+          return dbus_message_iter_get_arg_type(it) == DBUS_TYPE_ARRAY;
+        }));
+    ruf(pfad, kZugang, "GetInterfaces", {}, antwort([](Knoten& k, DBusMessageIter* it) {
+          if (dbus_message_iter_get_arg_type(it) != DBUS_TYPE_ARRAY) return false;
+          DBusMessageIter s;
+          for (dbus_message_iter_recurse(it, &s); dbus_message_iter_get_arg_type(&s) == DBUS_TYPE_STRING;
+               dbus_message_iter_next(&s)) {
+            const char* name = nullptr;
+            dbus_message_iter_get_basic(&s, &name);
+            k.schnittstellen.emplace_back(name);
+          }
+          return true;
+        }));
+  }
+
+  void weiter(const std::string& pfad) {
+    Knoten& k = v_.knoten.at(pfad);
+    werte(pfad, k);
+    // Containers that manage their descendants may hold millions: how many, first (the cache does not say).
+    if (!k.kinder && k.hatZustand(ATSPI_STATE_MANAGES_DESCENDANTS)) {
+      k.kinderZahl = -1;
+      ruf(pfad, kEigenschaften, "Get", mitTexten(kZugang, "ChildCount"),
+          [this, kp = &k, p = &pfad](DBusMessageIter* it) {
+            if (auto n = ganzAus(it)) kp->kinderZahl = *n;
+            gestalt(*p, *kp);
+          });
+      return;
     }
-      rufeAlle(v.bus, rufe, frist);
-    geprueft += da.size();
-    std::vector<std::string> naechste;
-    for (auto& p : da) {
-      Knoten& k = v.knoten.at(p);
-      if (tiefe == 0) {
-        if (k.rahmen && k.rahmen->width > 0 && k.rahmen->height > 0) ausschnitt = *k.rahmen;
-      } else if (k.rahmen && k.rahmen->width > 0 && k.rahmen->height > 0 && ausschnitt &&
-                 !schneidet(*k.rahmen, *ausschnitt)) {
-        continue;
-      }
-      if (tiefe > kTiefsteEbeneMitKindern || !k.kinder) continue;
-      for (size_t i = 0; i < std::min(kKinderJeElement, k.kinder->size()); ++i) naechste.push_back((*k.kinder)[i]);
-    }
-    ebene = std::move(naechste);
+    gestalt(pfad, k);
   }
-}
 
-void werteLesen(Vorrat& v, const std::vector<const std::string*>& pfade, Uhr::time_point frist) {
-  std::vector<Ruf> rufe;
-  for (auto* p : pfade) {
-    Knoten& k = v.knoten.at(*p);
+  // Extents and children.
+  void gestalt(const std::string& pfad, Knoten& k) {
+    Stand& s = stand_.at(pfad);
+    auto fertig = [this, sp = &s, kp = &k] {
+      if (--sp->offen == 0) entscheide(*sp, *kp);
+    };
+    s.offen = 1;  // held until both calls are made
+    if (!k.rahmen && k.hat(kKomponente)) {
+      ++s.offen;
+      rahmenRuf(pfad, k, fertig);
+    }
+    bool klein = !k.hatZustand(ATSPI_STATE_MANAGES_DESCENDANTS) ||
+                 (k.kinderZahl > 0 && static_cast<size_t>(k.kinderZahl) <= kKinderJeElement);
+    if (s.tiefe <= kTiefsteEbeneMitKindern && !k.kinder && klein) {
+      ++s.offen;
+      ruf(pfad, kZugang, "GetChildren", {}, [this, kp = &k, fertig](DBusMessageIter* it) {
+        if (auto kinder = objekteAus(it, v_.bus)) kp->kinder = std::move(kinder);
+        fertig();
+      });
+    }
+    fertig();
+  }
+
+  void rahmenRuf(const std::string& pfad, Knoten& k, std::function<void()> fertig) {
+    ruf(pfad, kKomponente, "GetExtents", mitZahl(ATSPI_COORD_TYPE_SCREEN),
+        [this, p = &pfad, kp = &k, fertig = std::move(fertig)](DBusMessageIter* it) {
+          if (it && dbus_message_iter_get_arg_type(it) == DBUS_TYPE_STRUCT) {
+            DBusMessageIter r;
+            dbus_message_iter_recurse(it, &r);
+            int32_t z[4] = {};
+            for (int i = 0; i < 4 && dbus_message_iter_get_arg_type(&r) == DBUS_TYPE_INT32; ++i) {
+              dbus_message_iter_get_basic(&r, &z[i]);
+              dbus_message_iter_next(&r);
+            }
+            if (z[0] == -1 && z[1] == -1 && z[2] == -1 && z[3] == -1) unbekannt_.push_back({p, kp});
+            else kp->rahmen = AtspiRect{z[0], z[1], z[2], z[3]};
+          }
+          fertig();
+        });
+  }
+
+  void entscheide(const Stand& s, Knoten& k) {
+    bool sichtbar = true;
+    bool flaeche = k.rahmen && k.rahmen->width > 0 && k.rahmen->height > 0;
+    if (s.tiefe == 0) {
+      if (flaeche) ausschnitt_ = *k.rahmen;
+    } else if (flaeche && ausschnitt_ && !schneidet(*k.rahmen, *ausschnitt_)) {
+      sichtbar = false;
+    }
+    if (!k.kinder || s.tiefe > kTiefsteEbeneMitKindern) return;
+    int rest = std::max(s.rest, nimmtKindText(k.rolle) && k.name.empty() ? kKindTextTiefe : 0);
+    size_t n = std::min(kKinderJeElement, k.kinder->size());
+    if (!sichtbar) n = rest > 0 ? std::min(n, kKindTextBreite) : 0;
+    int tiefe = s.tiefe + 1;
+    for (size_t i = 0; i < n; ++i)
+      besuche((*k.kinder)[i], tiefe, rest > 0 && i < kKindTextBreite ? rest - 1 : 0);
+  }
+
+  // Texts, values, attributes and labels, for the roles whose reads ask for them.
+  void werte(const std::string& pfad, Knoten& k) {
     if (!k.text && textGelesen(k.rolle) && k.hat(kText))
-      rufe.push_back({*p, kText, "GetText", g_variant_new("(ii)", 0, -1), G_VARIANT_TYPE("(s)"), [&k](GVariant* a) {
-                        const gchar* t = nullptr;
-                        g_variant_get(a, "(&s)", &t);
-                        // An empty answer may be GTK 4 answering "" for the whole text: the
-                        // element-by-element read asks again as it always does.
-                        if (t && *t) k.text = t;
-                      }});
+      ruf(pfad, kText, "GetText", mitZahlen(0, -1), [this, kp = &k, p = &pfad](DBusMessageIter* it) {
+        auto t = textAus(it);
+        if (!t) return;
+        if (!t->empty()) {
+          kp->text = std::move(*t);
+          return;
+        }
+        // "" may be GTK 4 answering for the whole text: empty only when it has no characters.
+        ruf(*p, kEigenschaften, "Get", mitTexten(kText, "CharacterCount"), [kp](DBusMessageIter* it) {
+          if (ganzAus(it) == 0) kp->text = "";
+        });
+      });
     if (!k.wert && zahlGelesen(k.rolle) && k.hat(kWert))
-      rufe.push_back({*p, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kWert, "CurrentValue"),
-                      G_VARIANT_TYPE("(v)"), [&k](GVariant* a) {
-                        GVariant* innen = nullptr;
-                        g_variant_get(a, "(v)", &innen);
-                        GWert halter(innen);
-                        if (innen && g_variant_is_of_type(innen, G_VARIANT_TYPE_DOUBLE)) k.wert = g_variant_get_double(innen);
-                      }});
+      ruf(pfad, kEigenschaften, "Get", mitTexten(kWert, "CurrentValue"), [kp = &k](DBusMessageIter* it) {
+        if (auto d = kommaAus(it)) kp->wert = *d;
+      });
+    if (!k.beschriftet && k.name.empty() && (attributeGelesen(k.rolle) || zahlGelesen(k.rolle)))
+      ruf(pfad, kZugang, "GetRelationSet", {}, [this, kp = &k](DBusMessageIter* it) {
+        if (auto b = beschriftungenAus(it)) kp->beschriftet = std::move(b);
+      });
     if (!k.attribute && attributeGelesen(k.rolle))
-      rufe.push_back({*p, "org.a11y.atspi.Accessible", "GetAttributes", nullptr, G_VARIANT_TYPE("(a{ss})"),
-                      [&k](GVariant* a) {
-                        k.attribute.reset(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
-                        GVariantIter* it = nullptr;
-                        g_variant_get(a, "(a{ss})", &it);
-                        const gchar *schluessel = nullptr, *wert = nullptr;
-                        while (g_variant_iter_next(it, "{&s&s}", &schluessel, &wert))
-                          g_hash_table_insert(k.attribute.get(), g_strdup(schluessel), g_strdup(wert));
-                        g_variant_iter_free(it);
-                      }});
+      ruf(pfad, kZugang, "GetAttributes", {}, [kp = &k](DBusMessageIter* it) { kp->attribute = attributeAus(it); });
   }
-  rufeAlle(v.bus, rufe, frist);
-}
+
+  // The first target of each labelled-by relation, when all are in this program.
+  std::optional<std::vector<std::string>> beschriftungenAus(DBusMessageIter* it) {
+    if (!it || dbus_message_iter_get_arg_type(it) != DBUS_TYPE_ARRAY) return std::nullopt;
+    std::vector<std::string> ziele;
+    DBusMessageIter feld;
+    for (dbus_message_iter_recurse(it, &feld); dbus_message_iter_get_arg_type(&feld) == DBUS_TYPE_STRUCT;
+         dbus_message_iter_next(&feld)) {
+      DBusMessageIter b;
+      dbus_message_iter_recurse(&feld, &b);
+      auto art = vorzeichenlosAus(&b);
+      if (!art || !dbus_message_iter_next(&b) || dbus_message_iter_get_arg_type(&b) != DBUS_TYPE_ARRAY)
+        return std::nullopt;
+      if (*art != ATSPI_RELATION_LABELLED_BY) continue;
+      DBusMessageIter z;
+      dbus_message_iter_recurse(&b, &z);
+      if (dbus_message_iter_get_arg_type(&z) != DBUS_TYPE_STRUCT) continue;
+      const char *bus = nullptr, *pfad = nullptr;
+      if (!bezugAus(&z, bus, pfad) || v_.bus != bus) return std::nullopt;
+      ziele.emplace_back(pfad);
+    }
+    return ziele;
+  }
+
+  static GTabelle attributeAus(DBusMessageIter* it) {
+    if (!it || dbus_message_iter_get_arg_type(it) != DBUS_TYPE_ARRAY) return nullptr;
+    GTabelle t(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
+    DBusMessageIter feld;
+    for (dbus_message_iter_recurse(it, &feld); dbus_message_iter_get_arg_type(&feld) == DBUS_TYPE_DICT_ENTRY;
+         dbus_message_iter_next(&feld)) {
+      DBusMessageIter e;
+      dbus_message_iter_recurse(&feld, &e);
+      auto schluessel = textAus(&e);
+      if (!schluessel || !dbus_message_iter_next(&e)) return nullptr;
+      auto wert = textAus(&e);
+      if (!wert) return nullptr;
+      g_hash_table_insert(t.get(), g_strdup(schluessel->c_str()), g_strdup(wert->c_str()));
+    }
+    return t;
+  }
+};
 
 // Whether the cache holds the program's windows as the program itself counts them and their
-// children (GTK 4 fills its cache lazily and counts no children at its root).
-bool passtZumBaum(Vorrat& v, AtspiAccessible* app) {
-  Lesung l(app);
-  auto n = l.kinderZahl();
-  if (!n) return false;
-  if (auto w = v.knoten.find(pfadVon(app)); w != v.knoten.end() && w->second.kinderZahl != *n) return false;
-  for (int i = 0; i < *n; ++i) {
-    Objekt fenster = l.kind(i);
-    if (!fenster) return false;
-    auto k = v.knoten.find(pfadVon(fenster.get()));
-    if (k == v.knoten.end()) return false;
-    Lesung fl(fenster.get());
-    if (fl.kinderZahl() != k->second.kinderZahl) return false;
+// children (GTK 4 fills its cache lazily and counts no children at its root). The root's children
+// join the store then: the window choice and the menu search ask for them.
+bool passtZumBaum(Vorrat& v, const Leitung& l, const std::string& wurzel, Uhr::time_point frist) {
+  std::optional<std::vector<std::string>> fenster;
+  std::unordered_map<std::string, int> zahlen;
+  auto w = v.knoten.find(wurzel);
+  bool gleichViele = false;
+  Rufe rufe;
+  rufe.push_back({wurzel, kZugang, "GetChildren", {}, [&](DBusMessageIter* it) {
+                    fenster = objekteAus(it, v.bus);
+                    gleichViele = fenster && (w == v.knoten.end() ||
+                                              w->second.kinderZahl == static_cast<int>(fenster->size()));
+                    if (!gleichViele) return;
+                    for (auto& f : *fenster)
+                      rufe.push_back({f, kEigenschaften, "Get", mitTexten(kZugang, "ChildCount"),
+                                      [&zahlen, f](DBusMessageIter* it) {
+                                        if (auto n = ganzAus(it)) zahlen[f] = *n;
+                                      }});
+                  }});
+  if (!rufeAlle(l, rufe, frist) || !gleichViele) return false;
+  for (auto& f : *fenster) {
+    auto k = v.knoten.find(f);
+    auto n = zahlen.find(f);
+    if (k == v.knoten.end() || n == zahlen.end() || n->second != k->second.kinderZahl) return false;
   }
+  if (w != v.knoten.end()) w->second.kinder = std::move(fenster);
   return true;
 }
 
 }  // namespace
+
+void kinderVoraus(const std::vector<Objekt>& objekte) {
+  if (objekte.empty()) return;
+  Leitung l = leitungZu(objekte.front().get());
+  auto v = vorratVon(l.ziel);
+  if (!v) return;
+  Rufe rufe;
+  for (auto& o : objekte) {
+    if (busVon(o.get()) != l.ziel) continue;
+    auto it = v->knoten.find(pfadVon(o.get()));
+    if (it == v->knoten.end() || it->second.kinder || it->second.hatZustand(ATSPI_STATE_MANAGES_DESCENDANTS)) continue;
+    rufe.push_back({it->first, kZugang, "GetChildren", {}, [&v, kp = &it->second](DBusMessageIter* a) {
+                      if (auto kinder = objekteAus(a, v->bus)) kp->kinder = std::move(kinder);
+                    }});
+  }
+  rufeAlle(l, rufe, Uhr::now() + grenze());
+}
+
 }  // namespace atspi
 
 using namespace atspi;
@@ -524,28 +397,18 @@ std::unique_ptr<Aufnahme> AtspiZugang::beginneAufnahme(const Element& anwendung)
   std::lock_guard sperre(atspiSchloss());
   auto* e = alsAtspi(anwendung);
   if (!sammeln_ || !e || !e->obj || e->art != Art::echt) return nullptr;
-  std::string ziel = busVon(e->obj.get());
-  if (ziel.empty() || istStumm(ziel)) return nullptr;
-  auto anfang = Uhr::now();
-  Weg weg = wegZu(ziel, anfang + grenze());
-  if (!weg.c) return nullptr;
-  GError* f = nullptr;
-  ++sammelRufe();
-  GWert antwort(g_dbus_connection_call_sync(weg.c, weg.ziel, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache",
-                                            "GetItems", nullptr, G_VARIANT_TYPE("(a((so)(so)(so)iiassusau))"),
-                                            G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<int>(grenze().count()),
-                                            nullptr, &f));
-  if (f) {
-    // A program that lets the call time out is not asked again for a moment; one without a cache
-    // is read element by element.
-    if (g_error_matches(f, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) || zeitUeberschritten(f) ||
-        Uhr::now() - anfang >= grenze() * 9 / 10)
-      markiereStumm(ziel);
-    g_error_free(f);
-    return nullptr;
-  }
-  auto v = ausCache(ziel, antwort.get(), pfadVon(e->obj.get()));
-  if (!v || v->knoten.empty() || !passtZumBaum(*v, e->obj.get())) return nullptr;
+  Leitung l = leitungZu(e->obj.get());
+  if (!l.c || istStumm(l.ziel)) return nullptr;
+  // A program that lets the call time out is not asked again for a moment; one without a cache is
+  // read element by element.
+  auto frist = Uhr::now() + grenze();
+  std::unique_ptr<DBusMessage, void (*)(DBusMessage*)> antwort(
+      rufe(l, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", "GetItems", frist), dbus_message_unref);
+  if (!antwort) return nullptr;
+  std::string wurzel = pfadVon(e->obj.get());
+  auto v = ausCache(l.ziel, antwort.get(), wurzel);
+  antwort.reset();
+  if (!v || v->knoten.empty() || !passtZumBaum(*v, l, wurzel, Uhr::now() + grenze())) return nullptr;
   return std::make_unique<AtspiAufnahme>(std::move(v));
 }
 
@@ -553,22 +416,11 @@ void AtspiZugang::liesVoraus(const Element& fenster, std::chrono::milliseconds z
   std::lock_guard sperre(atspiSchloss());
   auto* e = alsAtspi(fenster);
   if (!e || !e->obj || e->art != Art::echt) return;
-  auto v = vorratVon(busVon(e->obj.get()));
+  Leitung l = leitungZu(e->obj.get());
+  auto v = vorratVon(l.ziel);
   std::string wurzel = pfadVon(e->obj.get());
   if (!v || !v->knoten.count(wurzel) || istStumm(v->bus)) return;
-  auto frist = Uhr::now() + zeit;
-  // First the tree and where everything is, then the rest only for what the walk can still list.
-  gerueste(*v, wurzel, frist);
-  if (istStumm(v->bus) || Uhr::now() >= frist) return;
-  auto sichtbar = reihenfolge(*v, wurzel, true);
-  std::vector<const std::string*> gelesen = sichtbar;
-  for (auto* p : sichtbar) {
-    Knoten& k = v->knoten.at(*p);
-    if (nimmtKindText(k.rolle) && k.name.empty()) kindTexte(*v, *p, 0, gelesen);
-  }
-  std::sort(gelesen.begin(), gelesen.end());
-  gelesen.erase(std::unique(gelesen.begin(), gelesen.end()), gelesen.end());
-  werteLesen(*v, gelesen, frist);
+  Gerueste(*v, l, Uhr::now() + zeit).lies(wurzel);
 }
 
 }  // namespace pelkon

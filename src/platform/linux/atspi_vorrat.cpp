@@ -22,9 +22,7 @@ bool Knoten::hat(const char* schnittstelle) const {
   return std::find(schnittstellen.begin(), schnittstellen.end(), schnittstelle) != schnittstellen.end();
 }
 
-bool Knoten::hatZustand(AtspiStateType s) const {
-  return zustaende && atspi_state_set_contains(zustaende.get(), s);
-}
+bool Knoten::hatZustand(AtspiStateType s) const { return s < 64 && (zustaende >> s) & 1; }
 
 std::string pfadVon(AtspiAccessible* o) {
   auto* obj = reinterpret_cast<AtspiObject*>(o);
@@ -59,41 +57,60 @@ void vergiss(const std::shared_ptr<Vorrat>& v) {
   if (it != vorraete().end() && it->second == v) vorraete().erase(it);
 }
 
-std::shared_ptr<Vorrat> ausCache(const std::string& bus, GVariant* antwort, const std::string& wurzel) {
-  if (!antwort || !g_variant_is_of_type(antwort, G_VARIANT_TYPE("(a((so)(so)(so)iiassusau))"))) return nullptr;
+Leitung leitungZu(AtspiAccessible* o) {
+  auto* obj = reinterpret_cast<AtspiObject*>(o);
+  if (!obj || !obj->app || !obj->app->bus || !obj->app->bus_name) return {};
+  return {obj->app->bus, obj->app->bus_name};
+}
+
+namespace {
+
+template <class T>
+T basis(DBusMessageIter& it) {
+  T t{};
+  dbus_message_iter_get_basic(&it, &t);
+  return t;
+}
+
+}  // namespace
+
+std::shared_ptr<Vorrat> ausCache(const std::string& bus, DBusMessage* antwort, const std::string& wurzel) {
+  if (!antwort || !dbus_message_has_signature(antwort, "a((so)(so)(so)iiassusau)")) return nullptr;
   auto v = std::make_shared<Vorrat>();
   v->bus = bus;
-  GWert liste(g_variant_get_child_value(antwort, 0));
-  GVariantIter it;
-  g_variant_iter_init(&it, liste.get());
-  while (GVariant* roh = g_variant_iter_next_value(&it)) {
-    GWert eintrag(roh);
-    const gchar *objBus = nullptr, *objPfad = nullptr, *appBus = nullptr, *appPfad = nullptr, *elBus = nullptr,
-                *elPfad = nullptr, *name = nullptr, *beschreibung = nullptr;
-    gint32 index = 0, kinder = 0;
-    guint32 rolle = 0;
-    GVariantIter* schnitt = nullptr;
-    GVariantIter* zustand = nullptr;
-    g_variant_get(eintrag.get(), "((&s&o)(&s&o)(&s&o)iias&su&sau)", &objBus, &objPfad, &appBus, &appPfad, &elBus,
-                  &elPfad, &index, &kinder, &schnitt, &name, &rolle, &beschreibung, &zustand);
-    Knoten k;
-    k.eltern = elPfad;
-    k.index = index;
-    k.kinderZahl = kinder;
-    const gchar* s = nullptr;
-    while (g_variant_iter_next(schnitt, "&s", &s)) k.schnittstellen.emplace_back(s);
-    g_variant_iter_free(schnitt);
-    k.name = name;
-    k.beschreibung = beschreibung;
-    k.rolle = static_cast<AtspiRole>(rolle);
-    k.zustaende.reset(atspi_state_set_new(nullptr));
-    guint32 bits = 0;
-    for (int wort = 0; g_variant_iter_next(zustand, "u", &bits); ++wort)
-      for (int b = 0; b < 32; ++b)
-        if (bits & (1u << b)) atspi_state_set_add(k.zustaende.get(), static_cast<AtspiStateType>(wort * 32 + b));
-    g_variant_iter_free(zustand);
+  DBusMessageIter it, liste;
+  dbus_message_iter_init(antwort, &it);
+  dbus_message_iter_recurse(&it, &liste);
+  // The signature is checked, so every field is where it belongs.
+  for (; dbus_message_iter_get_arg_type(&liste) == DBUS_TYPE_STRUCT; dbus_message_iter_next(&liste)) {
+    DBusMessageIter e;
+    dbus_message_iter_recurse(&liste, &e);
+    const char *objBus = "", *objPfad = "", *elBus = "", *elPfad = "";
+    bezugAus(&e, objBus, objPfad);
+    dbus_message_iter_next(&e);  // the application
+    dbus_message_iter_next(&e);
+    bezugAus(&e, elBus, elPfad);
     // Another program's object in the answer (an embedded plug) is not this program's to describe.
     if (bus != objBus) continue;
+    Knoten k;
+    k.eltern = elPfad;
+    dbus_message_iter_next(&e);
+    k.index = basis<dbus_int32_t>(e);
+    dbus_message_iter_next(&e);
+    k.kinderZahl = basis<dbus_int32_t>(e);
+    dbus_message_iter_next(&e);
+    DBusMessageIter schnitt;
+    for (dbus_message_iter_recurse(&e, &schnitt); dbus_message_iter_get_arg_type(&schnitt) == DBUS_TYPE_STRING;
+         dbus_message_iter_next(&schnitt))
+      k.schnittstellen.emplace_back(basis<const char*>(schnitt));
+    dbus_message_iter_next(&e);
+    k.name = basis<const char*>(e);
+    dbus_message_iter_next(&e);
+    k.rolle = static_cast<AtspiRole>(basis<dbus_uint32_t>(e));
+    dbus_message_iter_next(&e);
+    k.beschreibung = basis<const char*>(e);
+    dbus_message_iter_next(&e);
+    k.zustaende = zustaendeAus(&e);
     v->knoten.emplace(objPfad, std::move(k));
   }
   // A leaf stays a leaf; other children are asked for (GetChildren), since the cache's indices do not

@@ -3,6 +3,7 @@
 // read ahead for the window walk, extents, texts, values and attributes. The backend's reads ask
 // it before they ask the program; it lives only as long as its snapshot, so nothing in it goes stale.
 #include <atspi/atspi.h>
+#include <dbus/dbus.h>
 
 #include <chrono>
 #include <map>
@@ -12,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/linux/atspi_buendel.h"
 #include "platform/linux/atspi_intern.h"
 
 namespace pelkon::atspi {
@@ -25,7 +27,7 @@ struct Knoten {
   std::vector<std::string> schnittstellen;
   std::string name, beschreibung;
   AtspiRole rolle = ATSPI_ROLE_INVALID;
-  GRef<AtspiStateSet> zustaende;
+  int64_t zustaende = 0;  // one bit per AtspiStateType
   // The children's paths in order; none where the cache leaves them out or contradicts itself.
   std::optional<std::vector<std::string>> kinder;
 
@@ -33,6 +35,8 @@ struct Knoten {
   std::optional<std::string> text;
   std::optional<double> wert;
   GTabelle attribute;
+  // The first target of each labelled-by relation (paths in the same program).
+  std::optional<std::vector<std::string>> beschriftet;
 
   bool hat(const char* schnittstelle) const;
   bool hatZustand(AtspiStateType s) const;
@@ -55,7 +59,14 @@ void vergiss(const std::shared_ptr<Vorrat>& v);
 
 // Builds the store from a cache answer (`a((so)(so)(so)iiassusau)`); of the children it keeps
 // only that a leaf has none, and nothing for the program's root `wurzel`.
-std::shared_ptr<Vorrat> ausCache(const std::string& bus, GVariant* antwort, const std::string& wurzel);
+std::shared_ptr<Vorrat> ausCache(const std::string& bus, DBusMessage* antwort, const std::string& wurzel);
+
+// The connection libatspi talks to the program of `o` on.
+Leitung leitungZu(AtspiAccessible* o);
+
+// Asks, in one go, for the children of those of `objekte` the store holds without them (a search
+// about to look through them).
+void kinderVoraus(const std::vector<Objekt>& objekte);
 
 // A program that let a call time out counts as not answering for a moment (see Lesung::aus).
 void markiereStumm(const std::string& bus);
