@@ -94,9 +94,8 @@ std::string AtspiZugang::Innen::gewaehlt(Lesung& l, AtspiElement& e) {
     if (!liste) continue;
     GRef<AtspiSelection> auswahl(atspi_accessible_get_selection_iface(liste.get()));
     if (!auswahl) continue;
-    GError* f = nullptr;
-    Objekt punkt(atspi_selection_get_selected_child(auswahl.get(), 0, &f));
-    if (!l.ok(f) || !punkt) return "";
+    Objekt punkt = ausgewaehltVon(l, auswahl.get());
+    if (l.aus() || !punkt) return "";
     Lesung pl(punkt.get());
     return klarerName(pl.name().value_or(""), istGtk4(l, e.obj.get()));
   }
@@ -167,9 +166,8 @@ Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, const std::string& ax
 std::string AtspiZugang::Innen::nameDerHuelle(Lesung& l, AtspiElement& e) {
   Objekt jetzt = geteilt(e.obj.get());
   for (int i = 0; i < 2 && !l.aus(); ++i) {
-    GError* f = nullptr;
-    Objekt oben(atspi_accessible_get_parent(jetzt.get(), &f));
-    if (!l.ok(f) || !oben) return "";
+    Objekt oben = elternVon(l, jetzt.get());
+    if (l.aus() || !oben) return "";
     auto r = rolleVon(l, oben.get());
     if (r != ATSPI_ROLE_PANEL && r != ATSPI_ROLE_FILLER) return "";
     Lesung ol(oben.get());
