@@ -161,12 +161,18 @@ bool Laufsteuerung::start(const std::string& ziel, bool claude, std::optional<Pr
 }
 
 bool Laufsteuerung::antwort(bool ja) {
-  if (!warten_) return false;
+  auto weiter = nimmAntwort(ja);
+  if (!weiter) return false;
+  weiter();
+  return true;
+}
+
+std::function<void()> Laufsteuerung::nimmAntwort(bool ja) {
+  if (!warten_) return {};
   kern_->ja = ja;
   auto signal = std::move(warten_);
   warten_.reset();
-  signal->release();
-  return true;
+  return [signal] { signal->release(); };
 }
 
 bool Laufsteuerung::stopp() {

@@ -41,6 +41,9 @@ class Laufsteuerung {
   bool start(const std::string& ziel, bool claude, std::optional<Programm> app);
   // Main thread. Answers the pending confirmation; false when none is pending.
   bool antwort(bool ja);
+  // Main thread. Takes the answer to the pending confirmation; the run goes on once the returned function
+  // is called (on any thread). Empty when none is pending. A stop meanwhile still answers no.
+  std::function<void()> nimmAntwort(bool ja);
   // Main thread. Stops the run: its stop flag, its model client, a pending confirmation answered no.
   // False when no run is going. The run's later messages and final text are dropped.
   bool stopp();

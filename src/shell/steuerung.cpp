@@ -35,6 +35,7 @@ Steuerung::Steuerung(Plattform& plattform, const Katalog& katalog, Fenstersystem
       fs_(fenster),
       kuerzel_(kuerzel),
       haken_(std::move(haken)),
+      aktivierer_(plattform.arbeitsplatz),
       laeufe_(
           plattform, katalog, [&fenster](std::function<void()> a) { fenster.post(std::move(a)); },
           Laufsteuerung::Anzeige{
@@ -45,7 +46,7 @@ Steuerung::Steuerung(Plattform& plattform, const Katalog& katalog, Fenstersystem
                     z.meldung = frage;
                     z.phase = Zustand::Phase::fragt;
                     // Visible and answerable even when the bar was closed.
-                    if (fenster_) fenster_->machKey();
+                    leisteNimmtTastatur();
                   },
               .ende = [this](const std::string& text, bool) { laufEnde(text); },
           },
@@ -110,7 +111,7 @@ void Steuerung::oeffne() {
   z.rechtFehlt = !plattform_.zugang.vertraut();
 
   platz();
-  fenster_->machKey();
+  leisteNimmtTastatur();
   if (!haken_.mitClaude()) haken_.vorwaermen();
 }
 
@@ -170,15 +171,15 @@ void Steuerung::start() {
 }
 
 void Steuerung::antwort(bool ja) {
-  if (!laeufe_.fragt()) return;
+  auto weiter = laeufe_.nimmAntwort(ja);
+  if (!weiter) return;
   z.phase = Zustand::Phase::arbeitet;
   z.meldung = ja ? "Macht weiter …" : "Abgelehnt";
   // The run may have opened another program since the bar opened; that one gets the keyboard back,
   // before the run goes on typing.
   if (auto jetzt = laeufe_.programm()) ziel_ = jetzt;
   if (fenster_) fenster_->gibKeyAb();
-  aktiviereZiel();
-  laeufe_.antwort(ja);
+  aktiviereZiel(std::move(weiter));
 }
 
 void Steuerung::stopp() {
@@ -208,8 +209,30 @@ void Steuerung::vergeht(const std::string& text) {
   }));
 }
 
-void Steuerung::aktiviereZiel() {
-  if (ziel_) plattform_.arbeitsplatz.aktiviere(*ziel_);
+void Steuerung::aktiviereZiel(std::function<void()> danach) {
+  if (!ziel_) {
+    if (danach) danach();
+    return;
+  }
+  tastaturBeiLeiste_ = false;
+  const uint64_t wechsel = ++tastaturWechsel_;
+  const std::weak_ptr<bool> lebt = lebt_;
+  aktivierer_.aktiviere(*ziel_, [this, lebt, wechsel, danach = std::move(danach)] {
+    if (danach) danach();
+    // The bar took the keyboard while the program was being activated (a question came): it gets it back.
+    fs_.post([this, lebt, wechsel] {
+      if (lebt.lock() && wechsel != tastaturWechsel_ && tastaturBeiLeiste_ && fenster_ && fenster_->sichtbar())
+        fenster_->machKey();
+    });
+  });
+}
+
+void Steuerung::leisteNimmtTastatur() {
+  if (!fenster_) return;
+  aktivierer_.vergiss();
+  tastaturBeiLeiste_ = true;
+  ++tastaturWechsel_;
+  fenster_->machKey();
 }
 
 void Steuerung::kuerzelAn() {

@@ -14,6 +14,7 @@
 #include "platform/fenster.h"
 #include "platform/kuerzel.h"
 #include "platform/plattform.h"
+#include "shell/aktivierer.h"
 #include "shell/laufsteuerung.h"
 #include "shell/zustand.h"
 
@@ -96,7 +97,10 @@ class Steuerung {
 
  private:
   void laufEnde(const std::string& text);
-  void aktiviereZiel();
+  // The target program gets the keyboard back, on the activation thread; `danach` runs there once it has.
+  void aktiviereZiel(std::function<void()> danach = {});
+  // The bar takes the keyboard (opened, or asking).
+  void leisteNimmtTastatur();
   // Voice input behind the hooks (shell/stimme.cpp).
   void stimmeEinrichten();
 
@@ -116,7 +120,12 @@ class Steuerung {
   // Pending auto-closes; each checks its own text.
   std::vector<std::unique_ptr<Wecker>> schliessen_;
   bool kuerzelOk_ = false;
+  // Who was last given the keyboard, the bar or the target program, and how often it changed hands.
+  bool tastaturBeiLeiste_ = false;
+  uint64_t tastaturWechsel_ = 0;
   std::unique_ptr<Stimme> stimme_;
+  // Before lebt_: its follow-ups check lebt_, so it is joined after that has gone.
+  Aktivierer aktivierer_;
   // Last: its callbacks reach the fields above, so it goes first.
   std::shared_ptr<bool> lebt_ = std::make_shared<bool>(true);
   Laufsteuerung laeufe_;

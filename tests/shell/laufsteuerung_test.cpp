@@ -22,6 +22,7 @@ TEST(Laufsteuerung, EinLeeresZielStartetNichtsUndEinLaufenderLaufKeinenZweiten) 
   // The goal stays in the field; the keyboard went back to the target program.
   EXPECT_EQ(t.s->z.text, "  drück ok \n");
   EXPECT_FALSE(t.panel().key);
+  EXPECT_TRUE(t.warteBis([&] { return !t.u.desktop.aktivierungen().empty(); }));
   EXPECT_EQ(t.u.desktop.aktivierungen().back(), 4711);
   t.s->z.text = "noch eins";
   t.s->start();
@@ -80,8 +81,8 @@ TEST(Laufsteuerung, EineFrageBeiGeschlossenerLeisteHoltSieZurueck) {
     t.s->antwort(ja);
     EXPECT_EQ(t.s->z.phase, Phase::arbeitet);
     EXPECT_EQ(t.s->z.meldung, ja ? "Macht weiter …" : "Abgelehnt");
-    // The program gets the keyboard back before the run goes on.
-    EXPECT_EQ(t.u.desktop.aktivierungen().size(), aktiviert + 1);
+    // The program gets the keyboard back.
+    EXPECT_TRUE(t.warteBis([&] { return t.u.desktop.aktivierungen().size() == aktiviert + 1; }));
     EXPECT_FALSE(t.panel().key);
     if (ja) {
       ASSERT_TRUE(t.modell.warteAufAnfrage(2));
@@ -94,6 +95,80 @@ TEST(Laufsteuerung, EineFrageBeiGeschlossenerLeisteHoltSieZurueck) {
     t.s->antwort(true);
     EXPECT_EQ(t.s->z.phase, Phase::fertig);
   }
+}
+
+// A window manager slow to activate the program: a stand-in that holds every activation until the test lets
+// it go (or 2 s have passed, as the real one gives up).
+struct LangsamesAktivieren {
+  std::mutex m;
+  std::condition_variable cv;
+  bool frei = false;
+  int begonnen = 0, beendet = 0;
+
+  explicit LangsamesAktivieren(SimDesktop& d) {
+    d.beimAktivieren([this] {
+      std::unique_lock l(m);
+      ++begonnen;
+      cv.notify_all();
+      cv.wait_for(l, 2s, [&] { return frei; });
+      ++beendet;
+    });
+  }
+  int laufend() {
+    std::lock_guard l(m);
+    return begonnen - beendet;
+  }
+  // Until one activation is held (nothing is posted to the bar meanwhile, so this polls).
+  bool haelt(SimFenstersystem& fs) {
+    for (int i = 0; i < 500; ++i) {
+      fs.abarbeiten();
+      if (laufend() == 1) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+  void lass() {
+    std::lock_guard l(m);
+    frei = true;
+    cv.notify_all();
+  }
+};
+
+// Activating the program waits for the window manager; the bar's thread does not wait with it (a stop, Esc,
+// a redraw must not hang for seconds), yet after an answer the run goes on only once the program has the
+// keyboard again, and a question that came meanwhile keeps the keyboard in the bar.
+TEST(Laufsteuerung, DasAktivierenHaeltDieLeisteNichtAuf) {
+  Tisch t;
+  LangsamesAktivieren wm(t.u.desktop);
+  t.starte();
+  EXPECT_TRUE(wm.haelt(t.fs)) << "start() wartete auf das Aktivieren";
+  EXPECT_EQ(t.s->z.phase, Phase::arbeitet);
+  // The question arrives while the program is still being activated; once that is through, the bar has the
+  // keyboard again.
+  t.modell.gib(0, klickSenden);
+  ASSERT_TRUE(t.warteBis([&] { return t.s->z.phase == Phase::fragt; }));
+  const int keyVorher = t.panel().keyGemacht;
+  wm.lass();
+  EXPECT_TRUE(t.warteBis([&] { return t.panel().keyGemacht == keyVorher + 1; }));
+  EXPECT_TRUE(t.panel().key);
+
+  std::unique_lock l(wm.m);
+  wm.frei = false;
+  l.unlock();
+  t.s->antwort(true);
+  EXPECT_EQ(t.s->z.phase, Phase::arbeitet);
+  EXPECT_TRUE(wm.haelt(t.fs)) << "antwort() wartete auf das Aktivieren";
+  // Until the program has the keyboard, the run waits; Ctrl+Return pressed twice answers once.
+  t.s->antwort(true);
+  t.fs.abarbeiten();
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(t.u.senden->gedrueckt(), 0);
+  wm.lass();
+  ASSERT_TRUE(t.modell.warteAufAnfrage(2));
+  EXPECT_EQ(t.u.senden->gedrueckt(), 1);
+  t.modell.gib(1, fertig("Gesendet."));
+  ASSERT_TRUE(t.warteBis([&] { return t.s->z.phase == Phase::fertig; }));
+  EXPECT_EQ(t.s->z.meldung, "Gesendet.");
 }
 
 TEST(Laufsteuerung, EinStoppWaehrendDerFrageAntwortetNein) {

@@ -50,6 +50,12 @@ std::vector<Programm> SimDesktop::laufende() {
 }
 
 bool SimDesktop::aktiviere(const Programm& programm) {
+  std::function<void()> warte;
+  {
+    Sperre l(schloss_);
+    warte = beimAktivieren_;
+  }
+  if (warte) warte();
   Sperre l(schloss_);
   auto* p = programmMitPid(programm.pid);
   if (!p || !p->laeuft_) return false;

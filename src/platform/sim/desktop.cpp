@@ -86,6 +86,12 @@ SimDesktop& SimDesktop::zeigerLesbar(bool ja) {
   return *this;
 }
 
+SimDesktop& SimDesktop::beimAktivieren(std::function<void()> warte) {
+  Sperre l(schloss_);
+  beimAktivieren_ = std::move(warte);
+  return *this;
+}
+
 void SimDesktop::verwahre(std::shared_ptr<SimElement> el) { verwahrt_.push_back(std::move(el)); }
 
 std::vector<TastenEreignis> SimDesktop::tasten() const {

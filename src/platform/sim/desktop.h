@@ -102,6 +102,9 @@ class SimDesktop : public Zugang, public Ereignisse, public Arbeitsplatz {
   // Refuses every key event after this many were accepted (the window lost the keyboard).
   SimDesktop& tastenGrenze(std::optional<size_t> anzahl);
   SimDesktop& zeigerLesbar(bool ja);
+  // Called at the start of every activation, on the activating thread and outside the desktop's lock: a
+  // window manager that takes its time.
+  SimDesktop& beimAktivieren(std::function<void()> warte);
   // Calls back every launch still waiting (`spaeter` or `nie`), whatever its delay.
   void liefereAusstehende();
 
@@ -180,6 +183,7 @@ class SimDesktop : public Zugang, public Ereignisse, public Arbeitsplatz {
   std::optional<size_t> tastenGrenze_;
   size_t tastenAngenommen_ = 0;
   bool zeigerLesbar_ = true;
+  std::function<void()> beimAktivieren_;
   Punkt zeiger_{};
   SimElement* mausUnten_ = nullptr;
   std::vector<TastenEreignis> tasten_;
