@@ -249,15 +249,6 @@ std::optional<std::string> nameVon(Lesung& aussen, AtspiAccessible* o) {
   return ausGText(t);
 }
 
-Objekt elternVon(Lesung& aussen, AtspiAccessible* o) {
-  if (aussen.aus()) return nullptr;
-  if (auto* k = imVorrat(o); k && !k->eltern.empty() && k->eltern != kNullPfad) return objektBei(busVon(o), k->eltern);
-  GError* f = nullptr;
-  Objekt p(atspi_accessible_get_parent(o, &f));
-  if (!aussen.ok(f)) return nullptr;
-  return p;
-}
-
 Objekt ausgewaehltVon(Lesung& aussen, AtspiSelection* auswahl) {
   auto* o = reinterpret_cast<AtspiAccessible*>(auswahl);
   if (aussen.aus()) return nullptr;
