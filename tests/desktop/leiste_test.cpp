@@ -374,5 +374,52 @@ TEST_F(Leiste, EscImProgrammStopptEinZielDerBefehlszeile) {
   }
 }
 
+// Screen readers see the bar (its field by its name) and hear how a run ended: each end shows a
+// notification whose name is the final text, which is what they speak.
+TEST_F(Leiste, BildschirmleserFindenDieLeisteUndHoerenDasErgebnis) {
+  struct Gehoert {
+    std::vector<std::pair<std::string, std::string>> meldungen;  // role, name
+  } gehoert;
+  AtspiEventListener* hoerer = atspi_event_listener_new(
+      [](AtspiEvent* e, void* daten) {
+        gchar* rolle = e->source ? atspi_accessible_get_role_name(e->source, nullptr) : nullptr;
+        gchar* name = e->source ? atspi_accessible_get_name(e->source, nullptr) : nullptr;
+        if (e->detail1 == 1)
+          static_cast<Gehoert*>(daten)->meldungen.emplace_back(rolle ? rolle : "", name ? name : "");
+        g_free(rolle);
+        g_free(name);
+        g_boxed_free(ATSPI_TYPE_EVENT, e);
+      },
+      &gehoert, nullptr);
+  ASSERT_TRUE(atspi_event_listener_register(hoerer, "object:state-changed:showing", nullptr));
+  auto gesagt = [&](const std::string& text) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    return std::any_of(gehoert.meldungen.begin(), gehoert.meldungen.end(),
+                       [&](const auto& m) { return m.first == "notification" && m.second == text; });
+  };
+
+  Kind zenity({"zenity", "--info", "--title=Notiz", "--text=Die Antwort steht hier: 42"});
+  ASSERT_TRUE(bereit(zenity.pid()));
+  modell(json::parse(R"([{"aktionen": [{"fertig": "Die Antwort ist 42."}]}])"));
+  starte();
+  kuerzel();
+  ASSERT_TRUE(warteBis([&] { return leisteOffen() && tastatur() == pelkonPid(); }, 5s));
+  AtspiAccessible* feld = nullptr;
+  EXPECT_TRUE(warteBis(
+      [&] {
+        feld = hilfe::element(pelkonPid(), "text", "Was soll passieren?");
+        return feld != nullptr;
+      },
+      5s))
+      << "die Leiste ist für Bildschirmleser nicht da";
+  if (feld) g_object_unref(feld);
+  tippe("Was steht da");
+  druecke(XK_Return);
+  EXPECT_TRUE(warteBis([&] { return gesagt("Die Antwort ist 42."); }, 20s)) << zuletzt();
+  atspi_event_listener_deregister(hoerer, "object:state-changed:showing", nullptr);
+  g_object_unref(hoerer);
+}
+
 }  // namespace
 }  // namespace pelkon

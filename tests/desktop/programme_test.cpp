@@ -47,6 +47,11 @@ class Programme : public hilfe::ZielTest {
     auto w = x11::aktivesFenster(d_.get());
     return w ? x11::text(d_.get(), *w, "_NET_WM_NAME").value_or("") : "";
   }
+  // The process of the window in front (localc starts Calc's through scripts).
+  std::optional<int32_t> vornePid() {
+    auto w = x11::aktivesFenster(d_.get());
+    return w ? x11::pidVon(d_.get(), *w) : std::nullopt;
+  }
   // Calc with a document, once its window is in front; LibreOffice's first start (a fresh profile,
   // its tip of the day) takes its time. `fenster` is part of the title of the first window.
   void starteCalc(std::unique_ptr<Kind>& calc, const std::string& datei, const std::string& fenster) {
@@ -342,6 +347,32 @@ TEST_F(Programme, CalcZeigtDieSichtbarenZellen) {
   // Texts, numbers and a formula's result, as the cells show them.
   for (auto zeile : {"Zeile „Artikel · Menge · Preis“", "Zeile „Milch · 2 · 1,2“", "Zeile „Summe · 8,5“"})
     EXPECT_NE(liste.find(zeile), std::string::npos) << zeile << "\n" << liste;
+  // The tool bar's fields by the names of the boxes around them, the side bar's tabs by their boxes' descriptions.
+  for (auto zeile : {"Feld „Font Size“ = 10 pt\n", "Schalter „Font Size“ = 0\n", "Schalter „Properties (Ctrl+Alt+1)“ = 1\n"})
+    EXPECT_NE(liste.find(zeile), std::string::npos) << zeile << "\n" << liste;
+}
+
+// Calc: a cell is reached as a user without the mouse does, through the name box (the first field),
+// and what is typed then lands in that cell, nowhere else.
+TEST_F(Programme, CalcSchreibtInDieZelleDesNamenfelds) {
+  ASSERT_NO_FATAL_FAILURE(dokumente());
+  std::unique_ptr<Kind> calc;
+  ASSERT_NO_FATAL_FAILURE(starteCalc(calc, ordner() + "/einkauf.fods", "einkauf.fods"));
+  modell({{{"aktionen", {{{"klick", {{"rolle", "Feld"}}}}}}},
+          {{"aktionen", {{{"tippen", "B3"}, {"enter", true}}}}},
+          {{"aktionen", {{{"tippen", "3"}, {"enter", true}}}}},
+          {{"aktionen", {{{"fertig", "Eingetragen."}}}}}});
+  auto e = pelkon("Trag bei Milch als Menge 3 ein", "LibreOffice Calc");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Eingetragen.");
+  auto soffice = vornePid();
+  ASSERT_TRUE(soffice);
+  EXPECT_TRUE(warteBis([&] { return zelleIn(*soffice, 2, 1) == "3"; }, 10s)) << zelleIn(*soffice, 2, 1).value_or("(kein Blatt)");
+  EXPECT_EQ(zelleIn(*soffice, 2, 0), "Milch");
+  EXPECT_EQ(zelleIn(*soffice, 0, 0), "Artikel");
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_NE(a[3].dump().find("Zeile „Milch · 3 · 1,2“"), std::string::npos) << a[3]["messages"].back()["content"].get<std::string>();
 }
 
 // Calc opening a CSV file asks first how to import it. That dialog's window carries only the
@@ -360,9 +391,7 @@ TEST_F(Programme, CalcNimmtDenImportDialogEinerCsvDateiAn) {
   ASSERT_FALSE(a.empty());
   auto liste = a[0]["messages"].back()["content"].get<std::string>();
   EXPECT_NE(liste.find("AKTIVES PROGRAMM: LibreOffice Calc\nFENSTER: Text Import"), std::string::npos) << liste;
-  // The window's process: localc starts it through scripts.
-  auto w = x11::aktivesFenster(d_.get());
-  auto soffice = w ? x11::pidVon(d_.get(), *w) : std::nullopt;
+  auto soffice = vornePid();
   ASSERT_TRUE(soffice);
   EXPECT_TRUE(warteBis([&] { return zelleIn(*soffice, 2, 0) == "Milch"; }, 30s)) << zelleIn(*soffice, 2, 0).value_or("(kein Blatt)");
 }

@@ -154,30 +154,19 @@ Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, const std::string& ax
   // A spreadsheet names its cells by their place ("B2"); that is no label, and their text is their value.
   if (axRolleText == "AXCell" && istZellOrt(t)) t.clear();
   // GTK 3 names a field after its label only through the labelled-by relation, or names the
-  // box around it ("Seite auswählen" around a document viewer's page number).
+  // box around it ("Seite auswählen" around a document viewer's page number, "Font Name" seven
+  // boxes around LibreOffice's font field).
   if (t.empty() && e.art == Art::echt &&
       (istTextRolle(axRolleText) || axRolleText == "AXSlider" || axRolleText == "AXPopUpButton")) {
     t = beschriftung(l, e.obj.get());
-    if (t.empty()) t = nameDerHuelle(l, e);
+    if (t.empty()) t = e.huelle;
   }
+  // A nameless button with nothing inside to name it by: its box's name or description (a side
+  // bar's tab), or the name of the field it opens (a drop-down arrow).
+  if (t.empty() && e.art == Art::echt && (axRolleText == "AXButton" || axRolleText == "AXCheckBox") &&
+      l.kinderZahl() == 0 && !(l.beschreibung() && !l.beschreibung()->empty()))
+    t = e.huellenTiefe == 1 || e.elternBeschreibung.empty() ? e.huelle : e.elternBeschreibung;
   return t;
-}
-
-// The name of the nearest panel or filler up to two levels above.
-std::string AtspiZugang::Innen::nameDerHuelle(Lesung& l, AtspiElement& e) {
-  Objekt jetzt = geteilt(e.obj.get());
-  for (int i = 0; i < 2 && !l.aus(); ++i) {
-    GError* f = nullptr;
-    Objekt oben(atspi_accessible_get_parent(jetzt.get(), &f));
-    if (!l.ok(f) || !oben) return "";
-    auto r = rolleVon(l, oben.get());
-    if (r != ATSPI_ROLE_PANEL && r != ATSPI_ROLE_FILLER) return "";
-    Lesung ol(oben.get());
-    if (auto n = ol.name(); n && !klarerName(*n, istGtk4(l, e.obj.get())).empty())
-      return klarerName(*n, istGtk4(l, e.obj.get()));
-    jetzt = std::move(oben);
-  }
-  return "";
 }
 
 std::string AtspiZugang::Innen::beschriftung(Lesung& l, AtspiAccessible*) {

@@ -95,6 +95,19 @@ std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
   AtspiAccessible* feld = kombiFeld(l, e);  // part of the combo box itself
   bool beschriftet = beschriftetSichSelbst(l, e);
   bool textTraeger = traegtSeinenText(l, e);
+  // What a plain box hands down as the name of what it holds (up to eight boxes deep).
+  std::string huelle, beschreibung;
+  int tiefe = 0;
+  if (e.art == Art::echt && (*rolle == ATSPI_ROLE_PANEL || *rolle == ATSPI_ROLE_FILLER)) {
+    bool gtk4 = istGtk4(l, e.obj.get());
+    huelle = klarerName(l.name().value_or(""), gtk4);
+    beschreibung = klarerName(l.beschreibung().value_or(""), gtk4);
+    tiefe = 1;
+    if (huelle.empty() && !e.huelle.empty() && e.huellenTiefe < 8) {
+      huelle = e.huelle;
+      tiefe = e.huellenTiefe + 1;
+    }
+  }
   for (int i = 0; i < *n; ++i) {
     Objekt k = l.kind(i);
     if (l.aus()) break;
@@ -109,6 +122,11 @@ std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
       r.push_back(std::move(eintrag));
     } else {
       auto kind = kindVon(e, Art::echt, std::move(k));
+      if (!huelle.empty()) {
+        kind->huelle = huelle;
+        kind->huellenTiefe = tiefe;
+      }
+      kind->elternBeschreibung = beschreibung;
       if (!menueArtig && istGtk4(l, e.obj.get())) {
         auto kr = rolleVon(l, kind->obj.get());
         if (kr == ATSPI_ROLE_MENU || kr == ATSPI_ROLE_DIALOG || kr == ATSPI_ROLE_WINDOW) {

@@ -79,6 +79,12 @@ class AtspiElement : public ElementKern {
   std::optional<Rechteck> tabelle;
   // Inside a GTK 4 popover: what turns its window-relative extents into screen points.
   std::optional<Punkt> aufklappVersatz;
+  // The name of the nearest plain box (panel, filler) it was reached through and how many levels
+  // up; the description of the box right around it. Toolkits name a field's or button's box, not
+  // it (LibreOffice's parents, asked upwards, are other objects than the walk came through).
+  std::string huelle;
+  int huellenTiefe = 0;
+  std::string elternBeschreibung;
   // A combo box's entry, which holds its text and takes its keys; looked up once.
   bool feldGesucht = false;
   Objekt feld;
@@ -251,7 +257,6 @@ struct AtspiZugang::Innen {
   Wert wert(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);
   Wert titel(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);
   std::string beschriftung(atspi::Lesung& l, AtspiAccessible* o);
-  std::string nameDerHuelle(atspi::Lesung& l, atspi::AtspiElement& e);
   std::string lesbarerText(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& roh);
   std::string gewaehlt(atspi::Lesung& l, atspi::AtspiElement& e);
   bool nichtGezeigt(atspi::Lesung& l, atspi::AtspiElement& e);

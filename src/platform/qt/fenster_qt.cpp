@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <cstdlib>
 
+#include "platform/qt/ansage_qt.h"
 #include "platform/qt/aussehen.h"
 #include "platform/qt/qt.h"
 #include "platform/qt/ring_qt.h"
@@ -85,6 +86,10 @@ struct Vorbereitung {
     // Qt's own event loop, not GLib's: the accessibility library of the run's thread is attached to
     // GLib's default context, and its signal handlers must not run on this thread meanwhile.
     if (!std::getenv("QT_NO_GLIB")) setenv("QT_NO_GLIB", "1", 1);
+    // Qt 6.4 connects to a bus named in AT_SPI_BUS_ADDRESS before anything listens for the connection,
+    // and then never shows the bar to screen readers. Without the variable it asks the session bus for
+    // the same address (as does the accessibility library, and every program started from here).
+    if (std::getenv("AT_SPI_BUS_ADDRESS") && std::getenv("DBUS_SESSION_BUS_ADDRESS")) unsetenv("AT_SPI_BUS_ADDRESS");
     QQuickWindow::setDefaultAlphaBuffer(true);
   }
 };
@@ -134,8 +139,7 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
   std::unique_ptr<Wecker> immer(Dauer takt, std::function<void()> aufgabe) override {
     return std::make_unique<WeckerQt>(takt, true, std::move(aufgabe));
   }
-  // Qt 6.4 has no announcement request for assistive technologies.
-  void ansage(const std::string&, int) override {}
+  void ansage(const std::string& text, int) override { ansage_.sag(QString::fromStdString(text)); }
 
   int laufe() override { return QGuiApplication::exec(); }
   void beende(int code) override { QCoreApplication::exit(code); }
@@ -143,6 +147,7 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
  private:
   QGuiApplication app_;
   AussehenWache aussehen_;
+  AnsageQt ansage_;
   std::function<void(QQuickView&)> fuelle_;
   QColor ringfarbe_{0xD9, 0x57, 0x2B};
 };
