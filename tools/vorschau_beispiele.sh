@@ -10,11 +10,15 @@ if [ "${1:-}" = "--ein" ]; then
   cd "$PELKON_SCHREIBTISCH"
   printf 'Das ist ein Haus. Das Haus ist rot.\n' > haus.txt
   mkdir -p Ordner && for i in 1 2 3; do echo "$i" > "Ordner/datei$i.txt"; done
-  # @SEITE@ in the command stands for the order form of the loopback form page.
+  "$quelle/tools/fixtures/dokumente.py" .
+  mkdir -p profil && printf '%s\n' 'user_pref("browser.shell.checkDefaultBrowser", false);' \
+    'user_pref("browser.aboutwelcome.enabled", false);' 'user_pref("datareporting.policy.dataSubmissionEnabled", false);' \
+    > profil/user.js
+  # @SEITE@ in the command stands for the delivery form of the loopback form page.
   "$quelle/tools/fixtures/formularseite.py" > seite.txt &
   until [ -s seite.txt ]; do sleep 0.1; done
   befehl=()
-  for a in "$@"; do befehl+=("${a//@SEITE@/http://127.0.0.1:$(head -n1 seite.txt)/bestellung}"); done
+  for a in "$@"; do befehl+=("${a//@SEITE@/http://127.0.0.1:$(head -n1 seite.txt)/lieferung}"); done
   "${befehl[@]}" >/dev/null 2>&1 &
   sleep "$warten"
   [ -n "$vorbereitung" ] && { eval "$vorbereitung"; sleep 1.5; }
@@ -24,9 +28,16 @@ ort, name = sys.argv[1], sys.argv[2]
 text = json.load(sys.stdin)[1]["content"].replace(ort, "~")
 text = re.sub(r"127\.0\.0\.1:[0-9]+", "127.0.0.1:8000", text)
 zeilen = [z for z in text.split("\n") if not z.startswith(("PROGRAMME AUF", "DATUM:"))]
-# Long listings are cut: the first 40 elements show the shape.
-aus, elemente = [], 0
+# Long listings are cut: the first 40 elements and 12 menu commands show the shape; the closing
+# lines (history, goal, question) are the same everywhere.
+aus, elemente, befehle, imMenue = [], 0, 0, False
 for z in zeilen:
+    if z.startswith("BISHER ERLEDIGT"): break
+    if z.startswith("MENÜBEFEHLE:"): imMenue = True
+    elif imMenue and z:
+        befehle += 1
+        if befehle == 13: aus.append("…")
+        if befehle > 12: continue
     if z[:1].isdigit():
         elemente += 1
         if elemente == 41: aus.append("…")
@@ -46,16 +57,16 @@ ein() { "$quelle/tests/desktop/schreibtisch.sh" "$quelle/tools/vorschau_beispiel
   echo "# What the model sees"
   echo
   echo "The step message of \`pelkon --vorschau\` on everyday programs of a German Debian 12 desktop,"
-  echo "without the program list and the date; listings longer than 40 elements are cut. Written by"
-  echo "\`tools/vorschau_beispiele.sh\`."
+  echo "without the program list, the date and the closing lines (history, goal, question); listings"
+  echo "longer than 40 elements or 12 menu commands are cut (…). Written by \`tools/vorschau_beispiele.sh\`."
   echo
   ein "gedit: Suchen und Ersetzen" gedit 4 "xdotool key ctrl+h" gedit haus.txt
   ein "gnome-text-editor: Suche" Texteditor 4 "xdotool key ctrl+f; sleep 0.5; xdotool type Haus" gnome-text-editor --standalone haus.txt
   ein "gnome-clocks" Uhren 5 "" gnome-clocks
   ein "KCalc" KCalc 5 "xdotool type 7*6=" kcalc
-  ein "evince" Dokumentenbetrachter 5 "" evince "$quelle/docs/rechnung.pdf"
+  ein "evince: eine Rechnung" Dokumentenbetrachter 5 "" evince rechnung.pdf
   ein "Thunar, Listenansicht" Thunar-Dateiverwaltung 5 "xdotool key ctrl+2" thunar Ordner
-  ein "LibreOffice Calc" "LibreOffice Calc" 25 "xdotool key Escape" localc --norestore --nologo "$quelle/docs/einkauf.fods"
-  ein "Firefox ESR" "Firefox ESR" 12 "" firefox-esr --no-remote --profile . @SEITE@
-  ein "Chromium" Chromium 8 "" chromium --no-sandbox --no-first-run --force-renderer-accessibility --user-data-dir=./chromium @SEITE@
+  ein "LibreOffice Calc: eine Einkaufsliste" "LibreOffice Calc" 25 "xdotool key Escape" localc --norestore --nologo einkauf.fods
+  ein "Firefox ESR: ein Formular" "Firefox ESR" 12 "" firefox-esr --no-remote --profile profil @SEITE@
+  ein "Chromium: dasselbe Formular" Chromium 8 "" chromium --no-sandbox --no-first-run --force-renderer-accessibility --user-data-dir=./chromium @SEITE@
 } > "$ziel"
