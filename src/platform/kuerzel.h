@@ -20,8 +20,9 @@ class Kuerzel {
   // or there is no global grab on this desktop.
   virtual bool melde(std::function<void()> an, std::function<void()> aus) = 0;
 
-  // Starts watching every Esc press that goes to any program; Pelkon's own synthetic Esc presses are
-  // left out. False when the desktop offers no global watch.
+  // Starts watching every Esc press that goes to another program; Pelkon's own synthetic Esc presses and
+  // those pressed in Pelkon's own windows (the bar handles them itself) are left out. False when the desktop
+  // offers no global watch.
   virtual bool escWache(std::function<void()> fremd) = 0;
   virtual void escWacheAus() = 0;
 };

@@ -6,6 +6,8 @@
 #include "platform/linux/kuerzel_x11.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <unistd.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -138,6 +140,39 @@ TEST(Kuerzel, EscWacheMeldetFremdesEsc) {
   t.tippe(XK_Escape);
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(esc, 1);
+}
+
+// Esc pressed while a window of this process has the keyboard is that window's own (the bar answers a question
+// no with it); pressed elsewhere it counts.
+TEST(Kuerzel, EscWacheLaesstDasEscDerEigenenFensterAus) {
+  EscMarke marke;
+  KuerzelX11 k(marke);
+  std::atomic<int> esc{0};
+  ASSERT_TRUE(k.escWache([&] { ++esc; }));
+  Tastatur t;
+  Display* d = t.d.get();
+  const Window eigenes = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 200, 100, 0, 0, 0);
+  const unsigned long pid = static_cast<unsigned long>(getpid());
+  XChangeProperty(d, eigenes, x11::atom(d, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  XMapWindow(d, eigenes);
+  XSync(d, False);
+  ASSERT_TRUE(warteBis([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, eigenes, &a) && a.map_state == IsViewable;
+  }));
+  XSetInputFocus(d, eigenes, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  ASSERT_TRUE(warteBis([&] { return x11::fokusFenster(d) == eigenes; }));
+  t.tippe(XK_Escape);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(esc, 0);
+  XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  t.tippe(XK_Escape);
+  EXPECT_TRUE(warteBis([&] { return esc == 1; }));
+  XDestroyWindow(d, eigenes);
+  XSync(d, False);
 }
 
 }  // namespace

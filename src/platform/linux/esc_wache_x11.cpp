@@ -3,9 +3,21 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 namespace pelkon {
+
+namespace {
+
+// The keyboard is in a window of this process (the bar): raw events see every key, wherever it goes.
+bool beiMir(Display* d) {
+  const auto w = x11::fokusFenster(d);
+  return w && x11::pidVon(d, *w) == getpid();
+}
+
+}  // namespace
 
 EscWache::EscWache(EscMarke& marke, std::function<void()> fremd) : marke_(marke), fremd_(std::move(fremd)) {
   d_ = x11::verbinde();
@@ -48,7 +60,8 @@ void EscWache::lauf(std::stop_token halt) {
       auto* roh = static_cast<XIRawEvent*>(c->data);
       // A held key repeats; only the press itself counts.
       bool wiederholt = roh->flags & XIKeyRepeat;
-      if (!wiederholt && static_cast<unsigned int>(roh->detail) == esc_ && !marke_.eigenes(roh->sourceid == xtest_))
+      if (!wiederholt && static_cast<unsigned int>(roh->detail) == esc_ && !marke_.eigenes(roh->sourceid == xtest_) &&
+          !beiMir(d))
         fremd_();
     }
     XFreeEventData(d, c);

@@ -13,7 +13,8 @@ namespace pelkon {
 
 class EscWache {
  public:
-  // `fremd` runs on the watch's own thread for every Esc press that is not one Pelkon posted.
+  // `fremd` runs on the watch's own thread for every Esc press that is not one Pelkon posted and that goes to
+  // another program: one pressed while a window of this process has the keyboard is that window's own.
   EscWache(EscMarke& marke, std::function<void()> fremd);
   ~EscWache();
   EscWache(const EscWache&) = delete;
