@@ -223,6 +223,7 @@ TEST_F(Programme, KcalcAnzeigeErreichtDasModell) {
 }
 
 // Thunar's list view: a click on a row selects that row alone, as a click with the mouse does.
+// The side pane's rows are named by what they show.
 TEST_F(Programme, ThunarZeileErsetztDieAuswahl) {
   auto dateien = ordner() + "/dateien";
   std::filesystem::create_directories(dateien);
@@ -272,6 +273,12 @@ TEST_F(Programme, ThunarZeileErsetztDieAuswahl) {
   auto e = pelkon("Wähle datei5.txt aus", "Thunar-Dateiverwaltung");
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "Gewählt.");
+  // The side pane's rows read as they show, without the text of the renderers they hide.
+  auto a = anfragen();
+  ASSERT_FALSE(a.empty());
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  EXPECT_NE(liste.find(" Zeile „Orte“\n"), std::string::npos) << liste;
+  EXPECT_EQ(liste.find("Orte · Orte"), std::string::npos) << liste;
   EXPECT_TRUE(warteBis([&] { return gewaehlt() == std::vector<int>{4}; }, 5s)) << gewaehlt().size();
 }
 

@@ -116,6 +116,17 @@ std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
     if (feld && k.get() == feld) continue;
     if (beschriftet && nurBeschriftung(rolleVon(l, k.get()))) continue;
     if (textTraeger && rolleVon(l, k.get()) == ATSPI_ROLE_STATIC) continue;
+    // GTK 3 keeps renderers a row does not show as cells of no width, repeating the shown text
+    // (Thunar's side pane: "Orte · Orte").
+    if (*rolle == ATSPI_ROLE_TABLE_CELL && rolleVon(l, k.get()) == ATSPI_ROLE_TABLE_CELL) {
+      Lesung kl(k.get());
+      auto r = kl.rahmen();
+      if (kl.aus()) {
+        l.fehlschlag(kl.status());
+        break;
+      }
+      if (r && r->x > kVerborgen && (r->width <= 0 || r->height <= 0)) continue;
+    }
     // GTK: a menu title (or submenu entry) is a "menu" object holding its items directly.
     if (menueArtig && rolleVon(l, k.get()) == ATSPI_ROLE_MENU) {
       auto eintrag = kindVon(e, Art::eintrag, std::move(k));
