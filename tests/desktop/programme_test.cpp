@@ -223,6 +223,7 @@ TEST_F(Programme, KcalcAnzeigeErreichtDasModell) {
 }
 
 // Thunar's list view: a click on a row selects that row alone, as a click with the mouse does.
+// The side pane's rows are named by what they show.
 TEST_F(Programme, ThunarZeileErsetztDieAuswahl) {
   auto dateien = ordner() + "/dateien";
   std::filesystem::create_directories(dateien);
@@ -272,6 +273,12 @@ TEST_F(Programme, ThunarZeileErsetztDieAuswahl) {
   auto e = pelkon("Wähle datei5.txt aus", "Thunar-Dateiverwaltung");
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "Gewählt.");
+  // The side pane's rows read as they show, without the text of the renderers they hide.
+  auto a = anfragen();
+  ASSERT_FALSE(a.empty());
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  EXPECT_NE(liste.find(" Zeile „Orte“\n"), std::string::npos) << liste;
+  EXPECT_EQ(liste.find("Orte · Orte"), std::string::npos) << liste;
   EXPECT_TRUE(warteBis([&] { return gewaehlt() == std::vector<int>{4}; }, 5s)) << gewaehlt().size();
 }
 
@@ -439,14 +446,16 @@ void Programme::zahlImBrowser(const std::string& name, std::vector<std::string> 
 
 // An everyday form: every value on screen is listed once, with the choice's selected option, and
 // nothing that does not show (the closed choice's options, a tab in the background, the words
-// inside links again). Text typed into its note lands there and goes off with the form.
+// inside links again). Text typed into its note and the option chosen in its open select go off with the form.
 void Programme::lieferungImBrowser(const std::string& name, std::vector<std::string> argv) {
   std::unique_ptr<Kind> seite, browser;
   ASSERT_NO_FATAL_FAILURE(imBrowser(seite, browser, argv, "/lieferung", "Lieferadresse", "entry", "Hinweis"));
   modell({{{"aktionen", {{{"tippen", {{"rolle", "Textfeld"}, {"name", "Hinweis"}}}, {"text", " und warten"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Menüknopf"}, {"name", "Versand"}}}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Menüpunkt"}, {"name", "Standard"}}}}}}},
           {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Weiter"}}}}}}},
           {{"aktionen", {{{"fertig", "Abgeschickt."}}}}}});
-  auto e = pelkon("Ergänze beim Hinweis „und warten“ und schick die Adresse ab", name);
+  auto e = pelkon("Ergänze beim Hinweis „und warten“, nimm den Standardversand und schick die Adresse ab", name);
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "Abgeschickt.");
   auto a = anfragen();
@@ -471,6 +480,7 @@ void Programme::lieferungImBrowser(const std::string& name, std::vector<std::str
   EXPECT_TRUE(warteBis([&] { return seite->bisher().find("&hinweis=Bitte+klingeln+und+warten\n") != std::string::npos; }, 10s))
       << seite->bisher();
   EXPECT_NE(seite->bisher().find("name=Anna+Schmidt&"), std::string::npos) << seite->bisher();
+  EXPECT_NE(seite->bisher().find("&versand=Standard&"), std::string::npos) << seite->bisher();
 }
 
 const std::vector<std::string> chromium = {"chromium", "--no-sandbox", "--no-first-run",

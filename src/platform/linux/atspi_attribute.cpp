@@ -94,9 +94,8 @@ std::string AtspiZugang::Innen::gewaehlt(Lesung& l, AtspiElement& e) {
     if (!liste) continue;
     GRef<AtspiSelection> auswahl(atspi_accessible_get_selection_iface(liste.get()));
     if (!auswahl) continue;
-    GError* f = nullptr;
-    Objekt punkt(atspi_selection_get_selected_child(auswahl.get(), 0, &f));
-    if (!l.ok(f) || !punkt) return "";
+    Objekt punkt = ausgewaehltVon(l, auswahl.get());
+    if (l.aus() || !punkt) return "";
     Lesung pl(punkt.get());
     return klarerName(pl.name().value_or(""), istGtk4(l, e.obj.get()));
   }

@@ -99,26 +99,25 @@ DBusMessage* rufe(const Leitung& l, const char* pfad, const char* schnittstelle,
                   Uhr::time_point frist) {
   if (!l.c || istStumm(l.ziel)) return nullptr;
   NachrichtRef m(dbus_message_new_method_call(l.ziel.c_str(), pfad, schnittstelle, methode));
-  if (!m) return nullptr;
+  DBusPendingCall* p = nullptr;
   auto anfang = Uhr::now();
-  DBusError f;
-  dbus_error_init(&f);
+  if (!m || !dbus_connection_send_with_reply(l.c, m.get(), &p, restMs(frist)) || !p) return nullptr;
   ++sammelRufe();
-  DBusMessage* antwort = dbus_connection_send_with_reply_and_block(l.c, m.get(), restMs(frist), &f);
-  if (dbus_error_is_set(&f)) {
-    // A program that lets the call time out is not asked again for a moment.
-    bool zeit = dbus_error_has_name(&f, DBUS_ERROR_NO_REPLY) || dbus_error_has_name(&f, DBUS_ERROR_TIMEOUT) ||
-                dbus_error_has_name(&f, DBUS_ERROR_TIMED_OUT) || Uhr::now() - anfang >= grenze() * 9 / 10;
-    if (zeit) markiereStumm(l.ziel);
-    dbus_error_free(&f);
-    if (antwort) dbus_message_unref(antwort);
-    return nullptr;
-  }
-  return antwort;
+  dbus_pending_call_block(p);
+  NachrichtRef antwort(dbus_pending_call_steal_reply(p));
+  dbus_pending_call_unref(p);
+  if (antwort && dbus_message_get_type(antwort.get()) != DBUS_MESSAGE_TYPE_ERROR) return antwort.release();
+  // A program that lets the call time out is not asked again for a moment.
+  if (!antwort || zeitFehler(antwort.get()) || Uhr::now() - anfang >= grenze() * 9 / 10) markiereStumm(l.ziel);
+  return nullptr;
 }
 
 std::function<void(DBusMessage*)> mitZahl(uint32_t u) {
   return [u](DBusMessage* m) { dbus_message_append_args(m, DBUS_TYPE_UINT32, &u, DBUS_TYPE_INVALID); };
+}
+
+std::function<void(DBusMessage*)> mitGanzzahl(int32_t i) {
+  return [i](DBusMessage* m) { dbus_message_append_args(m, DBUS_TYPE_INT32, &i, DBUS_TYPE_INVALID); };
 }
 
 std::function<void(DBusMessage*)> mitZahlen(int32_t a, int32_t b) {

@@ -42,6 +42,7 @@ DBusMessage* rufe(const Leitung& l, const char* pfad, const char* schnittstelle,
 
 // Argument builders.
 std::function<void(DBusMessage*)> mitZahl(uint32_t u);
+std::function<void(DBusMessage*)> mitGanzzahl(int32_t i);
 std::function<void(DBusMessage*)> mitZahlen(int32_t a, int32_t b);
 std::function<void(DBusMessage*)> mitTexten(const char* a, const char* b);
 

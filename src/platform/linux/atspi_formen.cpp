@@ -115,6 +115,17 @@ std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
     if (feld && k.get() == feld) continue;
     if (beschriftet && nurBeschriftung(rolleVon(l, k.get()))) continue;
     if (textTraeger && rolleVon(l, k.get()) == ATSPI_ROLE_STATIC) continue;
+    // GTK 3 keeps renderers a row does not show as cells of no width, repeating the shown text
+    // (Thunar's side pane: "Orte · Orte").
+    if (*rolle == ATSPI_ROLE_TABLE_CELL && rolleVon(l, k.get()) == ATSPI_ROLE_TABLE_CELL) {
+      Lesung kl(k.get());
+      auto r = kl.rahmen();
+      if (kl.aus()) {
+        l.fehlschlag(kl.status());
+        break;
+      }
+      if (r && r->x > kVerborgen && (r->width <= 0 || r->height <= 0)) continue;
+    }
     // GTK: a menu title (or submenu entry) is a "menu" object holding its items directly.
     if (menueArtig && rolleVon(l, k.get()) == ATSPI_ROLE_MENU) {
       auto eintrag = kindVon(e, Art::eintrag, std::move(k));
@@ -145,11 +156,11 @@ std::vector<Element> AtspiZugang::Innen::zeilen(Lesung& l, AtspiElement& e) {
   std::vector<Element> r;
   GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
   if (!t) return r;
-  GError* f = nullptr;
-  int spalten = atspi_table_get_n_columns(t.get(), &f);
-  if (!l.ok(f)) return r;
-  int reihen = atspi_table_get_n_rows(t.get(), &f);
-  if (!l.ok(f)) return r;
+  auto sp = spaltenVon(l, t.get());
+  if (!sp) return r;
+  auto rz = zeilenVon(l, t.get());
+  if (!rz) return r;
+  int spalten = *sp, reihen = *rz;
   auto n = l.kinderZahl().value_or(0);
   for (int i = 0; i < std::min(spalten, n); ++i) {
     Objekt k = l.kind(i);
@@ -192,9 +203,8 @@ int AtspiZugang::Innen::ersteSichtbareZeile(Lesung& l, AtspiTable* t, const Rech
   }
   if (zeile <= 0 || zeile >= reihen) return 0;
   // The row above may still show in part.
-  GError* f = nullptr;
-  Objekt davor(atspi_table_get_accessible_at(t, zeile - 1, 0, &f));
-  if (!l.ok(f) || !davor) return zeile;
+  Objekt davor = zelleVon(l, t, zeile - 1, 0);
+  if (l.aus() || !davor) return zeile;
   Lesung dl(davor.get());
   auto r = dl.rahmen();
   if (r && r->x > kVerborgen && r->y + r->height > rahmen.y - v.y) --zeile;
@@ -262,9 +272,8 @@ std::vector<Element> AtspiZugang::Innen::zellen(Lesung&, AtspiElement& e) {
 std::optional<Rechteck> AtspiZugang::Innen::zeilenRahmen(Lesung& l, AtspiElement& e) {
   GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
   if (!t || e.spalten <= 0 || l.aus()) return std::nullopt;
-  GError* f = nullptr;
-  Objekt z(atspi_table_get_accessible_at(t.get(), e.zeile, e.ersteSpalte, &f));
-  if (!l.ok(f) || !z) return std::nullopt;
+  Objekt z = zelleVon(l, t.get(), e.zeile, e.ersteSpalte);
+  if (l.aus() || !z) return std::nullopt;
   Lesung zl(z.get());
   auto r = bildschirmRahmen(zl, z.get(), e.fenster.get());
   if (zl.aus()) {
@@ -291,9 +300,8 @@ bool AtspiZugang::Innen::loese(AtspiElement& e) {
   if (l.aus()) return false;
   GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
   if (!t) return false;
-  GError* f = nullptr;
-  Objekt z(atspi_table_get_accessible_at(t.get(), e.zeile, e.spalte, &f));
-  if (!l.ok(f) || !z) return false;
+  Objekt z = zelleVon(l, t.get(), e.zeile, e.spalte);
+  if (l.aus() || !z) return false;
   e.obj = std::move(z);
   e.art = Art::echt;
   return true;

@@ -183,6 +183,12 @@ class Lesung {
 // Role and name of another object, read as part of an outer read (shares its give-up).
 std::optional<AtspiRole> rolleVon(Lesung& aussen, AtspiAccessible* o);
 std::optional<std::string> nameVon(Lesung& aussen, AtspiAccessible* o);
+// Selected child (of a selection container), and table counts and cells of another object, read
+// as part of an outer read; from the snapshot's store where it has them.
+Objekt ausgewaehltVon(Lesung& aussen, AtspiSelection* auswahl);
+std::optional<int> spaltenVon(Lesung& aussen, AtspiTable* t);
+std::optional<int> zeilenVon(Lesung& aussen, AtspiTable* t);
+Objekt zelleVon(Lesung& aussen, AtspiTable* t, int zeile, int spalte);
 
 // Whether libatspi has its bus; call with the lock held.
 bool atspiBereit();

@@ -249,6 +249,50 @@ std::optional<std::string> nameVon(Lesung& aussen, AtspiAccessible* o) {
   return ausGText(t);
 }
 
+Objekt ausgewaehltVon(Lesung& aussen, AtspiSelection* auswahl) {
+  auto* o = reinterpret_cast<AtspiAccessible*>(auswahl);
+  if (aussen.aus()) return nullptr;
+  if (auto* k = imVorrat(o); k && k->ausgewaehlt) return objektBei(busVon(o), *k->ausgewaehlt);
+  GError* f = nullptr;
+  Objekt punkt(atspi_selection_get_selected_child(auswahl, 0, &f));
+  if (!aussen.ok(f)) return nullptr;
+  return punkt;
+}
+
+namespace {
+
+std::optional<int> tabellenZahl(Lesung& aussen, AtspiTable* t, bool spalten) {
+  auto* o = reinterpret_cast<AtspiAccessible*>(t);
+  if (aussen.aus()) return std::nullopt;
+  if (auto* k = imVorrat(o)) {
+    if (auto& n = spalten ? k->spalten : k->zeilen) return n;
+  }
+  GError* f = nullptr;
+  int n = spalten ? atspi_table_get_n_columns(t, &f) : atspi_table_get_n_rows(t, &f);
+  if (!aussen.ok(f)) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+std::optional<int> spaltenVon(Lesung& aussen, AtspiTable* t) { return tabellenZahl(aussen, t, true); }
+std::optional<int> zeilenVon(Lesung& aussen, AtspiTable* t) { return tabellenZahl(aussen, t, false); }
+
+Objekt zelleVon(Lesung& aussen, AtspiTable* t, int zeile, int spalte) {
+  auto* o = reinterpret_cast<AtspiAccessible*>(t);
+  if (aussen.aus()) return nullptr;
+  Knoten* k = imVorrat(o);
+  if (k) {
+    if (auto z = k->zellen.find({zeile, spalte}); z != k->zellen.end()) return objektBei(busVon(o), z->second);
+  }
+  GError* f = nullptr;
+  Objekt z(atspi_table_get_accessible_at(t, zeile, spalte, &f));
+  if (!aussen.ok(f)) return nullptr;
+  // A row and its cells are looked up more than once in a snapshot (its frame, its name, its cells).
+  if (k) k->zellen[{zeile, spalte}] = z ? pfadVon(z.get()) : std::string();
+  return z;
+}
+
 std::optional<AtspiRole> rolleVon(Lesung& aussen, AtspiAccessible* o) {
   if (aussen.aus()) return std::nullopt;
   if (auto* k = imVorrat(o)) return k->rolle;

@@ -25,6 +25,8 @@ constexpr auto kEigenschaften = "org.freedesktop.DBus.Properties";
 constexpr auto kKomponente = "org.a11y.atspi.Component";
 constexpr auto kText = "org.a11y.atspi.Text";
 constexpr auto kWert = "org.a11y.atspi.Value";
+constexpr auto kAuswahl = "org.a11y.atspi.Selection";
+constexpr auto kTabelle = "org.a11y.atspi.Table";
 
 bool schneidet(const AtspiRect& a, const AtspiRect& b) {
   return std::max(a.x, b.x) < std::min(a.x + a.width, b.x + b.width) &&
@@ -44,6 +46,11 @@ bool textGelesen(AtspiRole r) {
     case ATSPI_ROLE_DOCUMENT_EMAIL:
     case ATSPI_ROLE_COMBO_BOX:
     case ATSPI_ROLE_TABLE_CELL:
+    case ATSPI_ROLE_SPIN_BUTTON:  // one a number is typed into reads as a field
+    case ATSPI_ROLE_PAGE:         // these show their text as static text
+    case ATSPI_ROLE_PARAGRAPH:
+    case ATSPI_ROLE_SECTION:
+    case ATSPI_ROLE_BLOCK_QUOTE:
       return true;
     default:
       return false;
@@ -54,7 +61,8 @@ bool zahlGelesen(AtspiRole r) { return r == ATSPI_ROLE_SLIDER || r == ATSPI_ROLE
 
 bool attributeGelesen(AtspiRole r) {
   return r == ATSPI_ROLE_ENTRY || r == ATSPI_ROLE_PASSWORD_TEXT || r == ATSPI_ROLE_TEXT ||
-         r == ATSPI_ROLE_DOCUMENT_TEXT || r == ATSPI_ROLE_DOCUMENT_EMAIL || r == ATSPI_ROLE_COMBO_BOX;
+         r == ATSPI_ROLE_DOCUMENT_TEXT || r == ATSPI_ROLE_DOCUMENT_EMAIL || r == ATSPI_ROLE_COMBO_BOX ||
+         r == ATSPI_ROLE_SPIN_BUTTON;
 }
 
 // Nameless elements of these roles are named after the texts inside them.
@@ -199,8 +207,8 @@ class Gerueste {
   // Extents and children.
   void gestalt(const std::string& pfad, Knoten& k) {
     Stand& s = stand_.at(pfad);
-    auto fertig = [this, sp = &s, kp = &k] {
-      if (--sp->offen == 0) entscheide(*sp, *kp);
+    auto fertig = [this, p = &pfad, sp = &s, kp = &k] {
+      if (--sp->offen == 0) entscheide(*p, *sp, *kp);
     };
     s.offen = 1;  // held until both calls are made
     if (!k.rahmen && k.hat(kKomponente)) {
@@ -237,7 +245,43 @@ class Gerueste {
         });
   }
 
-  void entscheide(const Stand& s, Knoten& k) {
+  // What the bridged shapes ask: the option a closed choice shows, a table's size and cells.
+  void formen(const std::string& pfad, Knoten& k) {
+    if (k.rolle == ATSPI_ROLE_COMBO_BOX && k.kinder) {
+      for (size_t i = 0; i < std::min<size_t>(2, k.kinder->size()); ++i) {
+        auto kind = v_.knoten.find((*k.kinder)[i]);
+        if (kind == v_.knoten.end() || kind->second.ausgewaehlt || !kind->second.hat(kAuswahl)) continue;
+        ruf(kind->first, kAuswahl, "GetSelectedChild", mitGanzzahl(0), [kp = &kind->second](DBusMessageIter* it) {
+          const char *bus = nullptr, *p = nullptr;
+          if (bezugAus(it, bus, p)) kp->ausgewaehlt = p;
+        });
+      }
+    }
+    if ((k.rolle != ATSPI_ROLE_TABLE && k.rolle != ATSPI_ROLE_TREE_TABLE) || !k.hat(kTabelle) || k.spalten) return;
+    auto zahl = [this, kp = &k, p = &pfad](std::optional<int> Knoten::*feld) {
+      return [this, kp, p, feld](DBusMessageIter* it) {
+        kp->*feld = ganzAus(it);
+        if (kp->spalten && kp->zeilen) zellen(*p, *kp);
+      };
+    };
+    ruf(pfad, kEigenschaften, "Get", mitTexten(kTabelle, "NColumns"), zahl(&Knoten::spalten));
+    ruf(pfad, kEigenschaften, "Get", mitTexten(kTabelle, "NRows"), zahl(&Knoten::zeilen));
+  }
+
+  // The cells of a small table whose cells sit directly under it, by row and column.
+  void zellen(const std::string& pfad, Knoten& k) {
+    if (!k.kinder || *k.spalten <= 0 || *k.zeilen <= 0 ||
+        static_cast<size_t>(*k.spalten) * static_cast<size_t>(*k.zeilen) > k.kinder->size())
+      return;
+    for (int z = 0; z < *k.zeilen; ++z)
+      for (int sp = 0; sp < *k.spalten; ++sp)
+        ruf(pfad, kTabelle, "GetAccessibleAt", mitZahlen(z, sp), [kp = &k, z, sp](DBusMessageIter* it) {
+          const char *bus = nullptr, *p = nullptr;
+          if (bezugAus(it, bus, p)) kp->zellen[{z, sp}] = p;
+        });
+  }
+
+  void entscheide(const std::string& pfad, const Stand& s, Knoten& k) {
     bool sichtbar = true;
     bool flaeche = k.rahmen && k.rahmen->width > 0 && k.rahmen->height > 0;
     if (s.tiefe == 0) {
@@ -245,8 +289,9 @@ class Gerueste {
     } else if (flaeche && ausschnitt_ && !schneidet(*k.rahmen, *ausschnitt_)) {
       sichtbar = false;
     }
+    if (sichtbar) formen(pfad, k);
     if (!k.kinder || s.tiefe > kTiefsteEbeneMitKindern) return;
-    int rest = std::max(s.rest, nimmtKindText(k.rolle) && k.name.empty() ? kKindTextTiefe : 0);
+    int rest = std::max(s.rest, nimmtKindText(k.rolle) && klarerName(k.name, false).empty() ? kKindTextTiefe : 0);
     size_t n = std::min(kKinderJeElement, k.kinder->size());
     if (!sichtbar) n = rest > 0 ? std::min(n, kKindTextBreite) : 0;
     int tiefe = s.tiefe + 1;
@@ -273,7 +318,7 @@ class Gerueste {
       ruf(pfad, kEigenschaften, "Get", mitTexten(kWert, "CurrentValue"), [kp = &k](DBusMessageIter* it) {
         if (auto d = kommaAus(it)) kp->wert = *d;
       });
-    if (!k.beschriftet && k.name.empty() && (attributeGelesen(k.rolle) || zahlGelesen(k.rolle)))
+    if (!k.beschriftet && (attributeGelesen(k.rolle) || zahlGelesen(k.rolle)) && klarerName(k.name, false).empty())
       ruf(pfad, kZugang, "GetRelationSet", {}, [this, kp = &k](DBusMessageIter* it) {
         if (auto b = beschriftungenAus(it)) kp->beschriftet = std::move(b);
       });

@@ -31,6 +31,7 @@ std::string pfadVon(AtspiAccessible* o) {
 
 Objekt objektBei(const std::string& bus, const std::string& pfad) {
   // libatspi's own lookup: the object it already has for this path, or a new one; no call is made.
+  if (pfad.empty() || pfad == kNullPfad) return nullptr;
   return Objekt(_atspi_ref_accessible(bus.c_str(), pfad.c_str()));
 }
 

@@ -37,6 +37,11 @@ struct Knoten {
   GTabelle attribute;
   // The first target of each labelled-by relation (paths in the same program).
   std::optional<std::vector<std::string>> beschriftet;
+  // A selection container's first selected child ("" for none).
+  std::optional<std::string> ausgewaehlt;
+  // A table's column and row counts, and its cells by row and column ("" for none).
+  std::optional<int> spalten, zeilen;
+  std::map<std::pair<int, int>, std::string> zellen;
 
   bool hat(const char* schnittstelle) const;
   bool hatZustand(AtspiStateType s) const;
@@ -48,8 +53,10 @@ struct Vorrat {
 };
 
 std::string pfadVon(AtspiAccessible* o);
-// The object of a path in a program, as libatspi hands it out (one object per path).
+// The object of a path in a program, as libatspi hands it out (one object per path); none for the
+// null path and for "".
 Objekt objektBei(const std::string& bus, const std::string& pfad);
+constexpr auto kNullPfad = "/org/a11y/atspi/null";
 
 // The stored facts of an object, when a snapshot of its program is in progress and the cache had it.
 Knoten* imVorrat(AtspiAccessible* o);
