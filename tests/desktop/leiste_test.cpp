@@ -83,6 +83,31 @@ class Leiste : public hilfe::ZielTest {
     return n;
   }
 
+  // Whether a text of the bar that a screen reader reads contains `teil`.
+  bool leisteSagt(const std::string& teil) {
+    AtspiAccessible* a = nullptr;
+    atspi_init();
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    for (gint i = 0, n = atspi_accessible_get_child_count(desktop, nullptr); i < n && !a; ++i) {
+      AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+      if (app && static_cast<int32_t>(atspi_accessible_get_process_id(app, nullptr)) == pelkonPid())
+        a = hilfe::suche(app, [&](AtspiAccessible* e) {
+          gchar* name = atspi_accessible_get_name(e, nullptr);
+          AtspiStateSet* zustand = atspi_accessible_get_state_set(e);
+          const bool ja = name && std::string(name).find(teil) != std::string::npos &&
+                          atspi_accessible_get_role(e, nullptr) == ATSPI_ROLE_LABEL &&
+                          atspi_state_set_contains(zustand, ATSPI_STATE_SHOWING);
+          g_free(name);
+          g_object_unref(zustand);
+          return ja;
+        });
+      if (app) g_object_unref(app);
+    }
+    g_object_unref(desktop);
+    if (a) g_object_unref(a);
+    return a != nullptr;
+  }
+
   // The bar's window, shown or not.
   std::optional<Window> panel() {
     for (Window w : alleFenster())
@@ -240,23 +265,38 @@ TEST_F(Leiste, EinGetipptesZielLaeuftInZenity) {
   EXPECT_TRUE(pelkon_->laeuft());
 }
 
-TEST_F(Leiste, HeiklerKlickFragtUndStrgReturnSagtJa) {
-  Kind zenity({"zenity", "--question", "--title=Notiz", "--text=Die Notiz „Einkauf“ entfernen?", "--ok-label=Löschen",
-               "--cancel-label=Behalten"});
-  ASSERT_TRUE(bereit(zenity.pid()));
-  modell(json::parse(R"([{"aktionen": [{"klick": {"rolle": "Knopf", "name": "Löschen"}}]},
-                           {"aktionen": [{"fertig": "Gelöscht."}]}])"));
+// A sensitive click waits for the question in the bar (read as a screen reader reads it). Ctrl+Return answers
+// yes: the click goes to "Löschen", which ends zenity with 0. Esc in the bar answers no and does not stop the
+// run: the bar tells that nothing was done, and zenity's button was not pressed.
+TEST_F(Leiste, EinHeiklerKlickFragtStrgReturnSagtJaEscNein) {
   starte();
-  ziel("lösch die Notiz");
-  // The run gives the keyboard back to zenity, then the question brings the bar back with it.
-  ASSERT_TRUE(warteBis([&] { return !anfragen().empty(); }, 10s));
-  ASSERT_TRUE(warteBis([&] { return leisteOffen() && tastatur() == pelkonPid(); }, 10s));
-  std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(zenity.laeuft()) << "geklickt ohne zu fragen";
-  druecke(XK_Return, XK_Control_L);
-  // Yes: the click went to "Löschen", which ends zenity with 0.
-  ASSERT_TRUE(zenity.ausgabe(10s).has_value());
-  EXPECT_EQ(zenity.status(), 0);
+  for (bool ja : {false, true}) {
+    SCOPED_TRACE(ja ? "Strg+Return" : "Esc");
+    Kind zenity({"zenity", "--question", "--title=Notiz", "--text=Die Notiz „Einkauf“ entfernen?",
+                 "--ok-label=Löschen", "--cancel-label=Behalten"});
+    ASSERT_TRUE(bereit(zenity.pid()));
+    modell(json::parse(R"([{"aktionen": [{"klick": {"rolle": "Knopf", "name": "Löschen"}}]},
+                             {"aktionen": [{"fertig": "Gelöscht."}]}])"));
+    ziel("lösch die Notiz");
+    ASSERT_TRUE(warteBis([&] { return leisteSagt("„Löschen“ in ") && tastatur() == pelkonPid(); }, 15s))
+        << "keine Frage in der Leiste: " << zuletzt();
+    EXPECT_TRUE(zenity.laeuft()) << "geklickt ohne zu fragen";
+    if (ja) {
+      druecke(XK_Return, XK_Control_L);
+      ASSERT_TRUE(zenity.ausgabe(10s).has_value());
+      EXPECT_EQ(zenity.status(), 0);
+    } else {
+      druecke(XK_Escape);
+      EXPECT_TRUE(warteBis([&] { return leisteSagt("Nicht gemacht, du hast abgelehnt."); }, 5s));
+      EXPECT_FALSE(leisteSagt("Gestoppt."));
+      EXPECT_TRUE(zenity.laeuft()) << "geklickt, obwohl Nein";
+      EXPECT_EQ(anfragen().size(), 1u);
+      // The short final text closes the bar a few seconds later.
+      ASSERT_TRUE(warteBis([&] { return !leisteOffen(); }, 8s));
+    }
+    server_.reset();
+    std::filesystem::remove(ordner() + "/anfragen.jsonl");
+  }
 }
 
 TEST_F(Leiste, RingUmDieZeileUndEinKlickDurchIhnHindurch) {

@@ -163,5 +163,56 @@ TEST(LeisteSteuern, JederKnopfHatSeinenNamenUndDieDrueckAktion) {
   }
 }
 
+// What the bar shows in words reaches a screen reader too: the status line, the question, the run's messages and
+// its result, the hint.
+TEST(LeisteSteuern, DieTexteSindFuerBildschirmleserDa) {
+  struct Fall {
+    const char* was;
+    std::function<void(Zustand&)> stelle;
+    std::vector<std::string> texte;
+  };
+  const Fall faelle[] = {
+      {"Eingabe",
+       [](Zustand& z) { z.programm = "Notizen"; },
+       {"Sieht Notizen. ⌥⇧Leertaste halten zum Sprechen, Esc schließt"}},
+      {"Arbeitet",
+       [](Zustand& z) {
+         z.text = "drück ok";
+         z.meldung = "Schaut hin …";
+         z.phase = P::arbeitet;
+       },
+       {"drück ok", "Schaut hin …"}},
+      {"Frage",
+       [](Zustand& z) {
+         z.text = "schick es ab";
+         z.meldung = "„Senden“ in Notizen auslösen?";
+         z.phase = P::fragt;
+       },
+       {"schick es ab", "„Senden“ in Notizen auslösen?"}},
+      {"Fertig",
+       [](Zustand& z) {
+         z.text = "schick es ab";
+         z.meldung = "Nicht gemacht, du hast abgelehnt.";
+         z.phase = P::fertig;
+       },
+       {"schick es ab", "Nicht gemacht, du hast abgelehnt."}},
+  };
+  for (const auto& f : faelle) {
+    Buehne b;
+    f.stelle(b.z);
+    b.ruhe(50);
+    std::vector<std::string> da;
+    for (auto* item : b.fenster->rootObject()->findChildren<QQuickItem*>()) {
+      if (!item->isVisible()) continue;
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item);
+      if (a && a->role() == QAccessible::StaticText) da.push_back(a->text(QAccessible::Name).toStdString());
+    }
+    std::sort(da.begin(), da.end());
+    auto erwartet = f.texte;
+    std::sort(erwartet.begin(), erwartet.end());
+    EXPECT_EQ(da, erwartet) << f.was;
+  }
+}
+
 }  // namespace
 }  // namespace pelkon::leiste

@@ -141,6 +141,8 @@ Item {
                         wrapMode: Text.Wrap
                         maximumLineCount: 3
                         elide: Text.ElideRight
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
 
@@ -246,6 +248,9 @@ Item {
                     wrapMode: TextEdit.Wrap
                     readOnly: true
                     selectByMouse: true
+                    // The run's progress and its result, for a screen reader too.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     selectionColor: Qt.rgba(leiste.f.orange.r, leiste.f.orange.g, leiste.f.orange.b, 0.35)
                     selectedTextColor: leiste.f.tinte
                 }
@@ -272,6 +277,8 @@ Item {
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: leiste.f.leise
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

@@ -19,6 +19,9 @@ Column {
         font.pixelSize: 14
         color: unten.farben.tinte
         wrapMode: Text.Wrap
+        // A screen reader reads the question (or the request) before the buttons.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     // The spacer in front: the buttons sit at the right edge.
     Item {
