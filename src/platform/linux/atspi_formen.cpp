@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/linux/atspi_intern.h"
+#include "platform/linux/atspi_vorrat.h"
 
 namespace pelkon {
 
@@ -171,6 +172,8 @@ std::vector<Element> AtspiZugang::Innen::zeilen(Lesung& l, AtspiElement& e) {
   // A scrolled table lists from its first row on screen; no reader takes more than a few hundred.
   int erste = rahmen ? ersteSichtbareZeile(l, t.get(), *rahmen, reihen) : 0;
   reihen = std::min(reihen, erste + 1000);
+  // Each row is placed by its first cell: looked up for all rows in one go.
+  zeilenVoraus(e.obj.get(), erste, reihen, 0, spalten);
   for (int z = erste; z < reihen; ++z) {
     auto zeile = kindVon(e, Art::zeile, geteilt(e.obj.get()), z);
     zeile->spalten = spalten;

@@ -131,6 +131,8 @@ std::optional<AtspiRect> Lesung::rahmen() {
     if (auto* v = imVorrat(o_)) {
       if (!v->hat("org.a11y.atspi.Component")) return std::nullopt;
       if (v->rahmen) return rahmen_ = v->rahmen;
+    } else if (auto* r = rahmenImVorrat(o_)) {
+      return rahmen_ = *r;
     }
     GRef<AtspiComponent> k(atspi_accessible_get_component_iface(o_));
     if (!k) return std::nullopt;

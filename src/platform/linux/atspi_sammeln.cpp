@@ -28,6 +28,19 @@ constexpr auto kWert = "org.a11y.atspi.Value";
 constexpr auto kAuswahl = "org.a11y.atspi.Selection";
 constexpr auto kTabelle = "org.a11y.atspi.Table";
 
+std::optional<AtspiRect> rahmenAus(DBusMessageIter* it) {
+  if (!it || dbus_message_iter_get_arg_type(it) != DBUS_TYPE_STRUCT) return std::nullopt;
+  DBusMessageIter r;
+  dbus_message_iter_recurse(it, &r);
+  int32_t z[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    if (dbus_message_iter_get_arg_type(&r) != DBUS_TYPE_INT32) return std::nullopt;
+    dbus_message_iter_get_basic(&r, &z[i]);
+    dbus_message_iter_next(&r);
+  }
+  return AtspiRect{z[0], z[1], z[2], z[3]};
+}
+
 bool schneidet(const AtspiRect& a, const AtspiRect& b) {
   return std::max(a.x, b.x) < std::min(a.x + a.width, b.x + b.width) &&
          std::max(a.y, b.y) < std::min(a.y + a.height, b.y + b.height);
@@ -88,8 +101,10 @@ class Gerueste {
  public:
   Gerueste(Vorrat& v, Leitung l, Uhr::time_point frist) : v_(v), l_(std::move(l)), frist_(frist) {}
 
-  void lies(const std::string& wurzel) {
-    besuche(wurzel, 0, 0);
+  // The window's tree from `wurzel`; or, at a depth below it, single elements and what is inside them.
+  void lies(const std::string& wurzel) { lies(std::vector<std::string>{wurzel}, 0); }
+  void lies(const std::vector<std::string>& wurzeln, int tiefe) {
+    for (auto& w : wurzeln) besuche(w, tiefe, 0);
     if (!rufeAlle(l_, rufe_, frist_)) return;
     // Firefox answers (-1, -1, -1, -1) until it has the page's layout from its content process: asked
     // again a moment later, so the walk does not find the page without a place.
@@ -230,16 +245,9 @@ class Gerueste {
   void rahmenRuf(const std::string& pfad, Knoten& k, std::function<void()> fertig) {
     ruf(pfad, kKomponente, "GetExtents", mitZahl(ATSPI_COORD_TYPE_SCREEN),
         [this, p = &pfad, kp = &k, fertig = std::move(fertig)](DBusMessageIter* it) {
-          if (it && dbus_message_iter_get_arg_type(it) == DBUS_TYPE_STRUCT) {
-            DBusMessageIter r;
-            dbus_message_iter_recurse(it, &r);
-            int32_t z[4] = {};
-            for (int i = 0; i < 4 && dbus_message_iter_get_arg_type(&r) == DBUS_TYPE_INT32; ++i) {
-              dbus_message_iter_get_basic(&r, &z[i]);
-              dbus_message_iter_next(&r);
-            }
-            if (z[0] == -1 && z[1] == -1 && z[2] == -1 && z[3] == -1) unbekannt_.push_back({p, kp});
-            else kp->rahmen = AtspiRect{z[0], z[1], z[2], z[3]};
+          if (auto r = rahmenAus(it)) {
+            if (r->x == -1 && r->y == -1 && r->width == -1 && r->height == -1) unbekannt_.push_back({p, kp});
+            else kp->rahmen = *r;
           }
           fertig();
         });
@@ -398,6 +406,53 @@ bool passtZumBaum(Vorrat& v, const Leitung& l, const std::string& wurzel, Uhr::t
 }
 
 }  // namespace
+
+void zeilenVoraus(AtspiAccessible* tabelle, int von, int bis, int spalte, int spalten) {
+  Leitung l = leitungZu(tabelle);
+  auto v = vorratVon(l.ziel);
+  if (!v || von >= bis) return;
+  Knoten* t = imVorrat(tabelle);
+  std::string pfad = pfadVon(tabelle);
+  // The cell handles are memoised in the table's entry; a table the store does not hold keeps them here.
+  std::map<std::pair<int, int>, std::string> eigene;
+  auto& zellen = t ? t->zellen : eigene;
+  Rufe rufe;
+  auto rahmen = [&](const std::string& zelle) {
+    if (zelle.empty() || zelle == kNullPfad || v->knoten.count(zelle) || v->rahmen.count(zelle)) return;
+    rufe.push_back({zelle, kKomponente, "GetExtents", mitZahl(ATSPI_COORD_TYPE_SCREEN), [&v, zelle](DBusMessageIter* it) {
+                      if (auto r = rahmenAus(it)) v->rahmen[zelle] = *r;
+                    }});
+  };
+  auto zelle = [&](int z, int s, std::function<void(const std::string&)> danach) {
+    if (auto bekannt = zellen.find({z, s}); bekannt != zellen.end()) return danach(bekannt->second);
+    rufe.push_back({pfad, kTabelle, "GetAccessibleAt", mitZahlen(z, s), [&, z, s, danach](DBusMessageIter* it) {
+                      const char *bus = nullptr, *p = nullptr;
+                      if (!bezugAus(it, bus, p) || v->bus != bus) return;
+                      zellen[{z, s}] = p;
+                      danach(p);
+                    }});
+  };
+  bis = std::min(bis, von + static_cast<int>(kKinderJeElement));
+  for (int z = von; z < bis; ++z) zelle(z, spalte, rahmen);
+  auto frist = Uhr::now() + grenze();
+  if (!rufeAlle(l, rufe, frist) || !t || !t->rahmen) return;
+  // The rows on the table's face are read: all their cells, as the walk reads elements.
+  std::vector<std::string> gezeigt;
+  rufe.clear();
+  for (int z = von; z < bis; ++z) {
+    auto erste = zellen.find({z, spalte});
+    if (erste == zellen.end()) continue;
+    auto r = v->knoten.count(erste->second) ? v->knoten.at(erste->second).rahmen : std::nullopt;
+    if (auto nur = v->rahmen.find(erste->second); nur != v->rahmen.end()) r = nur->second;
+    if (!r || r->y + r->height <= t->rahmen->y || r->y >= t->rahmen->y + t->rahmen->height) continue;
+    for (int s = 0; s < spalten; ++s)
+      zelle(z, s, [&](const std::string& p) {
+        if (!p.empty() && p != kNullPfad && !v->knoten.count(p)) gezeigt.push_back(p);
+      });
+  }
+  if (!rufeAlle(l, rufe, frist) || gezeigt.empty()) return;
+  Gerueste(*v, l, frist).lies(gezeigt, 1);
+}
 
 void kinderVoraus(const std::vector<Objekt>& objekte) {
   if (objekte.empty()) return;

@@ -43,6 +43,14 @@ Knoten* imVorrat(AtspiAccessible* o) {
   return k == v->second->knoten.end() ? nullptr : &k->second;
 }
 
+const AtspiRect* rahmenImVorrat(AtspiAccessible* o) {
+  if (!o || vorraete().empty()) return nullptr;
+  auto v = vorraete().find(busVon(o));
+  if (v == vorraete().end()) return nullptr;
+  auto r = v->second->rahmen.find(pfadVon(o));
+  return r == v->second->rahmen.end() ? nullptr : &r->second;
+}
+
 std::shared_ptr<Vorrat> vorratVon(const std::string& bus) {
   auto v = vorraete().find(bus);
   return v == vorraete().end() ? nullptr : v->second;

@@ -50,6 +50,8 @@ struct Knoten {
 struct Vorrat {
   std::string bus;
   std::unordered_map<std::string, Knoten> knoten;
+  // Extents of objects it holds nothing else of (the cells that place a big table's rows).
+  std::unordered_map<std::string, AtspiRect> rahmen;
 };
 
 std::string pfadVon(AtspiAccessible* o);
@@ -60,6 +62,8 @@ constexpr auto kNullPfad = "/org/a11y/atspi/null";
 
 // The stored facts of an object, when a snapshot of its program is in progress and the cache had it.
 Knoten* imVorrat(AtspiAccessible* o);
+// Its extents, when the store holds only those of it.
+const AtspiRect* rahmenImVorrat(AtspiAccessible* o);
 std::shared_ptr<Vorrat> vorratVon(const std::string& bus);
 void melde(std::shared_ptr<Vorrat> v);
 void vergiss(const std::shared_ptr<Vorrat>& v);
@@ -70,6 +74,10 @@ std::shared_ptr<Vorrat> ausCache(const std::string& bus, DBusMessage* antwort, c
 
 // The connection libatspi talks to the program of `o` on.
 Leitung leitungZu(AtspiAccessible* o);
+
+// Asks, in one go, for the cells at rows [von, bis) in `spalte` of a table and their extents (what
+// places those rows), then for everything of the `spalten` cells of the rows on the table's face.
+void zeilenVoraus(AtspiAccessible* tabelle, int von, int bis, int spalte, int spalten);
 
 // Asks, in one go, for the children of those of `objekte` the store holds without them (a search
 // about to look through them).
