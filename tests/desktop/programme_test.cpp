@@ -79,18 +79,20 @@ std::optional<std::string> textVon(AtspiAccessible* a) {
   return text;
 }
 
-// The text of a spreadsheet's cell (row and column from 0); the sheet is the program's first table.
-std::optional<std::string> zelleIn(int32_t pid, int zeile, int spalte) {
+// A spreadsheet's cell (row and column from 0; unref it); the sheet is the program's first table.
+AtspiAccessible* zelleVon(int32_t pid, int zeile, int spalte) {
   AtspiAccessible* blatt = hilfe::element(pid, "table");
-  if (!blatt) return std::nullopt;
+  if (!blatt) return nullptr;
   AtspiAccessible* zelle = nullptr;
   if (AtspiTable* t = atspi_accessible_get_table_iface(blatt)) {
     zelle = atspi_table_get_accessible_at(t, zeile, spalte, nullptr);
     g_object_unref(t);
   }
   g_object_unref(blatt);
-  return textVon(zelle);
+  return zelle;
 }
+
+std::optional<std::string> zelleIn(int32_t pid, int zeile, int spalte) { return textVon(zelleVon(pid, zeile, spalte)); }
 
 bool hatZustand(AtspiAccessible* a, AtspiStateType z) {
   if (!a) return false;
@@ -380,6 +382,26 @@ TEST_F(Programme, CalcSchreibtInDieZelleDesNamenfelds) {
   auto a = anfragen();
   ASSERT_EQ(a.size(), 4u);
   EXPECT_NE(a[3].dump().find("Zeile „Milch · 3 · 1,2“"), std::string::npos) << a[3]["messages"].back()["content"].get<std::string>();
+}
+
+// Calc: a click on a row puts the cell cursor into that row's first cell, as a click there does
+// (the sheet selects no rows through the table interface, and the mouse would land a row too high).
+TEST_F(Programme, CalcZeileFuehrtInIhreErsteZelle) {
+  ASSERT_NO_FATAL_FAILURE(dokumente());
+  std::unique_ptr<Kind> calc;
+  ASSERT_NO_FATAL_FAILURE(starteCalc(calc, ordner() + "/einkauf.fods", "einkauf.fods"));
+  modell({{{"aktionen", {{{"klick", {{"rolle", "Zeile"}, {"beginn", "Milch"}}}}}}},
+          {{"aktionen", {{{"fertig", "Da."}}}}}});
+  auto e = pelkon("Geh zur Milch", "LibreOffice Calc");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Da.");
+  auto soffice = vornePid();
+  ASSERT_TRUE(soffice);
+  EXPECT_TRUE(warteBis([&] { return hatZustand(zelleVon(*soffice, 2, 0), ATSPI_STATE_FOCUSED); }, 5s));
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_NE(a[1]["messages"].back()["content"].get<std::string>().find(" Feld = A3\n"), std::string::npos)
+      << a[1]["messages"].back()["content"].get<std::string>();
 }
 
 // Calc opening a CSV file asks first how to import it. That dialog's window carries only the

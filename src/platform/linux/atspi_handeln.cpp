@@ -132,7 +132,16 @@ int AtspiZugang::Innen::waehle(AtspiElement& e) {
       if (z != e.zeile) atspi_table_remove_row_selection(t.get(), z, &f);
       if (f) return ergebnis(f, false);
     }
-    return ergebnis(f, atspi_table_add_row_selection(t.get(), e.zeile, &f));
+    bool ganz = atspi_table_add_row_selection(t.get(), e.zeile, &f);
+    if (f || ganz) return ergebnis(f, ganz);
+    // A spreadsheet selects no whole rows this way (and reports its cells' places off by its menu
+    // bar's height, so a click at the row's centre lands in another row): its cursor goes to the
+    // row's first cell on screen, as a click into that cell does.
+    Objekt zelle(atspi_table_get_accessible_at(t.get(), e.zeile, e.ersteSpalte, &f));
+    if (f || !zelle) return ergebnis(f, false);
+    GRef<AtspiComponent> k(atspi_accessible_get_component_iface(zelle.get()));
+    if (!k) return status::nichtUnterstuetzt;
+    return ergebnis(f, atspi_component_grab_focus(k.get(), &f));
   }
   if (e.art == Art::leer) return status::nichtUnterstuetzt;
   Objekt eltern(atspi_accessible_get_parent(e.obj.get(), &f));
