@@ -107,12 +107,14 @@ class Gerueste {
     for (auto& w : wurzeln) besuche(w, tiefe, 0);
     if (!rufeAlle(l_, rufe_, frist_)) return;
     // Firefox answers (-1, -1, -1, -1) until it has the page's layout from its content process: asked
-    // again a moment later, so the walk does not find the page without a place.
-    // Some of its elements answer so for good: asked until a round brings nothing new.
+    // again, so the walk does not find the page without a place. Some elements answer so for good:
+    // asked at once, then after a pause only while a round brings answers.
     auto ende = std::min(frist_, Uhr::now() + kNachfrageZeit);
     for (size_t vorher = SIZE_MAX; !unbekannt_.empty() && unbekannt_.size() < vorher;) {
-      if (Uhr::now() + kNachfragePause >= ende) return;
-      std::this_thread::sleep_for(kNachfragePause);
+      if (vorher != SIZE_MAX) {
+        if (Uhr::now() + kNachfragePause >= ende) return;
+        std::this_thread::sleep_for(kNachfragePause);
+      }
       vorher = unbekannt_.size();
       auto offen = std::move(unbekannt_);
       unbekannt_.clear();
