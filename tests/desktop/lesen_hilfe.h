@@ -5,10 +5,25 @@
 #include <string>
 
 #include "desktop/bedienen_hilfe.h"
+#include "platform/leer.h"
+#include "platform/linux/zugang_atspi.h"
+#include "platform/plattform.h"
+#include "platform/uhr.h"
 #include "platform/zugang.h"
 #include "screen/attr.h"
 
 namespace pelkon::hilfe {
+
+// The real accessibility backend and nothing else of a desktop: enough to take snapshots.
+struct NurLesen {
+  AtspiZugang zugang;
+  LeereEreignisse ereignisse;
+  LeererArbeitsplatz arbeitsplatz;
+  EchteUhr uhr;
+  LeereKatalogquelle quelle;
+  LeeresMikrofon mikrofon;
+  Plattform plattform{zugang, ereignisse, arbeitsplatz, uhr, quelle, mikrofon};
+};
 
 // Polls until the program has a window with content on the accessibility bus; returns the
 // application element (nullptr once the time is up).

@@ -22,13 +22,9 @@ using Gestartet = hilfe::Kind;
 
 class Lesen : public ::testing::Test {
  protected:
-  AtspiZugang zugang;
-  LeereEreignisse ereignisse;
-  LeererArbeitsplatz arbeitsplatz;
-  EchteUhr uhr;
-  LeereKatalogquelle quelle;
-  LeeresMikrofon mikrofon;
-  Plattform plattform{zugang, ereignisse, arbeitsplatz, uhr, quelle, mikrofon};
+  hilfe::NurLesen lesen;
+  AtspiZugang& zugang = lesen.zugang;
+  Plattform& plattform = lesen.plattform;
 
   // Starts a program and waits until its window can be read.
   std::unique_ptr<Gestartet> starte(std::vector<std::string> argv) {

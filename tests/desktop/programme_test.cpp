@@ -16,7 +16,9 @@
 
 #include "desktop/bedienen_hilfe.h"
 #include "desktop/ziel_hilfe.h"
+#include "desktop/lesen_hilfe.h"
 #include "platform/linux/fenster_x11.h"
+#include "screen/bild.h"
 
 namespace pelkon {
 namespace {
@@ -402,6 +404,24 @@ TEST_F(Programme, CalcZeileFuehrtInIhreErsteZelle) {
   ASSERT_EQ(a.size(), 2u);
   EXPECT_NE(a[1]["messages"].back()["content"].get<std::string>().find(" Feld = A3\n"), std::string::npos)
       << a[1]["messages"].back()["content"].get<std::string>();
+}
+
+// LibreOffice reports everything below its native menu bar as if the bar were not there; the sheet's
+// rows are still placed where they show: the mouse at the middle of a row's first cell lands in it.
+TEST_F(Programme, CalcZeilenLiegenWoSieZuSehenSind) {
+  ASSERT_NO_FATAL_FAILURE(dokumente());
+  std::unique_ptr<Kind> calc;
+  ASSERT_NO_FATAL_FAILURE(starteCalc(calc, ordner() + "/einkauf.fods", "einkauf.fods"));
+  auto soffice = vornePid();
+  ASSERT_TRUE(soffice);
+  hilfe::NurLesen lesen;
+  Bild bild(lesen.plattform, Programm{*soffice, "LibreOffice Calc", {}});
+  auto zeile = std::find_if(bild.teile.begin(), bild.teile.end(), [](const Teil& t) { return t.name == "Milch · 2 · 1,2"; });
+  ASSERT_NE(zeile, bild.teile.end()) << bild.beschreibung("");
+  auto x = static_cast<int>(zeile->rahmen.x + 20), y = static_cast<int>(zeile->rahmen.y + zeile->rahmen.hoehe / 2);
+  ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str()), 0);
+  EXPECT_TRUE(warteBis([&] { return hatZustand(zelleVon(*soffice, 2, 0), ATSPI_STATE_FOCUSED); }, 5s))
+      << "geklickt bei " << x << "," << y;
 }
 
 // Calc opening a CSV file asks first how to import it. That dialog's window carries only the

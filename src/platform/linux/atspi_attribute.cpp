@@ -230,7 +230,8 @@ Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, const std::string& nam
     std::optional<Rechteck> r;
     if (e.art == Art::zeile) r = zeilenRahmen(l, e);
     else if (e.art == Art::echt && nichtGezeigt(l, e)) r = Rechteck{kVerborgen - 1.0, kVerborgen - 1.0, 1, 1};
-    else if (e.art != Art::leer) r = bildschirmRahmen(l, e.obj.get(), e.fenster.get(), e.aufklappVersatz);
+    else if (e.art != Art::leer)
+      r = bildschirmRahmen(l, e.obj.get(), e.fenster.get(), e.aufklappVersatz, e.wurzelVersatz);
     if (!r) return {};
     if (name == "AXPosition") return Punkt{r->x, r->y};
     return Groesse{r->breite, r->hoehe};

@@ -67,6 +67,21 @@ bool AtspiZugang::Innen::traegtSeinenText(Lesung& l, AtspiElement& e) {
   return n && !klarerName(*n, false).empty();
 }
 
+// LibreOffice places its root pane, and all inside it, as if the native menu bar above it were not
+// there: the box holding the pane shows where it is. A pane the size of its box, reported elsewhere,
+// is off by the difference.
+void AtspiZugang::Innen::verschobeneWurzel(Lesung& l, AtspiElement& eltern, AtspiElement& wurzel) {
+  if (istGtk4(l, eltern.obj.get())) return;
+  auto aussen = l.rahmen();
+  Lesung wl(wurzel.obj.get());
+  auto innen = wl.rahmen();
+  if (!aussen || !innen || aussen->x <= kVerborgen || aussen->y <= kVerborgen || innen->x <= kVerborgen ||
+      innen->y <= kVerborgen || aussen->width != innen->width || aussen->height != innen->height)
+    return;
+  wurzel.wurzelVersatz.x += aussen->x - innen->x;
+  wurzel.wurzelVersatz.y += aussen->y - innen->y;
+}
+
 std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
   std::vector<Element> r;
   switch (e.art) {
@@ -134,6 +149,7 @@ std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
       r.push_back(std::move(eintrag));
     } else {
       auto kind = kindVon(e, Art::echt, std::move(k));
+      if (rolleVon(l, kind->obj.get()) == ATSPI_ROLE_ROOT_PANE) verschobeneWurzel(l, e, *kind);
       if (!huelle.empty()) {
         kind->huelle = huelle;
         kind->huellenTiefe = tiefe;
@@ -229,9 +245,12 @@ std::vector<Element> AtspiZugang::Innen::blattZeilen(Lesung& l, AtspiElement& e)
   std::vector<Element> r;
   GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
   GRef<AtspiComponent> k(atspi_accessible_get_component_iface(e.obj.get()));
-  auto rahmen = bildschirmRahmen(l, e.obj.get(), e.fenster.get());
+  auto rahmen = bildschirmRahmen(l, e.obj.get(), e.fenster.get(), std::nullopt, e.wurzelVersatz);
   if (!t || !k || !rahmen || rahmen->x <= kVerborgen || rahmen->breite < 8 || rahmen->hoehe < 8) return r;
+  // The hit test takes the places the program itself reports.
   Punkt v = istGtk4(l, e.obj.get()) ? versatzVon(l, e.obj.get(), e.fenster.get()) : Punkt{};
+  v.x += e.wurzelVersatz.x;
+  v.y += e.wurzelVersatz.y;
   auto zelleBei = [&](double x, double y) -> std::optional<std::pair<int, int>> {
     if (l.aus()) return std::nullopt;
     GError* f = nullptr;
@@ -278,7 +297,7 @@ std::optional<Rechteck> AtspiZugang::Innen::zeilenRahmen(Lesung& l, AtspiElement
   Objekt z = zelleVon(l, t.get(), e.zeile, e.ersteSpalte);
   if (l.aus() || !z) return std::nullopt;
   Lesung zl(z.get());
-  auto r = bildschirmRahmen(zl, z.get(), e.fenster.get());
+  auto r = bildschirmRahmen(zl, z.get(), e.fenster.get(), std::nullopt, e.wurzelVersatz);
   if (zl.aus()) {
     l.fehlschlag(zl.status());
     return std::nullopt;

@@ -79,6 +79,9 @@ class AtspiElement : public ElementKern {
   std::optional<Rechteck> tabelle;
   // Inside a GTK 4 popover: what turns its window-relative extents into screen points.
   std::optional<Punkt> aufklappVersatz;
+  // Below a root pane that reports itself away from where its box shows it (LibreOffice's,
+  // without the native menu bar above it): what its places and its descendants' are off by.
+  Punkt wurzelVersatz{};
   // The name of the nearest plain box (panel, filler) it was reached through and how many levels
   // up; the description of the box right around it. Toolkits name a field's or button's box, not
   // it (LibreOffice's parents, asked upwards, are other objects than the walk came through).
@@ -99,6 +102,7 @@ inline std::shared_ptr<AtspiElement> kindVon(const AtspiElement& eltern, Art a, 
   auto k = neu(a, std::move(o), zeile);
   if (eltern.fenster) k->fenster = geteilt(eltern.fenster.get());
   k->aufklappVersatz = eltern.aufklappVersatz;
+  k->wurzelVersatz = eltern.wurzelVersatz;
   return k;
 }
 
@@ -225,7 +229,8 @@ struct AtspiZugang::Innen {
   atspi::Objekt fensterVon(atspi::Lesung& l, AtspiAccessible* o);
   Punkt versatzVon(atspi::Lesung& l, AtspiAccessible* o, AtspiAccessible* bekannt);
   std::optional<Rechteck> bildschirmRahmen(atspi::Lesung& l, AtspiAccessible* o, AtspiAccessible* fenster,
-                                           const std::optional<Punkt>& aufklappVersatz = std::nullopt);
+                                           const std::optional<Punkt>& aufklappVersatz = std::nullopt,
+                                           Punkt wurzelVersatz = {});
   std::optional<Punkt> aufklappVersatz(atspi::Lesung& l, AtspiAccessible* o);
   Element tiefstesBei(AtspiAccessible* wurzel, Punkt p);
   Element beiIn(AtspiAccessible* app, Punkt p);
@@ -236,6 +241,7 @@ struct AtspiZugang::Innen {
   bool huelle(atspi::Lesung& l, atspi::AtspiElement& e);
   bool beschriftetSichSelbst(atspi::Lesung& l, atspi::AtspiElement& e);
   bool traegtSeinenText(atspi::Lesung& l, atspi::AtspiElement& e);
+  void verschobeneWurzel(atspi::Lesung& l, atspi::AtspiElement& eltern, atspi::AtspiElement& wurzel);
   AtspiAccessible* kombiFeld(atspi::Lesung& l, atspi::AtspiElement& e);
   std::shared_ptr<atspi::AtspiElement> alsKombiFeld(atspi::Lesung& l, atspi::AtspiElement& e);
 

@@ -142,11 +142,16 @@ Punkt AtspiZugang::Innen::versatzVon(Lesung& l, AtspiAccessible* o, AtspiAccessi
 
 // Extents in screen coordinates; hidden elements keep their INT_MIN origin.
 std::optional<Rechteck> AtspiZugang::Innen::bildschirmRahmen(Lesung& l, AtspiAccessible* o, AtspiAccessible* fenster,
-                                                             const std::optional<Punkt>& aufklappVersatz) {
+                                                             const std::optional<Punkt>& aufklappVersatz,
+                                                             Punkt wurzelVersatz) {
   auto r = l.rahmen();
   if (!r) return std::nullopt;
   Rechteck e{static_cast<double>(r->x), static_cast<double>(r->y), static_cast<double>(r->width),
              static_cast<double>(r->height)};
+  if (r->x > kVerborgen && r->y > kVerborgen) {
+    e.x += wurzelVersatz.x;
+    e.y += wurzelVersatz.y;
+  }
   if (r->x > kVerborgen && r->y > kVerborgen && istGtk4(l, o)) {
     Punkt v = aufklappVersatz ? *aufklappVersatz : versatzVon(l, o, fenster);
     e.x += v.x;
