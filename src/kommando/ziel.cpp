@@ -139,7 +139,9 @@ int einZiel(const Optionen& optionen) {
   if (app && !zugangBereit(plattform.zugang)) return 1;
 
   // The terminal is the bar: progress lines on standard output, questions on the terminal.
-  Postfach hauptfaden;
+  // Shared with a question's thread, which may still wait for the terminal when the run has ended.
+  auto postfach = std::make_shared<Postfach>();
+  Postfach& hauptfaden = *postfach;
   bool fertig = false;
   int code = 1;
   std::unique_ptr<Laufsteuerung> laeufe;
@@ -148,7 +150,15 @@ int einZiel(const Optionen& optionen) {
       Laufsteuerung::Anzeige{
           .melde = [](const std::string& text) { zeile(text); },
           .zeige = [](const Rechteck&, bool) {},
-          .frage = [&laeufe](const std::string& frage) { laeufe->antwort(frageTerminal(frage)); },
+          .frage =
+              [&laeufe, postfach](const std::string& frage) {
+                // Asked on a thread of its own, so Esc stops the run while the question waits for the user.
+                // Its answer is taken only while the main thread still runs this run.
+                std::thread([&laeufe, postfach, frage] {
+                  const bool ja = frageTerminal(frage);
+                  postfach->post([&laeufe, ja] { laeufe->antwort(ja); });
+                }).detach();
+              },
           .ende =
               [&](const std::string& text, bool antwortete) {
                 zeile(text, true);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/terminal_hilfe.h"
 #include "desktop/ziel_hilfe.h"
 #include "platform/linux/fenster_x11.h"
 
@@ -412,6 +413,26 @@ TEST_F(Leiste, EscImProgrammStopptEinZielDerBefehlszeile) {
     EXPECT_EQ(zeilen(gefragt), 1u);
     server_.reset();
   }
+}
+
+// A question on the terminal does not hold Esc up: pressed in the program while the question waits, it ends
+// the run at once, and the action asked about is not done.
+TEST_F(Leiste, EscWaehrendDerFrageAmTerminalStopptSofort) {
+  Kind fenster({PELKON_QUELLE "/tools/fixtures/loeschknopf.py"});
+  ASSERT_TRUE(bereit(fenster.pid()));
+  modell(json::parse(R"([{"aktionen": [{"klick": {"rolle": "Knopf", "name": "Löschen"}}]}])"));
+  auto r = hilfe::mitTerminal("lösch den Eintrag", {}, [&] {
+    EXPECT_TRUE(x11::hatTastatur(d_.get(), fenster.pid()));
+    druecke(XK_Escape);
+    return false;
+  });
+  EXPECT_EQ(r.fragen, 1);
+  EXPECT_LT(r.nachFrage, 1000ms) << r.ausgabe;
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(hilfe::letzteZeile(r.ausgabe), "Gestoppt.");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(fenster.bisher(), "") << "gelöscht, ohne dass jemand ja sagte";
+  EXPECT_TRUE(fenster.laeuft());
 }
 
 // Screen readers see the bar (its field by its name) and hear how a run ended: each end shows a

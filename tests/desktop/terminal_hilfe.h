@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,10 +22,14 @@ struct MitTerminal {
   std::string terminal;  // everything written to the terminal, our answers' echo included
   std::string ausgabe;   // standard output
   int fragen = 0;
+  // From the last question to the end.
+  std::chrono::milliseconds nachFrage{0};
 };
 
-// Runs `pelkon --ziel ZIEL` with the further arguments `mehr`, answering every question no.
-inline MitTerminal mitTerminal(const std::string& ziel, const std::vector<std::string>& mehr = {}) {
+// Runs `pelkon --ziel ZIEL` with the further arguments `mehr`, answering every question no; with `beiFrage`,
+// a question is answered only when it returns true (the test may act on the desktop instead).
+inline MitTerminal mitTerminal(const std::string& ziel, const std::vector<std::string>& mehr = {},
+                               const std::function<bool()>& beiFrage = {}) {
   using namespace std::chrono_literals;
   MitTerminal r;
   int herr = posix_openpt(O_RDWR | O_NOCTTY);
@@ -66,6 +71,7 @@ inline MitTerminal mitTerminal(const std::string& ziel, const std::vector<std::s
   int status = 0;
   bool fertig = false;
   const auto ende = std::chrono::steady_clock::now() + 90s;
+  auto gefragt = std::chrono::steady_clock::now();
   while (!fertig && std::chrono::steady_clock::now() < ende) {
     lies(herr, r.terminal);
     lies(rohr[0], r.ausgabe);
@@ -73,11 +79,13 @@ inline MitTerminal mitTerminal(const std::string& ziel, const std::vector<std::s
     for (size_t i = r.terminal.find("[j/N] "); i != std::string::npos; i = r.terminal.find("[j/N] ", i + 1)) ++gestellt;
     if (static_cast<int>(gestellt) > r.fragen) {
       ++r.fragen;
-      if (write(herr, "n\n", 2) != 2) ADD_FAILURE() << "Antwort ging nicht hinaus";
+      gefragt = std::chrono::steady_clock::now();
+      if ((!beiFrage || beiFrage()) && write(herr, "n\n", 2) != 2) ADD_FAILURE() << "Antwort ging nicht hinaus";
     }
     fertig = waitpid(pid, &status, WNOHANG) == pid;
     std::this_thread::sleep_for(20ms);
   }
+  r.nachFrage = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gefragt);
   if (!fertig) {
     ADD_FAILURE() << "pelkon endet nicht: " << r.ausgabe;
     kill(pid, SIGKILL);
