@@ -466,9 +466,10 @@ void Programme::zahlImBrowser(const std::string& name, std::vector<std::string> 
       << seite->bisher() << (a.empty() ? "" : a.back()["messages"].back()["content"].get<std::string>());
 }
 
-// An everyday form: every value on screen is listed once, with the choice's selected option, and
-// nothing that does not show (the closed choice's options, a tab in the background, the words
-// inside links again). Text typed into its note and the option chosen in its open select go off with the form.
+// An everyday form: every value on screen is listed once (the choice with its selected option, the
+// basket's rows with the links in their cells), and nothing that does not show (the closed choice's
+// options, a tab in the background, the words inside links again). Text typed into its note and the
+// option chosen in its open select go off with the form.
 void Programme::lieferungImBrowser(const std::string& name, std::vector<std::string> argv) {
   std::unique_ptr<Kind> seite, browser;
   ASSERT_NO_FATAL_FAILURE(imBrowser(seite, browser, argv, "/lieferung", "Lieferadresse", "entry", "Hinweis"));
@@ -493,6 +494,7 @@ void Programme::lieferungImBrowser(const std::string& name, std::vector<std::str
   for (auto zeile : {"Link „Startseite“", "Überschrift = Lieferadresse", "Feld „Name“ = Anna Schmidt",
                      "Feld „Straße“ = Hauptstraße 5", "Feld „Ort“ = Berlin", "Menüknopf „Versand“ = Express",
                      "Schalter „Als Geschenk verpacken“ = 1", "Textfeld „Hinweis“ = Bitte klingeln",
+                     "Zeile „Kochbuch · 2 · 49,90 EUR · Entfernen“", "Zeile „Teekanne · 1 · 80,00 EUR · Entfernen“",
                      "Text = Summe: 129,90 EUR", "Knopf „Weiter“", "Link „Datenschutz“"})
     EXPECT_EQ(std::count(elemente.begin(), elemente.end(), zeile), 1) << zeile << "\n" << liste;
   EXPECT_EQ(std::count(elemente.begin(), elemente.end(), "Text"), 0) << liste;

@@ -129,7 +129,8 @@ Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axR
     return {};
   }
   if (axRolleText == "AXCell") {
-    if (auto t = l.text()) return *t;
+    // A web table's cell holds its links as embedded objects, as a paragraph does.
+    if (auto t = l.text()) return lesbarerText(l, e, *t);
     return {};
   }
   if (axRolleText == "AXPopUpButton" && *r == ATSPI_ROLE_COMBO_BOX) {
