@@ -184,6 +184,24 @@ TEST_F(Bedienen, VorneIstDasAktiveProgrammMitSeinenNamen) {
   EXPECT_EQ(a.vorne()->pid, rechner.pid());
 }
 
+// Activating waits for the window manager, up to 2 s for a window that never takes the keyboard; meanwhile the
+// workspace answers other questions (the frontmost program when the bar opens) at once.
+TEST_F(Bedienen, AktivierenHaeltDenArbeitsplatzNichtAuf) {
+  Kind zenity({"zenity", "--entry"});
+  ASSERT_TRUE(bereit(zenity.pid()));
+  Kind stur({"/usr/bin/python3", "-c",
+             "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk\n"
+             "w = Gtk.Window(title='Stur'); w.set_accept_focus(False); w.show_all(); Gtk.main()"});
+  ASSERT_TRUE(fenster(stur.pid()));
+  X11Arbeitsplatz a;
+  auto aktiviert = std::async(std::launch::async, [&] { return a.aktiviere(Programm{stur.pid(), "", {}}); });
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(aktiviert.wait_for(0ms), std::future_status::timeout) << "der Test braucht ein Fenster, das nie aktiv wird";
+  EXPECT_TRUE(a.vorne().has_value());
+  EXPECT_EQ(aktiviert.wait_for(0ms), std::future_status::timeout) << "vorne() wartete auf das Aktivieren";
+  EXPECT_FALSE(aktiviert.get());
+}
+
 TEST_F(Bedienen, OeffnenLiefertDasLaufendeProgramm) {
   X11Arbeitsplatz a;
   auto ort = eintrag("galculator.desktop");

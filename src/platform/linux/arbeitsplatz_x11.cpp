@@ -332,10 +332,17 @@ std::optional<Programm> X11Arbeitsplatz::programmVon(int32_t pid) {
 }
 
 bool X11Arbeitsplatz::aktiviere(const Programm& programm) {
-  std::lock_guard l(schloss_);
-  if (!bereit()) return false;
-  auto w = x11::fensterVon(d_.get(), programm.pid);
-  return w && x11::aktiviere(d_.get(), *w, 2s);
+  std::optional<Window> w;
+  {
+    std::lock_guard l(schloss_);
+    if (!bereit()) return false;
+    w = x11::fensterVon(d_.get(), programm.pid);
+  }
+  if (!w) return false;
+  // The wait for the window manager (up to 2 s) runs on a connection of its own, so the workspace's other
+  // questions are not held up meanwhile.
+  auto eigene = x11::verbinde();
+  return eigene && x11::aktiviere(eigene.get(), *w, 2s);
 }
 
 void X11Arbeitsplatz::oeffne(const std::string& ort, const std::optional<std::string>& dokument, bool aktivieren,

@@ -78,6 +78,12 @@ bool attributeGelesen(AtspiRole r) {
          r == ATSPI_ROLE_SPIN_BUTTON;
 }
 
+// Not shown by its toolkit though it may report a place (a background tab, a closed select's
+// options): the walk gives it a hidden frame without asking.
+bool verborgen(const Knoten& k) {
+  return !istFensterRolle(k.rolle) && k.rolle != ATSPI_ROLE_APPLICATION && !k.hatZustand(ATSPI_STATE_SHOWING);
+}
+
 // Nameless elements of these roles are named after the texts inside them.
 bool nimmtKindText(AtspiRole r) {
   return r == ATSPI_ROLE_PUSH_BUTTON || r == ATSPI_ROLE_LINK || r == ATSPI_ROLE_TABLE_ROW ||
@@ -228,7 +234,9 @@ class Gerueste {
       if (--sp->offen == 0) entscheide(*p, *sp, *kp);
     };
     s.offen = 1;  // held until both calls are made
-    if (!k.rahmen && k.hat(kKomponente)) {
+    // What its toolkit does not show has no place for the walk, which leaves out what is inside it;
+    // its children are asked for all the same, as the walk reads them of every element it examines.
+    if (!k.rahmen && k.hat(kKomponente) && !verborgen(k)) {
       ++s.offen;
       rahmenRuf(pfad, k, fertig);
     }
@@ -292,7 +300,7 @@ class Gerueste {
   }
 
   void entscheide(const std::string& pfad, const Stand& s, Knoten& k) {
-    bool sichtbar = true;
+    bool sichtbar = !verborgen(k);
     bool flaeche = k.rahmen && k.rahmen->width > 0 && k.rahmen->height > 0;
     if (s.tiefe == 0) {
       if (flaeche) ausschnitt_ = *k.rahmen;
