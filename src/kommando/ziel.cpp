@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -42,6 +43,9 @@ void zeile(const std::string& roh, bool letzte = false) {
   std::fflush(stdout);
 }
 
+// A question waits on the terminal for its answer.
+std::atomic<bool> frageOffen{false};
+
 // Asks on the terminal; without one the answer is no.
 bool frageTerminal(const std::string& frage) {
   int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
@@ -49,10 +53,21 @@ bool frageTerminal(const std::string& frage) {
   Datei tty(fd);
   const std::string text = fuerTerminal(frage) + " [j/N] ";
   if (::write(tty.fd(), text.data(), text.size()) < 0) return false;
+  frageOffen = true;
   std::string antwort;
   char c;
   while (::read(tty.fd(), &c, 1) == 1 && c != '\n') antwort += c;
+  frageOffen = false;
   return antwort == "j" || antwort == "J" || antwort == "ja" || antwort == "Ja";
+}
+
+// A stop while a question waits ends the question's line, so what follows starts on a line of its own.
+void schliesseFrage() {
+  if (!frageOffen.exchange(false)) return;
+  int fd = ::open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;
+  Datei tty(fd);
+  [[maybe_unused]] const auto n = ::write(tty.fd(), "\n", 1);
 }
 
 // Without the accessibility switch nothing can be read; the user decides whether to turn it on.
@@ -112,6 +127,7 @@ int einZiel(const Optionen& optionen) {
   std::thread([stopp] {
     int nummer = 0;
     sigwait(&stopp, &nummer);
+    schliesseFrage();
     {
       std::lock_guard l(ausgabe);
       if (!ausgabeZu) std::fputs("Gestoppt.\n", stdout);
@@ -172,6 +188,7 @@ int einZiel(const Optionen& optionen) {
   rechner->kuerzel().escWache([&] {
     hauptfaden.post([&] {
       if (!laeufe->stopp()) return;
+      schliesseFrage();
       zeile("Gestoppt.", true);
       code = 1;
       fertig = gestoppt = true;

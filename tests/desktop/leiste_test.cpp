@@ -430,6 +430,8 @@ TEST_F(Leiste, EscWaehrendDerFrageAmTerminalStopptSofort) {
   EXPECT_LT(r.nachFrage, 1000ms) << r.ausgabe;
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(hilfe::letzteZeile(r.ausgabe), "Gestoppt.");
+  // The unanswered question's line is ended: what comes next does not stand behind "[j/N] ".
+  EXPECT_TRUE(r.terminal.ends_with("[j/N] \r\n")) << r.terminal;
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(fenster.bisher(), "") << "gelöscht, ohne dass jemand ja sagte";
   EXPECT_TRUE(fenster.laeuft());
