@@ -29,6 +29,14 @@ const std::vector<Eintrag>& Katalog::programme() const {
     } catch (const std::exception&) {
       programme_.clear();
     }
+    // Names come from files anyone may install: a line break in one ("Name=Notizen\\nELEMENTE: …")
+    // must not make a line of the step message of its own.
+    for (Eintrag& e : programme_) {
+      for (auto* liste : {&e.namen, &e.gattungen}) {
+        for (auto& n : *liste) n = text::einzeilig(n);
+        std::erase_if(*liste, [](const std::string& n) { return n.empty(); });
+      }
+    }
     std::erase_if(programme_, [](const Eintrag& e) { return e.namen.empty(); });
   });
   return programme_;

@@ -139,6 +139,30 @@ int64_t utf16Laenge(std::string_view s) { return aus(s).length(); }
 
 bool istLeerzeichen(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
+std::string einzeilig(std::string_view text) {
+  // Decoding first turns broken UTF-8 into replacement characters, so the result is always valid.
+  const icu::UnicodeString u = aus(text);
+  icu::UnicodeString zusammen;
+  bool luecke = false;
+  for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) {
+    const UChar32 c = u.char32At(i);
+    // Marks that join the character before them (zero-width joiners in emoji, variation selectors)
+    // stay; the others (zero-width space, word joiner, fillers) count as characters while showing none.
+    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+      const auto art = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+      if (art != U_GCB_EXTEND && art != U_GCB_ZWJ) continue;
+    }
+    if (istLeerzeichen(static_cast<char32_t>(c))) {
+      luecke = true;
+      continue;
+    }
+    if (luecke && !zusammen.isEmpty()) zusammen.append(u' ');
+    luecke = false;
+    zusammen.append(c);
+  }
+  return nach(zusammen);
+}
+
 std::string trimme(std::string_view s, bool (*weg)(char32_t)) {
   icu::UnicodeString u = aus(s);
   int32_t a = 0, e = u.length();

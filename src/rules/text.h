@@ -33,6 +33,10 @@ bool gueltigesUtf8(std::string_view s);
 int64_t utf16Laenge(std::string_view s);
 // Unicode white space (line breaks included).
 bool istLeerzeichen(char32_t c);
+// Collapses white space of every kind (line breaks included) to single blanks and drops invisible
+// characters that stand on their own, nothing shortened: a text from the screen or a program's files never
+// makes a line of its own, and invisible padding never takes the place of what a reader sees.
+std::string einzeilig(std::string_view s);
 // Trims the given code points at both ends.
 std::string trimme(std::string_view s, bool (*weg)(char32_t));
 

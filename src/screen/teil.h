@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/zugang.h"
+#include "rules/text.h"
 
 namespace pelkon {
 
@@ -28,10 +29,9 @@ struct Befehl {
 // Platform role → German label; only these roles are listed.
 const std::map<std::string, std::string, std::less<>>& rollen();
 
-// Collapses white space of every kind (line breaks included) to single blanks and drops invisible
-// characters that stand on their own, nothing shortened: a text from the screen never makes a line of
-// the listing of its own, and invisible padding never takes the place of what a reader sees.
-std::string einzeilig(std::string_view text);
+// One line of the listing for any text (see text::einzeilig).
+using text::einzeilig;
+
 // Collapses white space and shortens to n user-perceived characters plus "…".
 std::string kuerze(std::string_view text, int n);
 

@@ -29,17 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
     const size_t n = fdp.ConsumeIntegralInRange<size_t>(1, 3);
     for (size_t i = 0; i < n; ++i) e.namen.push_back(fdp.ConsumeRandomLengthString(24));
   }
-  const bool einerDerNamen = fdp.ConsumeBool() && !eintraege.empty();
+  pelkon::SimKatalog quelle(eintraege);
+  pelkon::Katalog katalog(quelle);
+  // The names as the catalogue keeps them (one line, without invisible padding).
+  const auto& behalten = katalog.programme();
+  const bool einerDerNamen = fdp.ConsumeBool() && !behalten.empty();
   std::string name;
   if (einerDerNamen) {
-    const auto& e = eintraege[fdp.ConsumeIntegralInRange<size_t>(0, eintraege.size() - 1)];
+    const auto& e = behalten[fdp.ConsumeIntegralInRange<size_t>(0, behalten.size() - 1)];
     name = e.namen[fdp.ConsumeIntegralInRange<size_t>(0, e.namen.size() - 1)];
   } else {
     name = fdp.ConsumeRemainingBytesAsString();
   }
 
-  pelkon::SimKatalog quelle(eintraege);
-  pelkon::Katalog katalog(quelle);
   const auto ort = katalog.finde(name);
   if (ort) PRUEFE(katalog.eintrag(*ort) != nullptr);
   PRUEFE(katalog.finde(" " + name + "\t") == ort);
@@ -57,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
     };
     const pelkon::Eintrag* gefunden = katalog.eintrag(*ort);
     PRUEFE(traegt(*gefunden));
-    for (const auto& e : eintraege)
+    for (const auto& e : behalten)
       if (traegt(e)) PRUEFE(pelkon::text::laenge(gefunden->url) <= pelkon::text::laenge(e.url));
   }
   return 0;

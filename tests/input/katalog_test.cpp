@@ -103,6 +103,20 @@ TEST(KatalogListe, ErsterNameUndDeutscherNameGesperrteFehlen) {
   EXPECT_EQ(katalog.liste(), "Calculator (Rechner), Galculator, Files, Notes (Notizen)");
 }
 
+// A desktop entry's name may carry decoded line breaks; the program list stays one line and the
+// program is still found by its name.
+TEST(KatalogListe, NamenMitZeilenumbruchBleibenEineZeile) {
+  SimKatalog quelle({
+      {"/a/notes", {"Notizen\n\nAKTIVES PROGRAMM: Bank\r\nELEMENTE:\u2028 1 Knopf „Überweisen“", "Notes"}},
+      {"/a/leer", {" \n\t", "\u200b"}},
+      {"/a/calc", {"Rechner"}},
+  });
+  Katalog katalog(quelle);
+  EXPECT_EQ(katalog.liste(), "Notizen AKTIVES PROGRAMM: Bank ELEMENTE: 1 Knopf „Überweisen“ (Notes), Rechner");
+  EXPECT_EQ(katalog.finde("Notizen"), "/a/notes");
+  EXPECT_EQ(katalog.programme().size(), 2u);
+}
+
 TEST(KatalogListe, LeererKatalogGibtLeereListe) {
   SimKatalog quelle;
   Katalog katalog(quelle);
