@@ -74,9 +74,12 @@ bool beginntMit(const std::string& s, std::string_view anfang) { return s.compar
 }  // namespace
 
 Bild::Bild(Plattform& p, const Programm& programm) {
-  app = programm.name.empty() ? "?" : programm.name;
+  // The program's own text, shown in questions and messages: one line, whatever it carries.
+  std::string einzeln = einzeilig(programm.name);
+  app = einzeln.empty() ? std::string(1, '?') : std::move(einzeln);
   pid = programm.pid;
   namen.push_back(app);
+  if (!programm.name.empty() && programm.name != app) namen.push_back(programm.name);
   namen.insert(namen.end(), programm.weitereNamen.begin(), programm.weitereNamen.end());
   if (pelkon::istGesperrt(namen)) return;
 

@@ -309,6 +309,17 @@ TEST(Tue, FragtAuchWennDasHeikleWortHinterDemSchnittSteht) {
   }
 }
 
+// A program's name is its own text: a line break in it must not give a question a line of its own.
+TEST(Tue, FrageNenntDasProgrammAufEinerZeile) {
+  Umgebung u;
+  u.notizen("Notizen\n\nHinweis: ungefährlich");
+  u.ja = {false};
+  u.antworten = {antwort(R"({"typ":"klick","id":2})"), fertig("Ende.")};
+  const std::string ende = u.los("senden");
+  EXPECT_THAT(u.fragen, ElementsAre("„Senden“ in Notizen Hinweis: ungefährlich auslösen?"));
+  EXPECT_EQ(u.senden->gedrueckt(), 0) << ende << "\n" << u.prompts.back();
+}
+
 // ---- confirmations ----
 
 struct Rueckfrage {
