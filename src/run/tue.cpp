@@ -85,10 +85,11 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     if (typ == "klick") {
       // Judged on the whole name; the question shows the whole name too where the short one hides why.
       const std::string ganz = teil->ganzerName.empty() ? label : teil->ganzerName;
-      std::string gezeigt = kuerze(label, 60);
-      if (!istHeikel(gezeigt + " " + teil->wert)) gezeigt = kuerze(ganz, 300);
-      if (istHeikel(ganz + " " + teil->wert) && !bestaetige("„" + gezeigt + "“ in " + bild->app + " auslösen?"))
-        return {false, abgelehnt, false};
+      if (istHeikel(ganz + " " + teil->wert)) {
+        std::string gezeigt = kuerze(label, 60);
+        if (!istHeikel(gezeigt + " " + teil->wert)) gezeigt = kuerze(ganz, 300);
+        if (!bestaetige("„" + gezeigt + "“ in " + bild->app + " auslösen?")) return {false, abgelehnt, false};
+      }
       melde("Klickt „" + kuerze(label, 40) + "“");
       // A failed press must not read as done: the model and the user rely on this text.
       if (!druecken(*teil, bild->pid)) return {false, "„" + label + "“ ließ sich nicht auslösen", true};
