@@ -26,6 +26,8 @@ installiere() {
   local als=()
   [ "$(id -u)" -ne 0 ] && als=(sudo)
   echo "Installiere: ${fehlt[*]}"
-  "${als[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${als[@]}" apt-get install -y -qq --no-install-recommends "${fehlt[@]}"
+  # Another install on the machine holds dpkg's lock for a while: wait for it instead of failing.
+  "${als[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
+  DEBIAN_FRONTEND=noninteractive "${als[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+    --no-install-recommends "${fehlt[@]}"
 }
