@@ -98,6 +98,11 @@ TEST_F(Sammeln, GrosseTabelle) {
   vergleiche(*p, "tabelle", Cache::gelesen);
 }
 
+TEST_F(Sammeln, SehrGrosseTabelle) {
+  auto p = starte({hilfe::fixture("tabelle.py"), "50000"});
+  vergleiche(*p, "tabelle", Cache::gelesen);
+}
+
 TEST_F(Sammeln, GerollteTabelle) {
   auto p = starte({hilfe::fixture("tabelle.py"), "5000", "2500"});
   ASSERT_TRUE(hilfe::warteBis([&] {
