@@ -31,7 +31,8 @@ std::string abbild(const Bild& b) {
   return s.str();
 }
 
-enum class Cache { gelesen, fehlt };
+// Whether the bulk read ran: from the program's cache, from the window without one, or not at all.
+enum class Cache { gelesen, ohne, fehlt };
 
 class Sammeln : public ::testing::Test {
  protected:
@@ -69,10 +70,10 @@ class Sammeln : public ::testing::Test {
     }
     EXPECT_EQ(mit, ohne);
     EXPECT_EQ(mit.find("FENSTER: keins lesbar") != std::string::npos, leer) << mit;
-    // Without a cache, the bulk read makes no more than the cache call and the look-up of the
-    // program's own connection.
-    if (cache == Cache::gelesen) EXPECT_GT(rufe, 2) << "der Cache des Programms wurde nicht gelesen";
-    else EXPECT_LE(rufe, 2) << "ohne Cache wird Element für Element gelesen";
+    // Not read in bulk, it makes no more than the cache call and the look-up of the program's own
+    // connection.
+    if (cache != Cache::fehlt) EXPECT_GT(rufe, 2) << "nichts wurde gebündelt gelesen";
+    else EXPECT_LE(rufe, 2) << "ein Programm, das nicht antwortet, wird nicht gebündelt gelesen";
   }
 };
 
@@ -113,13 +114,18 @@ TEST_F(Sammeln, GerollteTabelle) {
 
 TEST_F(Sammeln, Gtk4) {
   auto p = starte({"gnome-calculator"});
-  // GTK 4 fills its cache lazily: it does not hold the windows, so it is not used.
-  vergleiche(*p, "Taschenrechner", Cache::fehlt);
+  // GTK 4 fills its cache lazily: it does not hold the windows, so the window is read without it.
+  vergleiche(*p, "Taschenrechner", Cache::ohne);
 }
 
 TEST_F(Sammeln, QtOhneCache) {
   auto p = starte({"featherpad"});
-  vergleiche(*p, "FeatherPad", Cache::fehlt);
+  vergleiche(*p, "FeatherPad", Cache::ohne);
+}
+
+TEST_F(Sammeln, QtRechner) {
+  auto p = starte({"kcalc"});
+  vergleiche(*p, "KCalc", Cache::ohne);
 }
 
 // A web page: the browser's own elements and the page's, once the page's field has a place.

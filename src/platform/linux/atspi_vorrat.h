@@ -34,6 +34,7 @@ struct Knoten {
   std::optional<AtspiRect> rahmen;
   std::optional<std::string> text;
   std::optional<double> wert;
+  std::optional<int> aktionen;  // read of GTK 4 buttons holding something
   GTabelle attribute;
   // The first target of each labelled-by relation (paths in the same program).
   std::optional<std::vector<std::string>> beschriftet;
@@ -49,6 +50,7 @@ struct Knoten {
 
 struct Vorrat {
   std::string bus;
+  AtspiStateType gezeigt = ATSPI_STATE_SHOWING;  // the state its toolkit marks what it shows with
   std::unordered_map<std::string, Knoten> knoten;
   // Extents of objects it holds nothing else of (the cells that place a big table's rows).
   std::unordered_map<std::string, AtspiRect> rahmen;
