@@ -272,7 +272,10 @@ std::vector<Element> AtspiZugang::Innen::blattZeilen(Lesung& l, AtspiElement& e)
   auto unten = zelleBei(rahmen->x + rahmen->breite - 3, rahmen->y + rahmen->hoehe - 3);
   if (!oben || !unten || unten->first < oben->first || unten->second < oben->second) return r;
   int spalten = std::min(unten->second - oben->second + 1, 64);
-  for (int z = oben->first; z <= std::min(unten->first, oben->first + 200); ++z) {
+  int letzte = std::min(unten->first, oben->first + 200);
+  // The cells on screen, all in one go.
+  zeilenVoraus(e.obj.get(), oben->first, letzte + 1, oben->second, spalten);
+  for (int z = oben->first; z <= letzte; ++z) {
     auto zeile = kindVon(e, Art::zeile, geteilt(e.obj.get()), z);
     zeile->spalten = spalten;
     zeile->ersteSpalte = oben->second;

@@ -495,7 +495,7 @@ void zeilenVoraus(AtspiAccessible* tabelle, int von, int bis, int spalte, int sp
     auto r = v->knoten.count(erste->second) ? v->knoten.at(erste->second).rahmen : std::nullopt;
     if (auto nur = v->rahmen.find(erste->second); nur != v->rahmen.end()) r = nur->second;
     if (!r || r->y + r->height <= t->rahmen->y || r->y >= t->rahmen->y + t->rahmen->height) continue;
-    for (int s = 0; s < spalten; ++s)
+    for (int s = spalte; s < spalte + spalten; ++s)
       zelle(z, s, [&](const std::string& p) {
         if (!p.empty() && p != kNullPfad && !v->knoten.count(p)) gezeigt.push_back(p);
       });

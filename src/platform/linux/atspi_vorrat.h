@@ -78,7 +78,8 @@ std::shared_ptr<Vorrat> ausCache(const std::string& bus, DBusMessage* antwort, c
 Leitung leitungZu(AtspiAccessible* o);
 
 // Asks, in one go, for the cells at rows [von, bis) in `spalte` of a table and their extents (what
-// places those rows), then for everything of the `spalten` cells of the rows on the table's face.
+// places those rows), then for everything of the `spalten` cells from `spalte` on of the rows on
+// the table's face.
 void zeilenVoraus(AtspiAccessible* tabelle, int von, int bis, int spalte, int spalten);
 
 // Asks, in one go, for the children of those of `objekte` the store holds without them (a search
