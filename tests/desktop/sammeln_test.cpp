@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -177,8 +178,10 @@ TEST_F(Sammeln, LangesBlattVollstaendig) {
     while (text.find("Zeile „Teil " + std::to_string(zeilen + 1) + " · ") != std::string::npos) ++zeilen;
     EXPECT_GE(zeilen, 20) << text;
     EXPECT_EQ(text.find("Zeile „Teil " + std::to_string(zeilen + 2) + " · "), std::string::npos) << text;
-    // The status bar comes after the sheet.
-    EXPECT_NE(text.find(" Text = Tabelle 1 von 1\n"), std::string::npos) << text;
+    // The tool bars and the status bar come after the sheet.
+    auto nachher = text.substr(text.find("Zeile „Teil " + std::to_string(zeilen) + " · "));
+    nachher = nachher.substr(0, nachher.find("MENÜBEFEHLE:"));
+    EXPECT_GE(std::count(nachher.begin(), nachher.end(), '\n'), 50) << text;
   }
 }
 
