@@ -75,6 +75,15 @@ class SimFenstersystem : public Fenstersystem {
   std::unique_ptr<Wecker> einmal(Dauer nach, std::function<void()> aufgabe) override;
   std::unique_ptr<Wecker> immer(Dauer takt, std::function<void()> aufgabe) override;
   void ansage(const std::string& text, int prioritaet) override { ansagen_.emplace_back(text, prioritaet); }
+  void statusSymbol(std::function<void()> oeffnen, std::function<void()> beenden) override {
+    statusOeffnen = std::move(oeffnen);
+    statusBeenden = std::move(beenden);
+  }
+  void beende(int code) override { beendet = code; }
+
+  // The status item's two entries, as the tray would call them; the exit code asked for.
+  std::function<void()> statusOeffnen, statusBeenden;
+  std::optional<int> beendet;
 
  private:
   struct Termin {
