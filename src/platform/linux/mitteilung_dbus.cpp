@@ -2,14 +2,23 @@
 
 #include <gio/gio.h>
 
+#include <filesystem>
+
 namespace pelkon {
 
-DbusMitteilung::DbusMitteilung() {
-  // Only a bus that exists: GIO would otherwise start one of its own through X11.
-  if (g_getenv("DBUS_SESSION_BUS_ADDRESS") || g_getenv("XDG_RUNTIME_DIR"))
-    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (bus_) g_dbus_connection_set_exit_on_close(bus_, FALSE);
+namespace {
+
+// Only a bus that exists: GIO would otherwise start one of its own through X11.
+bool sitzungsbusDa() {
+  if (g_getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const char* laufzeit = g_getenv("XDG_RUNTIME_DIR");
+  std::error_code f;
+  return laufzeit && std::filesystem::exists(std::filesystem::path(laufzeit) / "bus", f);
 }
+
+}  // namespace
+
+DbusMitteilung::DbusMitteilung() = default;
 
 DbusMitteilung::~DbusMitteilung() {
   if (!bus_) return;
@@ -19,6 +28,12 @@ DbusMitteilung::~DbusMitteilung() {
 }
 
 void DbusMitteilung::sag(const std::string& titel, const std::string& text) {
+  // Reached on the first notification only: the command line's calls never connect.
+  if (!bus_ && !versucht_) {
+    versucht_ = true;
+    if (sitzungsbusDa()) bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus_) g_dbus_connection_set_exit_on_close(bus_, FALSE);
+  }
   if (!bus_) return;
   // Texts are plain: a server that reads markup in the body must not find any.
   gchar* inhalt = g_markup_escape_text(text.c_str(), -1);

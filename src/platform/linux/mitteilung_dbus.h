@@ -18,6 +18,7 @@ class DbusMitteilung : public Mitteilung {
 
  private:
   GDBusConnection* bus_ = nullptr;
+  bool versucht_ = false;
 };
 
 }  // namespace pelkon
