@@ -65,6 +65,8 @@ class SimFenstersystem : public Fenstersystem {
   std::vector<std::pair<std::string, int>> ansagen() const { return ansagen_; }
   // Timers still pending.
   size_t offeneWecker() const;
+  // Work posted and not yet run (any thread may ask).
+  size_t wartend();
 
   // ---- Fenstersystem ----
   std::unique_ptr<Fenster> leiste(Groesse groesse) override;
