@@ -68,6 +68,15 @@ class Aufnahme {
   virtual ~Aufnahme() = default;
 };
 
+// A watch on one program for signs that it changed what it shows, from its start on.
+class Beobachtung {
+ public:
+  virtual ~Beobachtung() = default;
+  // Waits until the program has shown a change since the watch began and then been quiet for a
+  // moment, and at most `hoechstens`. False when it showed no change: the whole time was waited.
+  virtual bool warteRuhig(std::chrono::milliseconds hoechstens) = 0;
+};
+
 class Zugang {
  public:
   virtual ~Zugang() = default;
@@ -101,6 +110,8 @@ class Zugang {
   // A window of that snapshot is about to be walked: the backend may read ahead, for at most
   // `zeit`, what the walk will ask of it. The answers stay what element-by-element reads give.
   virtual void liesVoraus(const Element& /*fenster*/, std::chrono::milliseconds /*zeit*/) {}
+  // Starts watching a program (its process); none where nothing of it can be observed.
+  virtual std::unique_ptr<Beobachtung> beobachte(int32_t /*pid*/) { return nullptr; }
 };
 
 }  // namespace pelkon

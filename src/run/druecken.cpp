@@ -4,17 +4,22 @@ namespace pelkon {
 
 using namespace std::chrono_literals;
 
+void Lauf::ruhe(std::chrono::milliseconds hoechstens) {
+  if (!beobachtung_) plattform_.uhr.schlafe(hoechstens);
+  else beobachtung_->warteRuhig(hoechstens);
+}
+
 bool Lauf::druecken(const Teil& teil, int32_t pid) {
   Zugang& z = plattform_.zugang;
   Uhr& uhr = plattform_.uhr;
   if (teil.rolle == "Zeile" && z.setze(teil.el, "AXSelected", Wert{true}) == status::ok) {
-    uhr.schlafe(250ms);
+    ruhe(250ms);
     return true;
   }
   if (teil.rolle.find("eld") != std::string::npos && z.setze(teil.el, "AXFocused", Wert{true}) == status::ok)
     return true;
   const int s = z.fuehreAus(teil.el, "AXPress");
-  uhr.schlafe(300ms);
+  ruhe(300ms);
   if (s == status::ok || s == status::kannNichtFertig) return true;
 
   // Clicking is the last resort, and only where the click lands in the target program itself.
@@ -29,7 +34,7 @@ bool Lauf::druecken(const Teil& teil, int32_t pid) {
   e.maus(mitte, false);
   uhr.schlafe(30ms);
   if (vorher) e.bewegeZeiger(*vorher);
-  uhr.schlafe(250ms);
+  ruhe(250ms);
   return true;
 }
 

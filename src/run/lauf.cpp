@@ -219,6 +219,7 @@ std::string Lauf::los() {
           return a.text.empty() ? std::string("Fertig.") : a.text;
         }
 
+        beobachtung_ = bild ? plattform_.zugang.beobachte(bild->pid) : nullptr;
         const Ergebnis e = tue(a, bild ? &*bild : nullptr);
         if (gestoppt()) return gestopptText;
         verlauf.push_back(std::to_string(schritt) + ". " + e.text);
@@ -250,7 +251,8 @@ std::string Lauf::los() {
           if (auto ende = gibAuf(text)) return *ende;
           break;
         }
-        if (e.ok) plattform_.uhr.schlafe(160ms);
+        if (e.ok) ruhe(160ms);
+        beobachtung_.reset();
         if (!e.ok || e.bildschirmNeu) break;
       }
     }

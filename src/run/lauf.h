@@ -76,6 +76,9 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   bool druecken(const Teil& teil, int32_t pid);
   Ergebnis tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name);
   Ergebnis oeffne(const std::string& programm, const std::optional<std::string>& dokument, const std::string& name);
+  // The pause after an action: over once the program has shown its change and gone quiet, never
+  // later than `hoechstens`, which is all of it where the program cannot be watched.
+  void ruhe(std::chrono::milliseconds hoechstens);
 
   Melder melde = [](const std::string&) {};
   Zeiger zeige = [](const Rechteck&, const std::optional<std::string>&) {};
@@ -83,6 +86,7 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   std::optional<Programm> app;  // guarded by schloss once the run has started; read it through programm()
 
   Plattform& plattform_;
+  std::unique_ptr<Beobachtung> beobachtung_;  // the target program, watched from its action on
   const Katalog& katalog_;
   Anschluss anschluss_;
   mutable std::mutex schloss;

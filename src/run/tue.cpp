@@ -115,7 +115,7 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
       return {false, abgelehnt, false};
     melde("Wählt " + befehl->pfad);
     const int s = plattform_.zugang.fuehreAus(befehl->el, "AXPress");
-    plattform_.uhr.schlafe(350ms);
+    ruhe(350ms);
     if (s != status::ok && s != status::kannNichtFertig)
       return {false, "Menübefehl „" + befehl->pfad + "“ ließ sich nicht ausführen", true};
     return {true, "Menübefehl „" + befehl->pfad + "“ ausgeführt", true};
@@ -136,7 +136,7 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     if (fragen && !bestaetige(text + " in " + bild->app + " drücken?")) return {false, abgelehnt, false};
     melde("Drückt " + text);
     const bool ok = druecke(plattform_, text, bild->pid);
-    plattform_.uhr.schlafe(300ms);
+    ruhe(300ms);
     if (ok) return {true, "Taste " + text + " gedrückt", true};
     // A known key the window refused (it lost the keyboard) is no unknown key.
     if (erkenne(plattform_.ereignisse, text)) return {false, "Taste " + text + " ließ sich nicht drücken", true};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "desktop/lesen_hilfe.h"
 #include "input/katalog.h"
@@ -177,6 +178,39 @@ TEST_F(Lesen, GerollteTabelleZeigtDieZeilenAmBildschirm) {
   EXPECT_TRUE(enthaelt(e, "Zeile „Stadt 5000 · Land 5000 · 50000“"));
   EXPECT_TRUE(enthaelt(e, "Zeile „Stadt 4990 · Land 4990 · 49900“"));
   EXPECT_EQ(text.find("Stadt 1 "), std::string::npos);
+}
+
+// A watch on a program sees the change an action makes (its accessibility events), on GTK 3, GTK 4
+// and Qt; a program left alone shows none.
+TEST_F(Lesen, BeobachtungSiehtDieAenderungEinesDrucks) {
+  struct Fall {
+    std::vector<std::string> argv;
+    std::string name, element;
+  };
+  const Fall faelle[] = {
+      {{hilfe::fixture("formular.py")}, "formular", "Newsletter"},
+      {{"gnome-calculator"}, "Taschenrechner", "7"},
+      {{"kcalc"}, "KCalc", "7"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    auto p = starte(f.argv);
+    Bild b = bild(*p, f.name);
+    auto knopf = std::find_if(b.teile.begin(), b.teile.end(), [&](const Teil& t) { return t.name == f.element; });
+    ASSERT_NE(knopf, b.teile.end()) << b.beschreibung("");
+    // Left alone, once it has settled after its start, nothing is seen.
+    zugang.beobachte(p->pid());
+    std::this_thread::sleep_for(1s);
+    auto still = zugang.beobachte(p->pid());
+    ASSERT_TRUE(still);
+    EXPECT_FALSE(still->warteRuhig(300ms));
+    still.reset();
+    // Pressed, the change is seen.
+    auto w = zugang.beobachte(p->pid());
+    ASSERT_TRUE(w);
+    ASSERT_EQ(zugang.fuehreAus(knopf->el, "AXPress"), status::ok);
+    EXPECT_TRUE(w->warteRuhig(2000ms));
+  }
 }
 
 TEST_F(Lesen, AngehaltenesProgrammKostetHoechstensDreiSekunden) {

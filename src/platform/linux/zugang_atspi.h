@@ -36,8 +36,11 @@ class AtspiZugang : public Zugang {
   // Snapshots read the program's cache and read ahead with many calls in flight (atspi_sammeln.cpp).
   std::unique_ptr<Aufnahme> beginneAufnahme(const Element& anwendung) override;
   void liesVoraus(const Element& fenster, std::chrono::milliseconds zeit) override;
+  std::unique_ptr<Beobachtung> beobachte(int32_t pid) override;
   // Off: every snapshot reads element by element (comparisons and measurements).
   void setzeSammeln(bool an) { sammeln_ = an; }
+  // Whether programs are watched for their changes (off: every pause after an action is waited whole).
+  void setzeBeobachten(bool an) { beobachten_ = an; }
 
   // The program owning the topmost window at a screen point (from the window stacking), or none.
   using FensterSuche = std::function<std::optional<int32_t>(Punkt)>;
@@ -57,6 +60,7 @@ class AtspiZugang : public Zugang {
   struct Innen;
   std::unique_ptr<Innen> innen_;
   bool sammeln_ = true;
+  bool beobachten_ = true;
 };
 
 // What the toolkit calls the program of a process on the accessibility bus; empty when it is not there

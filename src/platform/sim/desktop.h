@@ -132,6 +132,7 @@ class SimDesktop : public Zugang, public Ereignisse, public Arbeitsplatz {
   Element elementBei(Punkt p) override;
   int pidVon(const Element& el, int32_t& pid) override;
   void ansage(const std::string& text) override;
+  std::unique_ptr<Beobachtung> beobachte(int32_t pid) override;
 
   // ---- Ereignisse ----
   bool taste(int32_t pid, uint16_t code, bool runter, uint64_t flags, int64_t marke) override;

@@ -43,6 +43,7 @@ void SimDesktop::maus(Punkt p, bool runter) {
   }
   if (!e || e != mausUnten_) return;
   mausUnten_ = nullptr;
+  if (e->programm_) e->programm_->gemeldet();
   SimElement* ziel = e;
   while (ziel && !ziel->beiKlick_) ziel = ziel->eltern_;
   if (!ziel) ziel = e;

@@ -114,6 +114,21 @@ SimProgramm& SimProgramm::beiTaste(std::function<void(uint16_t, uint64_t)> wirku
   return *this;
 }
 
+SimProgramm& SimProgramm::meldetAenderungen(bool ja) {
+  Sperre l(desktop_.schloss_);
+  meldet_ = ja;
+  return *this;
+}
+
+void SimProgramm::aendert() {
+  Sperre l(desktop_.schloss_);
+  geaendert_ = desktop_.uhr_.vergangen();
+}
+
+void SimProgramm::gemeldet() {
+  if (meldet_) geaendert_ = desktop_.uhr_.vergangen();
+}
+
 Anfragen SimProgramm::anfragen() const {
   Sperre l(desktop_.schloss_);
   return anfragen_;

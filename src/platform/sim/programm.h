@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ class SimProgramm {
   // The program quits: its windows go, every request fails with status::ungueltigesElement.
   void beende();
   bool laeuft() const;
+  // The program signals its changes: every request that sets, presses or types into it, and every
+  // click into its windows, is one (at the virtual time it happens); `aendert` is one more.
+  SimProgramm& meldetAenderungen(bool ja = true);
+  void aendert();
   // Key-down events reaching the program (after the focused element handled them).
   SimProgramm& beiTaste(std::function<void(uint16_t code, uint64_t flags)> wirkung);
 
@@ -84,6 +89,10 @@ class SimProgramm {
   bool manuell_ = false;
   Anfragen anfragen_;
   std::function<void(uint16_t, uint64_t)> beiTaste_;
+  bool meldet_ = false;
+  std::optional<std::chrono::steady_clock::duration> geaendert_;  // virtual time of the last change
+  // A change through a request or an event, when the program signals changes.
+  void gemeldet();
 };
 
 }  // namespace pelkon

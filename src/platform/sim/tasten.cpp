@@ -91,6 +91,7 @@ bool SimDesktop::taste(int32_t pid, uint16_t code, bool runter, uint64_t flags, 
   if (!p || !p->laeuft_ || !nimmTaste()) return false;
   tasten_.push_back({pid, code, {}, runter, flags, marke});
   if (!runter) return true;
+  p->gemeldet();
   auto* ziel = p->fokus();
   bool kuerzel = flags & (flagge::cmd | flagge::ctrl | flagge::alt);
   if (ziel && ziel->nimmtTasten_ && !kuerzel) {
@@ -122,6 +123,7 @@ bool SimDesktop::zeichen(int32_t pid, const std::string& zeichen, bool runter, i
   }
   if (!p || !p->laeuft_ || steuer || !nimmTaste()) return false;
   tasten_.push_back({pid, 0, zeichen, runter, 0, marke});
+  if (runter) p->gemeldet();
   if (runter)
     if (auto* ziel = p->fokus(); ziel && ziel->nimmtTasten_) ziel->ersetzeAuswahl(zeichen);
   return true;

@@ -71,6 +71,7 @@ int SimDesktop::setze(const Element& el, const std::string& name, const Wert& we
   Sperre l(schloss_);
   auto* e = sim(el);
   if (int s = pruefe(e, &Anfragen::setze); s != status::ok) return s;
+  e->programm_->gemeldet();
   return e->schreibAttr(name, wert);
 }
 
@@ -78,7 +79,51 @@ int SimDesktop::fuehreAus(const Element& el, const std::string& aktion) {
   Sperre l(schloss_);
   auto* e = sim(el);
   if (int s = pruefe(e, &Anfragen::fuehreAus); s != status::ok) return s;
+  e->programm_->gemeldet();
   return e->tue(aktion);
+}
+
+namespace {
+
+// The simulated watch: a change of the program is one it signals; quiet once no further one came
+// for as long as the real watch waits.
+class SimBeobachtung : public Beobachtung {
+ public:
+  SimBeobachtung(SimDesktop& d, std::function<std::optional<VirtuelleUhr::Dauer>()> geaendert)
+      : d_(d), geaendert_(std::move(geaendert)), beginn_(d.uhr().vergangen()) {}
+
+  bool warteRuhig(std::chrono::milliseconds hoechstens) override {
+    auto& uhr = d_.uhr();
+    const auto ende = uhr.vergangen() + hoechstens;
+    while (true) {
+      auto g = geaendert_();
+      if (g && *g < beginn_) g.reset();
+      const auto jetzt = uhr.vergangen();
+      if (g && jetzt >= *g + kRuhe) return true;
+      if (jetzt >= ende) return g.has_value();
+      const auto ziel = g ? std::min(ende, *g + kRuhe) : ende;
+      uhr.schlafe(std::chrono::ceil<std::chrono::milliseconds>(ziel - jetzt));
+    }
+  }
+
+  static constexpr auto kRuhe = std::chrono::milliseconds(50);
+
+ private:
+  SimDesktop& d_;
+  std::function<std::optional<VirtuelleUhr::Dauer>()> geaendert_;
+  VirtuelleUhr::Dauer beginn_;
+};
+
+}  // namespace
+
+std::unique_ptr<Beobachtung> SimDesktop::beobachte(int32_t pid) {
+  Sperre l(schloss_);
+  auto* p = programmMitPid(pid);
+  if (!p || !p->meldet_) return nullptr;
+  return std::make_unique<SimBeobachtung>(*this, [this, p] {
+    Sperre l(schloss_);
+    return p->geaendert_;
+  });
 }
 
 Element SimDesktop::elementBei(Punkt p) {
