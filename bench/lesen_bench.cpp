@@ -1,13 +1,15 @@
-// Snapshot cost on a real program, four ways over the same window in every run: the snapshot with
+// Snapshot cost on a real program, five ways over the same window in every run: the snapshot with
 // bulk reads, the snapshot read element by element, a plain depth-first libatspi walk reading the
-// same fields one call at a time, and that walk through the Python bindings. Reported as medians
-// with their spread and as ratios, with the D-Bus calls each way makes; then what a program that
-// stops answering costs, before the command starts and during a snapshot.
+// same fields one call at a time, that walk through the Python bindings, and the floor: the calls
+// the bulk snapshot made, sent again all at once with up to 100 in flight, as if none waited for
+// another. Reported as medians with their spread and as ratios, with the D-Bus calls each way makes;
+// then what a program that stops answering costs, before the command starts and during a snapshot.
 //
-//   bench_lesen [--runs N] [--name NAME] [--pelkon PELKON] [--vorne TITEL] -- COMMAND [ARG…]
+//   bench_lesen [--runs N] [--name NAME] [--pelkon PELKON] [--vorne TITEL] [--warte TEXT] -- COMMAND [ARG…]
 //
 // (on the virtual desktop). With --vorne the program read is the one whose window comes to the front
-// with TITEL in its title (a command that starts it through scripts).
+// with TITEL in its title (a command that starts it through scripts); with --warte the runs begin
+// once its listing holds TEXT (a web page that has loaded).
 #include <atspi/atspi.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <thread>
@@ -44,10 +47,24 @@ long& aufrufe() {
   static long n = 0;
   return n;
 }
-void zaehle(DBusMessage* nachricht) {
+// The calls of one snapshot, kept for the floor.
+struct Aufgezeichnet {
+  DBusConnection* verbindung;
+  DBusMessage* nachricht;
+};
+bool& aufzeichnen() {
+  static bool an = false;
+  return an;
+}
+std::vector<Aufgezeichnet>& aufgezeichnet() {
+  static std::vector<Aufgezeichnet> v;
+  return v;
+}
+void zaehle(DBusConnection* verbindung, DBusMessage* nachricht) {
   ++aufrufe();
   const char* m = dbus_message_get_member(nachricht);
   ++gezaehlt()[m ? m : "?"];
+  if (aufzeichnen()) aufgezeichnet().push_back({dbus_connection_ref(verbindung), dbus_message_copy(nachricht)});
 }
 }  // namespace
 
@@ -55,7 +72,7 @@ extern "C" DBusMessage* dbus_connection_send_with_reply_and_block(DBusConnection
                                                                   int zeit, DBusError* fehler) {
   static auto echt = reinterpret_cast<DBusMessage* (*)(DBusConnection*, DBusMessage*, int, DBusError*)>(
       dlsym(RTLD_NEXT, "dbus_connection_send_with_reply_and_block"));
-  zaehle(nachricht);
+  zaehle(verbindung, nachricht);
   return echt(verbindung, nachricht, zeit, fehler);
 }
 
@@ -63,7 +80,7 @@ extern "C" dbus_bool_t dbus_connection_send_with_reply(DBusConnection* verbindun
                                                        DBusPendingCall** offen, int zeit) {
   static auto echt = reinterpret_cast<dbus_bool_t (*)(DBusConnection*, DBusMessage*, DBusPendingCall**, int)>(
       dlsym(RTLD_NEXT, "dbus_connection_send_with_reply"));
-  zaehle(nachricht);
+  zaehle(verbindung, nachricht);
   return echt(verbindung, nachricht, offen, zeit);
 }
 
@@ -115,6 +132,39 @@ int schlichterGang(AtspiAccessible* o) {
       if (*it) stapel.emplace_back(std::move(*it), tiefe + 1);
   }
   return elemente;
+}
+
+// The floor: every recorded call sent again at once, up to 100 in flight, oldest answer waited for
+// first; milliseconds. The recording is used up.
+double boden() {
+  static auto senden = reinterpret_cast<dbus_bool_t (*)(DBusConnection*, DBusMessage*, DBusPendingCall**, int)>(
+      dlsym(RTLD_NEXT, "dbus_connection_send_with_reply"));
+  auto& rufe = aufgezeichnet();
+  std::deque<DBusPendingCall*> offen;
+  size_t naechster = 0;
+  auto t0 = Uhr::now();
+  while (naechster < rufe.size() || !offen.empty()) {
+    while (naechster < rufe.size() && offen.size() < 100) {
+      auto& r = rufe[naechster++];
+      DBusMessage* kopie = dbus_message_copy(r.nachricht);
+      DBusPendingCall* p = nullptr;
+      if (senden(r.verbindung, kopie, &p, 500) && p) offen.push_back(p);
+      dbus_message_unref(kopie);
+    }
+    if (offen.empty()) continue;
+    DBusPendingCall* p = offen.front();
+    offen.pop_front();
+    dbus_pending_call_block(p);
+    if (DBusMessage* antwort = dbus_pending_call_steal_reply(p)) dbus_message_unref(antwort);
+    dbus_pending_call_unref(p);
+  }
+  double d = ms(Uhr::now() - t0);
+  for (auto& r : rufe) {
+    dbus_message_unref(r.nachricht);
+    dbus_connection_unref(r.verbindung);
+  }
+  rufe.clear();
+  return d;
 }
 
 Objekt fensterVon(int32_t pid) {
@@ -222,13 +272,14 @@ double vorschauAngehalten(const std::string& pelkon, const std::string& name, pi
 
 int haupt(int argc, char** argv) {
   int laeufe = 9;
-  std::string name = "?", pelkon, vorne;
+  std::string name = "?", pelkon, vorne, warte;
   int i = 1;
   for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) laeufe = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--name") && i + 1 < argc) name = argv[++i];
     else if (!std::strcmp(argv[i], "--pelkon") && i + 1 < argc) pelkon = argv[++i];
     else if (!std::strcmp(argv[i], "--vorne") && i + 1 < argc) vorne = argv[++i];
+    else if (!std::strcmp(argv[i], "--warte") && i + 1 < argc) warte = argv[++i];
   }
   if (i + 1 >= argc) {
     std::fprintf(stderr, "Aufruf: bench_lesen [--runs N] [--name NAME] [--pelkon PELKON] -- BEFEHL [ARGUMENT…]\n");
@@ -268,11 +319,16 @@ int haupt(int argc, char** argv) {
 
   // Ready once a snapshot lists something; then one more second for the program to settle.
   auto ende = Uhr::now() + 30s;
-  while (Bild(ohneVorrat, programm).teile.empty() && Uhr::now() < ende) std::this_thread::sleep_for(100ms);
+  auto bereit = [&] {
+    Bild b(ohneVorrat, programm);
+    return !b.teile.empty() && (warte.empty() || b.beschreibung("").find(warte) != std::string::npos);
+  };
+  while (!bereit() && Uhr::now() < ende) std::this_thread::sleep_for(100ms);
   std::this_thread::sleep_for(1s);
   PythonGang python(pid);
 
-  Reihe bulk, einzel, schlicht, py, rSchlicht, rPy, rEinzel, rufeBulk, rufeGesammelt, rufeEinzel, rufeSchlicht;
+  Reihe bulk, einzel, schlicht, py, boden_, rSchlicht, rPy, rEinzel, rBoden, rufeBulk, rufeGesammelt, rufeEinzel,
+      rufeSchlicht;
   std::map<std::string, long> artenBulk, artenEinzel;
   size_t gelistet = 0;
   int elementeSchlicht = 0, elementePy = 0;
@@ -281,8 +337,10 @@ int haupt(int argc, char** argv) {
     gezaehlt().clear();
     long a0 = aufrufe(), g0 = atspi::sammelRufe();
     auto t0 = Uhr::now();
+    aufzeichnen() = true;
     Bild b(mitVorrat, programm);
     bulk.werte.push_back(ms(Uhr::now() - t0));
+    aufzeichnen() = false;
     rufeBulk.werte.push_back(static_cast<double>(aufrufe() - a0));
     rufeGesammelt.werte.push_back(static_cast<double>(atspi::sammelRufe() - g0));
     for (auto& [k, n] : gezaehlt()) artenBulk[k] += n;
@@ -306,11 +364,14 @@ int haupt(int argc, char** argv) {
     }
     double p = python.gang(elementePy);
     if (p >= 0) py.werte.push_back(p);
+    // Every call of the bulk snapshot, the cache read included, at once.
+    boden_.werte.push_back(boden());
 
     auto& bz = bulk.werte.back();
     if (!schlicht.werte.empty()) rSchlicht.werte.push_back(schlicht.werte.back() / bz);
     if (p >= 0) rPy.werte.push_back(p / bz);
     rEinzel.werte.push_back(einzel.werte.back() / bz);
+    rBoden.werte.push_back(bz / boden_.werte.back());
   }
 
   std::printf("%s: %d Läufe, je Zeile Median (kleinster–größter); %zu Elemente gelistet, Listen %s\n", name.c_str(),
@@ -319,10 +380,17 @@ int haupt(int argc, char** argv) {
   zeile(name, "Bild Element für Element", einzel, "ms");
   zeile(name, "schlichter Gang (C)", schlicht, "ms");
   zeile(name, "schlichter Gang (Python)", py, "ms");
+  zeile(name, "Boden (alle Rufe zugleich)", boden_, "ms");
   std::printf("%s: schlichter Gang: %d Elemente (C), %d (Python)\n", name.c_str(), elementeSchlicht, elementePy);
   zeile(name, "schlicht (C) / gesammelt", rSchlicht, "×");
   zeile(name, "schlicht (Python) / gesammelt", rPy, "×");
   zeile(name, "Element für Element / gesammelt", rEinzel, "×");
+  zeile(name, "gesammelt / Boden", rBoden, "×");
+  // The line of the summary table: Pelkon, plain walk / Pelkon, Pelkon / floor.
+  std::printf("TABELLE | %s | %.1f ms (%.1f–%.1f) | %.2f× (%.2f–%.2f) | %.2f× (%.2f–%.2f) | %zu Elemente, Listen %s |\n",
+              name.c_str(), bulk.median(), bulk.kleinster(), bulk.groesster(), rSchlicht.median(),
+              rSchlicht.kleinster(), rSchlicht.groesster(), rBoden.median(), rBoden.kleinster(), rBoden.groesster(),
+              gelistet, gleich ? "gleich" : "verschieden");
   zeile(name, "D-Bus-Aufrufe gesammelt", rufeBulk, "");
   zeile(name, "  davon Sammeln (in Bündeln)", rufeGesammelt, "");
   zeile(name, "D-Bus-Aufrufe Element für Element", rufeEinzel, "");

@@ -72,9 +72,9 @@ class Aufnahme {
 class Beobachtung {
  public:
   virtual ~Beobachtung() = default;
-  // Waits until the program has shown a change since the watch began and then been quiet for a
-  // moment, and at most `hoechstens`. False when it showed no change: the whole time was waited.
-  virtual bool warteRuhig(std::chrono::milliseconds hoechstens) = 0;
+  // Waits until the program has shown a change since the watch began and then been quiet for
+  // `ruhe`, and at most `hoechstens`. False when it showed no change: the whole time was waited.
+  virtual bool warteRuhig(std::chrono::milliseconds hoechstens, std::chrono::milliseconds ruhe) = 0;
 };
 
 class Zugang {

@@ -4,9 +4,9 @@ namespace pelkon {
 
 using namespace std::chrono_literals;
 
-void Lauf::ruhe(std::chrono::milliseconds hoechstens) {
+void Lauf::ruhe(std::chrono::milliseconds hoechstens, std::chrono::milliseconds stille) {
   if (!beobachtung_) plattform_.uhr.schlafe(hoechstens);
-  else beobachtung_->warteRuhig(hoechstens);
+  else beobachtung_->warteRuhig(hoechstens, stille);
 }
 
 bool Lauf::druecken(const Teil& teil, int32_t pid) {

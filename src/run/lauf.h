@@ -76,9 +76,9 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   bool druecken(const Teil& teil, int32_t pid);
   Ergebnis tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name);
   Ergebnis oeffne(const std::string& programm, const std::optional<std::string>& dokument, const std::string& name);
-  // The pause after an action: over once the program has shown its change and gone quiet, never
-  // later than `hoechstens`, which is all of it where the program cannot be watched.
-  void ruhe(std::chrono::milliseconds hoechstens);
+  // The pause after an action: over once the program has shown its change and been quiet for
+  // `stille`, never later than `hoechstens`, which is all of it where the program cannot be watched.
+  void ruhe(std::chrono::milliseconds hoechstens, std::chrono::milliseconds stille = std::chrono::milliseconds(50));
 
   Melder melde = [](const std::string&) {};
   Zeiger zeige = [](const Rechteck&, const std::optional<std::string>&) {};

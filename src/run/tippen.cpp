@@ -104,7 +104,9 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
       getippt = z.setze(ziel, "AXSelectedText", Wert{stuecke[i].text}) == status::ok;
     }
   }
-  ruhe(250ms);
+  // Search fields answer typing after a delay of their own (GTK's waits 150 ms): typed text counts
+  // as done only after a longer quiet.
+  ruhe(250ms, 200ms);
 
   const std::string nachher = attrText(z, ziel, "AXValue").value_or("");
   const std::string nadel = text::trimme(geschrieben, text::istLeerzeichen);
@@ -114,7 +116,7 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
   } else if (istTextRolle(attrText(z, ziel, "AXRole"))) {
     // Some fields ignore synthetic keys but take their value directly.
     if (z.setze(ziel, "AXValue", Wert{vorher + geschrieben}) == status::ok) {
-      ruhe(150ms);
+      ruhe(150ms, 100ms);
       angekommen = text::enthaelt(attrText(z, ziel, "AXValue").value_or(""), nadel);
     }
   } else if (getippt && !bild.teile.empty()) {
@@ -128,7 +130,7 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
     if (istBote(bild) && !bestaetige("In " + bild.app + " abschicken?\n„" + kuerze(aktion.text, 160) + "“"))
       return {false, abgelehnt, false};
     eingabe = druecke(plattform_, "return", bild.pid);
-    ruhe(500ms);
+    ruhe(500ms, 200ms);
   }
 
   std::string text = "„" + kuerze(aktion.text, 80) + "“ in „" + name + "“ geschrieben";

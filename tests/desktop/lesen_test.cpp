@@ -203,13 +203,13 @@ TEST_F(Lesen, BeobachtungSiehtDieAenderungEinesDrucks) {
     std::this_thread::sleep_for(1s);
     auto still = zugang.beobachte(p->pid());
     ASSERT_TRUE(still);
-    EXPECT_FALSE(still->warteRuhig(300ms));
+    EXPECT_FALSE(still->warteRuhig(300ms, 50ms));
     still.reset();
     // Pressed, the change is seen.
     auto w = zugang.beobachte(p->pid());
     ASSERT_TRUE(w);
     ASSERT_EQ(zugang.fuehreAus(knopf->el, "AXPress"), status::ok);
-    EXPECT_TRUE(w->warteRuhig(2000ms));
+    EXPECT_TRUE(w->warteRuhig(2000ms, 50ms));
   }
 }
 

@@ -34,8 +34,8 @@ TEST(Ruhe, EndetWennDasProgrammSeineAenderungGezeigtHat) {
       {R"({"typ":"klick","id":1})", 300ms + 160ms, 50ms},
       {R"({"typ":"menue","text":"Neu"})", 350ms + 160ms, 50ms},
       {R"({"typ":"taste","text":"Cmd + N"})", 300ms + 160ms, 50ms},
-      // Focusing the field before typing keeps its pause; typing ends its own.
-      {R"({"typ":"tippen","id":3,"text":"Milch"})", 120ms + 250ms + 160ms, 120ms + 50ms},
+      // Focusing the field before typing keeps its pause; typing ends its own after a longer quiet.
+      {R"({"typ":"tippen","id":3,"text":"Milch"})", 120ms + 250ms + 160ms, 120ms + 200ms},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.aktion);

@@ -108,17 +108,43 @@ bool imSuchpfad(const fs::path& ordner) {
   return false;
 }
 
+}  // namespace
+
+// The desktop entries as matching a window to its entry needs them, read once for a round of
+// matches: each entry's program is looked up on the search path once, not once per running program.
+struct Eintraege {
+  struct Eintrag {
+    GDesktopAppInfo* info;
+    std::string programm;  // the real path of its executable; "" when it has none on the search path
+    bool imTerminal;
+  };
+  std::unique_ptr<GList, GListe> liste{g_app_info_get_all()};
+  std::vector<Eintrag> alle;
+
+  Eintraege() {
+    for (GList* l = liste.get(); l; l = l->next) {
+      if (!G_IS_DESKTOP_APP_INFO(l->data)) continue;
+      auto* info = G_DESKTOP_APP_INFO(l->data);
+      std::string programm;
+      if (const char* e = g_app_info_get_executable(G_APP_INFO(info))) {
+        GString voll(g_find_program_in_path(e));
+        if (voll) programm = echterPfad(voll.get());
+      }
+      alle.push_back({info, std::move(programm), g_desktop_app_info_get_boolean(info, "Terminal") != FALSE});
+    }
+  }
+};
+
+namespace {
+
 // How many of an entry's options the process was started with, when the entry starts it through a
 // wrapper beside its binary in a folder of its own (libreoffice --calc runs soffice.bin --calc); -1
 // when the entry does not start this process.
-int aufrufPasst(GDesktopAppInfo* info, const fs::path& exe, const std::vector<std::string>& argv) {
-  const char* zeile = g_app_info_get_commandline(G_APP_INFO(info));
-  const char* e = g_app_info_get_executable(G_APP_INFO(info));
-  if (!zeile || !e || exe.empty()) return -1;
-  GString voll(g_find_program_in_path(e));
-  if (!voll) return -1;
-  std::string ziel = echterPfad(voll.get());
-  if (ziel.empty() || fs::path(ziel).parent_path() != exe.parent_path()) return -1;
+int aufrufPasst(const Eintraege::Eintrag& eintrag, const fs::path& exe, const std::vector<std::string>& argv) {
+  const char* zeile = g_app_info_get_commandline(G_APP_INFO(eintrag.info));
+  const std::string& ziel = eintrag.programm;
+  if (!zeile || ziel.empty() || exe.empty()) return -1;
+  if (fs::path(ziel).parent_path() != exe.parent_path()) return -1;
   gchar** teile = nullptr;
   if (!g_shell_parse_argv(zeile, nullptr, &teile, nullptr)) return -1;
   int optionen = 0;
@@ -141,21 +167,19 @@ std::string eintragsId(const std::string& ort) {
 // The desktop entry a window belongs to: by its WM_CLASS against StartupWMClass and the entry's id,
 // else by the executable (entries of terminal programs never: an interpreter is not the window's program),
 // else by the options it was started with (an office suite's start-up dialogs carry the suite's class).
-GZeiger<GDesktopAppInfo> eintragFuer(Display* d, std::optional<Window> w, int32_t pid) {
+GZeiger<GDesktopAppInfo> eintragFuer(Display* d, std::optional<Window> w, int32_t pid, const Eintraege& eintraege) {
   std::vector<std::string> klassen;
   if (w)
     for (auto& k : x11::klassen(d, *w)) klassen.push_back(klein(k));
   std::string exe = echterPfad("/proc/" + std::to_string(pid) + "/exe");
-  std::unique_ptr<GList, GListe> alle(g_app_info_get_all());
   GDesktopAppInfo* nachKlasse = nullptr;
   GDesktopAppInfo* nachId = nullptr;
   GDesktopAppInfo* nachProgramm = nullptr;
   GDesktopAppInfo* nachAufruf = nullptr;
   int aufrufOptionen = -1;
   const auto argv = argumente(pid);
-  for (GList* l = alle.get(); l; l = l->next) {
-    if (!G_IS_DESKTOP_APP_INFO(l->data)) continue;
-    auto* info = G_DESKTOP_APP_INFO(l->data);
+  for (const auto& eintrag : eintraege.alle) {
+    auto* info = eintrag.info;
     if (const char* k = g_desktop_app_info_get_startup_wm_class(info);
         k && std::find(klassen.begin(), klassen.end(), klein(k)) != klassen.end() && !nachKlasse)
       nachKlasse = info;
@@ -165,14 +189,9 @@ GZeiger<GDesktopAppInfo> eintragFuer(Display* d, std::optional<Window> w, int32_
       for (auto& k : klassen)
         if (i == k || i.ends_with("." + k)) nachId = info;
     }
-    if (!nachProgramm && !exe.empty() && !g_desktop_app_info_get_boolean(info, "Terminal")) {
-      if (const char* e = g_app_info_get_executable(G_APP_INFO(info))) {
-        GString voll(g_find_program_in_path(e));
-        if (voll && echterPfad(voll.get()) == exe) nachProgramm = info;
-      }
-    }
-    if (!g_desktop_app_info_get_boolean(info, "Terminal"))
-      if (int n = aufrufPasst(info, exe, argv); n > aufrufOptionen) {
+    if (!nachProgramm && !exe.empty() && !eintrag.imTerminal && eintrag.programm == exe) nachProgramm = info;
+    if (!eintrag.imTerminal)
+      if (int n = aufrufPasst(eintrag, exe, argv); n > aufrufOptionen) {
         aufrufOptionen = n;
         nachAufruf = info;
       }
@@ -187,10 +206,11 @@ bool laeuftNoch(int32_t pid) { return kill(pid, 0) == 0 && ausDatei("/proc/" + s
 // A window of the program this desktop entry starts, topmost first.
 std::optional<Window> fensterVonEintrag(Display* d, const std::string& ort) {
   auto s = x11::stapel(d);
+  Eintraege eintraege;
   for (auto it = s.rbegin(); it != s.rend(); ++it) {
     auto pid = x11::pidVon(d, *it);
     if (!pid) continue;
-    auto e = eintragFuer(d, *it, *pid);
+    auto e = eintragFuer(d, *it, *pid, eintraege);
     if (!e) continue;
     const char* datei = g_desktop_app_info_get_filename(e.get());
     if (datei && eintragsId(datei) == eintragsId(ort)) return *it;
@@ -284,9 +304,11 @@ void starteUndWarte(const std::string& ort, const std::optional<std::string>& do
 
 }  // namespace
 
-Programm programmVon(Display* d, int32_t pid, std::optional<Window> fenster) {
+Programm programmVon(Display* d, int32_t pid, std::optional<Window> fenster, const Eintraege* eintraege) {
+  std::optional<Eintraege> eigene;
+  if (!eintraege) eintraege = &eigene.emplace();
   std::vector<std::string> namen;
-  if (auto e = eintragFuer(d, fenster, pid)) {
+  if (auto e = eintragFuer(d, fenster, pid, *eintraege)) {
     if (const char* n = g_app_info_get_name(G_APP_INFO(e.get()))) namen.push_back(n);
     GString roh(g_desktop_app_info_get_string(e.get(), "Name"));
     if (roh) namen.push_back(roh.get());
@@ -376,9 +398,12 @@ std::vector<Programm> X11Arbeitsplatz::laufende() {
   const auto liste = anwendungen_();
   std::lock_guard l(schloss_);
   Display* d = bereit() ? d_.get() : nullptr;
+  // The entries are read once for all running programs.
+  std::optional<Eintraege> eintraege;
+  if (d) eintraege.emplace();
   for (const auto& [pid, atspi] : liste) {
     if (pid <= 0) continue;
-    Programm p = d ? pelkon::programmVon(d, pid, x11::fensterVon(d, pid)) : Programm{pid, atspi, {}};
+    Programm p = d ? pelkon::programmVon(d, pid, x11::fensterVon(d, pid), &*eintraege) : Programm{pid, atspi, {}};
     // What the toolkit and the executable call it count as names too.
     for (const std::string& n : {atspi, exeName(pid)}) {
       if (n.empty() || n == p.name || std::find(p.weitereNamen.begin(), p.weitereNamen.end(), n) != p.weitereNamen.end())

@@ -39,6 +39,8 @@ class X11Arbeitsplatz : public Arbeitsplatz {
 
 // The names a running program is known by, the display name first: its desktop entry's localised
 // and own Name, the name it gives the accessibility bus, its process name.
-Programm programmVon(Display* d, int32_t pid, std::optional<Window> fenster);
+// `eintraege`: the desktop entries read for a round of matches (none: read for this one).
+struct Eintraege;
+Programm programmVon(Display* d, int32_t pid, std::optional<Window> fenster, const Eintraege* eintraege = nullptr);
 
 }  // namespace pelkon

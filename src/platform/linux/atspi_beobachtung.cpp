@@ -24,9 +24,6 @@ namespace {
 
 using Uhr = std::chrono::steady_clock;
 
-// How long a program that showed a change must stay quiet to count as done.
-constexpr auto kRuhe = std::chrono::milliseconds(50);
-
 struct Nachricht {
   void operator()(DBusMessage* m) const {
     if (m) dbus_message_unref(m);
@@ -134,16 +131,16 @@ class AtspiBeobachtung : public Beobachtung {
     leere(h, false);
   }
 
-  bool warteRuhig(std::chrono::milliseconds hoechstens) override {
+  bool warteRuhig(std::chrono::milliseconds hoechstens, std::chrono::milliseconds ruhe) override {
     auto& h = Horcher::selbst();
     std::lock_guard sperre(h.schloss);
     const auto ende = Uhr::now() + hoechstens;
     while (true) {
       leere(h, true);
       const auto jetzt = Uhr::now();
-      if (letzte_ && jetzt >= *letzte_ + kRuhe) return true;
+      if (letzte_ && jetzt >= *letzte_ + ruhe) return true;
       if (jetzt >= ende) return letzte_.has_value();
-      const auto bis = letzte_ ? std::min(ende, *letzte_ + kRuhe) : ende;
+      const auto bis = letzte_ ? std::min(ende, *letzte_ + ruhe) : ende;
       const auto ms = std::chrono::ceil<std::chrono::milliseconds>(bis - jetzt).count();
       if (!dbus_connection_read_write(h.c, static_cast<int>(std::max<long>(1, ms)))) {
         // The bus is gone: nothing more can be seen, the rest of the pause is waited.

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -231,15 +232,44 @@ std::optional<int32_t> pidBei(double x, double y) {
   return pidVon(v.get(), *w);
 }
 
+namespace {
+
+// A watch thread's wake-up channel: a stop request writes to it, so the wait ends at once.
+class Wecker {
+ public:
+  Wecker() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~Wecker() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Wecker(const Wecker&) = delete;
+  Wecker& operator=(const Wecker&) = delete;
+  int fd() const { return fd_; }
+  void wecke() const {
+    uint64_t eins = 1;
+    if (fd_ >= 0 && write(fd_, &eins, sizeof eins) < 0) {
+      // Full or closed: a wake-up is pending anyway.
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
 bool naechstes(Display* d, std::stop_token halt, XEvent& e) {
-  pollfd p{ConnectionNumber(d), POLLIN, 0};
+  static thread_local Wecker wecker;
+  // Runs on the thread asking for the stop: it wakes this thread's channel, not its own.
+  std::stop_callback weckruf(halt, [w = &wecker] { w->wecke(); });
+  pollfd p[2] = {{ConnectionNumber(d), POLLIN, 0}, {wecker.fd(), POLLIN, 0}};
+  // Without a wake-up channel, a short timeout notices the stop request.
+  const int warten = wecker.fd() >= 0 ? -1 : 100;
   while (!halt.stop_requested()) {
     if (XPending(d)) {
       XNextEvent(d, &e);
       return true;
     }
-    // A short timeout so a stop request is noticed without a second wake-up channel.
-    if (poll(&p, 1, 100) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+    if (poll(p, wecker.fd() >= 0 ? 2 : 1, warten) > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
   }
   return false;
 }

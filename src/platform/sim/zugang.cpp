@@ -85,28 +85,25 @@ int SimDesktop::fuehreAus(const Element& el, const std::string& aktion) {
 
 namespace {
 
-// The simulated watch: a change of the program is one it signals; quiet once no further one came
-// for as long as the real watch waits.
+// The simulated watch: a change of the program is one it signals.
 class SimBeobachtung : public Beobachtung {
  public:
   SimBeobachtung(SimDesktop& d, std::function<std::optional<VirtuelleUhr::Dauer>()> geaendert)
       : d_(d), geaendert_(std::move(geaendert)), beginn_(d.uhr().vergangen()) {}
 
-  bool warteRuhig(std::chrono::milliseconds hoechstens) override {
+  bool warteRuhig(std::chrono::milliseconds hoechstens, std::chrono::milliseconds ruhe) override {
     auto& uhr = d_.uhr();
     const auto ende = uhr.vergangen() + hoechstens;
     while (true) {
       auto g = geaendert_();
       if (g && *g < beginn_) g.reset();
       const auto jetzt = uhr.vergangen();
-      if (g && jetzt >= *g + kRuhe) return true;
+      if (g && jetzt >= *g + ruhe) return true;
       if (jetzt >= ende) return g.has_value();
-      const auto ziel = g ? std::min(ende, *g + kRuhe) : ende;
+      const auto ziel = g ? std::min(ende, *g + ruhe) : ende;
       uhr.schlafe(std::chrono::ceil<std::chrono::milliseconds>(ziel - jetzt));
     }
   }
-
-  static constexpr auto kRuhe = std::chrono::milliseconds(50);
 
  private:
   SimDesktop& d_;
