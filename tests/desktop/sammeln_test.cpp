@@ -164,18 +164,18 @@ TEST_F(Sammeln, LibreOfficeBlatt) {
   vergleiche(pid, "LibreOffice Calc", Cache::ohne);
 }
 
-// A sheet of 200 rows is read whole, every time: the rows on screen one after the other, and what
-// the window holds after the sheet.
+// A sheet of 200 rows is read whole, every time: the same rows on screen one after the other, and
+// what the window holds after the sheet (its tool bars fill in for a while after the start).
 TEST_F(Sammeln, LangesBlattVollstaendig) {
   int32_t pid = starteCalc("inventur.fods");
   ASSERT_GT(pid, 0);
-  std::string erstes;
+  int erste = 0;
   for (int lauf = 0; lauf < 3; ++lauf) {
     auto text = Bild(mitVorrat, Programm{pid, "LibreOffice Calc", {}}).beschreibung("");
-    if (lauf == 0) erstes = text;
-    EXPECT_EQ(text, erstes);
     int zeilen = 0;
     while (text.find("Zeile „Teil " + std::to_string(zeilen + 1) + " · ") != std::string::npos) ++zeilen;
+    if (lauf == 0) erste = zeilen;
+    EXPECT_EQ(zeilen, erste);
     EXPECT_GE(zeilen, 20) << text;
     EXPECT_EQ(text.find("Zeile „Teil " + std::to_string(zeilen + 2) + " · "), std::string::npos) << text;
     // The tool bars and the status bar come after the sheet.
