@@ -14,6 +14,7 @@
 #include "kommando/kommando.h"
 #include "kommando/optionen.h"
 #include "model/heim.h"
+#include "platform/linux/einrichten.h"
 #include "platform/qt/qt.h"
 #include "platform/rechner.h"
 #include "shell/leiste/anschluss.h"
@@ -94,12 +95,16 @@ int assistent(int argc, char** argv, bool zeigen) {
     std::_Exit(0);
   }).detach();
 
+  // The first start on a GNOME Wayland session sets up Pelkon's shell extension and says what comes next.
+  if (sitzungsart() == Sitzungsart::gnomeWayland && !gnomeEingerichtet(heim()))
+    std::fprintf(stderr, "%s\n", richteEin(heim()).meldung.c_str());
   auto rechner = neuePlattform(heim());
   // A second start hands over to the running assistant and ends.
   if (rechner->einzelstart().bitteOeffnen()) {
     hintergrund.sag('u');
     return 0;
   }
+  if (const std::string fehlt = rechner->fehlt(); !fehlt.empty()) std::fprintf(stderr, "%s\n", fehlt.c_str());
 
   auto fenster = neueQtFenster(argc, argv);
   Plattform& plattform = rechner->plattform();
@@ -128,7 +133,7 @@ int main(int argc, char** argv) {
   const std::span<const char* const> argumente(const_cast<const char* const*>(argv) + (argc > 0 ? 1 : 0),
                                               argc > 1 ? static_cast<size_t>(argc - 1) : 0);
   // Without a command of its own the call starts (or reaches) the assistant.
-  if (!kommando::zerlege(argumente, o) && !o.vorschau && !o.ziel && !o.hilfe && !o.version)
+  if (!kommando::zerlege(argumente, o) && !o.vorschau && !o.ziel && !o.hilfe && !o.version && !o.einrichten)
     return assistent(argc, argv, o.zeigen);
   return kommando::starte(argc, argv);
 }

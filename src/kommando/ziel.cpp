@@ -139,6 +139,7 @@ int einZiel(const Optionen& optionen) {
   }).detach();
 
   auto rechner = neuePlattform(heim());
+  if (const std::string fehlt = rechner->fehlt(); !fehlt.empty()) std::fprintf(stderr, "%s\n", fehlt.c_str());
   Plattform& plattform = rechner->plattform();
   Katalog katalog(plattform.katalogquelle);
 

@@ -16,6 +16,8 @@ class Rechner {
   virtual Plattform& plattform() = 0;
   virtual Kuerzel& kuerzel() = 0;
   virtual Einzelstart& einzelstart() = 0;
+  // What this session cannot do for Pelkon and how to mend it, in German; empty when nothing is missing.
+  virtual std::string fehlt() { return {}; }
 };
 
 // The real platform; `heim` is the user's home directory (for the program catalogue).

@@ -1,0 +1,32 @@
+#include "platform/linux/ursprung.h"
+
+#include <algorithm>
+
+namespace pelkon {
+
+Werkzeug werkzeugAus(std::string_view name, std::string_view version) {
+  if (name == "GTK") return version.starts_with("4") ? Werkzeug::gtk4 : Werkzeug::gtk3;
+  if (name == "Qt" || name == "QT") return Werkzeug::qt;
+  return Werkzeug::anderes;
+}
+
+Punkt fensterUrsprung(const Fensterinfo& f, Werkzeug werkzeug, Groesse atspi) {
+  if (!f.wayland) return {f.rahmen.x, f.rahmen.y};
+  switch (werkzeug) {
+    case Werkzeug::gtk3:
+      return {f.puffer.x, f.puffer.y};
+    case Werkzeug::qt: {
+      // The borders are alike on the left, right and bottom; the title bar takes the rest of the height.
+      const double rand = std::max(0.0, (f.puffer.breite - atspi.breite) / 2);
+      const double oben = std::max(0.0, f.puffer.hoehe - atspi.hoehe - rand);
+      if (atspi.breite <= 0 || atspi.hoehe <= 0) return {f.puffer.x, f.puffer.y};
+      return {f.puffer.x + rand, f.puffer.y + oben};
+    }
+    case Werkzeug::gtk4:
+    case Werkzeug::anderes:
+      break;
+  }
+  return {f.rahmen.x, f.rahmen.y};
+}
+
+}  // namespace pelkon
