@@ -68,6 +68,10 @@ class Helfer {
     this._name = Gio.bus_own_name_on_connection(Gio.DBus.session, NAME, Gio.BusNameOwnerFlags.REPLACE, null, null);
     this._signal = global.display.connect('accelerator-activated', (_d, aktion) => this._taste(aktion));
     this._fokus = global.display.connect('notify::focus-window', () => this._escPruefen());
+    // From the start: programs take the seat's pointer and keyboard when they start, and one started
+    // before a device existed misses its first events (a headless seat has none of its own).
+    this._tastaturGeraet();
+    this._zeigerGeraet();
   }
 
   _leseErlaubt() {
@@ -188,6 +192,9 @@ class Helfer {
     if (!this._tastatur) {
       const sitz = Clutter.get_default_backend().get_default_seat();
       this._tastatur = sitz.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+      // A new device's first key goes missing: a harmless one goes first.
+      this._tastatur.notify_keyval(zeit(), Clutter.KEY_Shift_L, Clutter.KeyState.PRESSED);
+      this._tastatur.notify_keyval(zeit(), Clutter.KEY_Shift_L, Clutter.KeyState.RELEASED);
     }
     return this._tastatur;
   }
@@ -196,6 +203,9 @@ class Helfer {
     if (!this._zeiger) {
       const sitz = Clutter.get_default_backend().get_default_seat();
       this._zeiger = sitz.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+      // As with the keyboard the first event goes missing: a move to where the pointer is goes first.
+      const [x, y] = global.get_pointer();
+      this._zeiger.notify_absolute_motion(zeit(), x, y);
     }
     return this._zeiger;
   }

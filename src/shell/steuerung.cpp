@@ -163,6 +163,7 @@ void Steuerung::start() {
     return;
   }
   if (!laeufe_.start(goal, haken_.mitClaude(), ziel_)) return;
+  if (kuerzel_) kuerzel_->laufAktiv(true);
   z.phase = Zustand::Phase::arbeitet;
   z.meldung = "Schaut hin …";
   // The keyboard goes back to the program the run works in.
@@ -184,6 +185,7 @@ void Steuerung::antwort(bool ja) {
 
 void Steuerung::stopp() {
   if (!laeufe_.stopp()) return;
+  if (kuerzel_) kuerzel_->laufAktiv(false);
   ringAus();
   z.phase = Zustand::Phase::fertig;
   z.meldung = gestopptText;
@@ -191,6 +193,7 @@ void Steuerung::stopp() {
 }
 
 void Steuerung::laufEnde(const std::string& text) {
+  if (kuerzel_) kuerzel_->laufAktiv(false);
   z.phase = Zustand::Phase::fertig;
   z.meldung = text;
   fs_.ansage(text, hohePrioritaet);

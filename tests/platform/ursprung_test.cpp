@@ -41,7 +41,7 @@ TEST(Ursprung, JedesWerkzeugHatSeineEcke) {
 }
 
 TEST(Ursprung, WerkzeugAusNameUndVersion) {
-  EXPECT_EQ(werkzeugAus("GTK", "3.24.38"), Werkzeug::gtk3);
+  EXPECT_EQ(werkzeugAus("gtk", "3.24.38"), Werkzeug::gtk3);
   EXPECT_EQ(werkzeugAus("GTK", "4.8.3"), Werkzeug::gtk4);
   EXPECT_EQ(werkzeugAus("Qt", "5.15.8"), Werkzeug::qt);
   EXPECT_EQ(werkzeugAus("Gecko", "115"), Werkzeug::anderes);

@@ -6,6 +6,8 @@
 #include "platform/linux/ereignisse_x11.h"
 #include "platform/linux/fensterverwalter_atspi.h"
 #include "platform/linux/fensterverwalter_x11.h"
+#include "platform/linux/gnome_ereignisse.h"
+#include "platform/linux/gnome_kuerzel.h"
 #include "platform/linux/gnome_shell.h"
 #include "platform/linux/kuerzel_x11.h"
 #include "platform/linux/mikrofon_pulse.h"
@@ -36,7 +38,7 @@ class LinuxRechner : public Rechner {
   explicit LinuxRechner(std::string heim)
       : verwalter_(verwalterFuer(sitzungsart(), shell_)),
         zugang_(std::make_unique<AtspiZugang>(verwalter_.get())),
-        ereignisse_(std::make_unique<X11Ereignisse>()),
+        ereignisse_(ereignisseFuer()),
         arbeitsplatz_(std::make_unique<XdgArbeitsplatz>(*verwalter_, [z = zugang_.get()] {
           std::vector<std::pair<int32_t, std::string>> r;
           for (const auto& a : z->anwendungen()) r.emplace_back(a.pid, a.name);
@@ -45,10 +47,23 @@ class LinuxRechner : public Rechner {
         uhr_(std::make_unique<EchteUhr>()),
         katalog_(neueXdgQuelle(std::move(heim))),
         mikrofon_(std::make_unique<PulseMikrofon>()),
-        kuerzel_(std::make_unique<KuerzelX11>(ereignisse_->escMarke())),
+        kuerzel_(kuerzelFuer()),
         plattform_{*zugang_, *ereignisse_, *arbeitsplatz_, *uhr_, *katalog_, *mikrofon_} {
     if (auto* a = dynamic_cast<AtspiFensterverwalter*>(verwalter_.get())) a->setzeZugang(zugang_.get());
   }
+
+  // Keys, clicks and the key combination go through the compositor's helper where it answers.
+  std::unique_ptr<Ereignisse> ereignisseFuer() {
+    if (gnome()) return std::make_unique<GnomeEreignisse>(*shell_, *verwalter_);
+    auto x11 = std::make_unique<X11Ereignisse>();
+    escMarke_ = &x11->escMarke();
+    return x11;
+  }
+  std::unique_ptr<Kuerzel> kuerzelFuer() {
+    if (gnome()) return std::make_unique<GnomeKuerzel>(*shell_);
+    return std::make_unique<KuerzelX11>(*escMarke_);
+  }
+  bool gnome() const { return dynamic_cast<GnomeFensterverwalter*>(verwalter_.get()) != nullptr; }
 
   Plattform& plattform() override { return plattform_; }
   Kuerzel& kuerzel() override { return *kuerzel_; }
@@ -59,12 +74,13 @@ class LinuxRechner : public Rechner {
   std::unique_ptr<GnomeShell> shell_;
   std::unique_ptr<Fensterverwalter> verwalter_;
   std::unique_ptr<AtspiZugang> zugang_;
-  std::unique_ptr<X11Ereignisse> ereignisse_;
+  EscMarke* escMarke_ = nullptr;
+  std::unique_ptr<Ereignisse> ereignisse_;
   std::unique_ptr<XdgArbeitsplatz> arbeitsplatz_;
   std::unique_ptr<Uhr> uhr_;
   std::unique_ptr<Katalogquelle> katalog_;
   std::unique_ptr<Mikrofon> mikrofon_;
-  std::unique_ptr<KuerzelX11> kuerzel_;
+  std::unique_ptr<Kuerzel> kuerzel_;
   DbusEinzelstart einzelstart_;
   Plattform plattform_;
 };

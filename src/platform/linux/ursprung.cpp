@@ -1,12 +1,24 @@
 #include "platform/linux/ursprung.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace pelkon {
 
+namespace {
+
+bool gleich(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+// GTK 4 calls itself "GTK", GTK 3 (through ATK) "gtk".
 Werkzeug werkzeugAus(std::string_view name, std::string_view version) {
-  if (name == "GTK") return version.starts_with("4") ? Werkzeug::gtk4 : Werkzeug::gtk3;
-  if (name == "Qt" || name == "QT") return Werkzeug::qt;
+  if (gleich(name, "gtk")) return version.starts_with("4") ? Werkzeug::gtk4 : Werkzeug::gtk3;
+  if (gleich(name, "qt")) return Werkzeug::qt;
   return Werkzeug::anderes;
 }
 
