@@ -11,6 +11,7 @@
 #include "platform/linux/gnome_shell.h"
 #include "platform/linux/kuerzel_x11.h"
 #include "platform/linux/mikrofon_pulse.h"
+#include "platform/linux/mitteilung_dbus.h"
 #include "platform/linux/zugang_atspi.h"
 
 namespace pelkon {
@@ -69,6 +70,7 @@ class LinuxRechner : public Rechner {
   Kuerzel& kuerzel() override { return *kuerzel_; }
   Einzelstart& einzelstart() override { return einzelstart_; }
   std::string fehlt() override { return verwalter_->fehlt(); }
+  Mitteilung& mitteilung() override { return mitteilung_; }
 
  private:
   std::unique_ptr<GnomeShell> shell_;
@@ -82,6 +84,7 @@ class LinuxRechner : public Rechner {
   std::unique_ptr<Mikrofon> mikrofon_;
   std::unique_ptr<Kuerzel> kuerzel_;
   DbusEinzelstart einzelstart_;
+  DbusMitteilung mitteilung_;
   Plattform plattform_;
 };
 
