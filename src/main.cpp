@@ -96,17 +96,23 @@ int assistent(int argc, char** argv, bool zeigen) {
   }).detach();
 
   // The first start on a GNOME Wayland session sets up Pelkon's shell extension and says what comes next.
-  if (sitzungsart() == Sitzungsart::gnomeWayland && !gnomeEingerichtet(heim()))
-    std::fprintf(stderr, "%s\n", richteEin(heim()).meldung.c_str());
+  std::string hinweis;
+  if (sitzungsart() == Sitzungsart::gnomeWayland && !gnomeEingerichtet(heim())) hinweis = richteEin(heim()).meldung;
   auto rechner = neuePlattform(heim());
   // A second start hands over to the running assistant and ends.
   if (rechner->einzelstart().bitteOeffnen()) {
     hintergrund.sag('u');
     return 0;
   }
-  if (const std::string fehlt = rechner->fehlt(); !fehlt.empty()) std::fprintf(stderr, "%s\n", fehlt.c_str());
+  // Nobody reads standard error after a start at login: what is missing comes as a notification too.
+  if (hinweis.empty()) hinweis = rechner->fehlt();
+  if (!hinweis.empty()) {
+    std::fprintf(stderr, "%s\n", hinweis.c_str());
+    rechner->mitteilung().sag("Pelkon", hinweis);
+  }
 
   auto fenster = neueQtFenster(argc, argv);
+  fenster->setzeVerwalter(rechner->fensterverwalter());
   Plattform& plattform = rechner->plattform();
   const Katalog katalog(plattform.katalogquelle);
   Steuerung::Haken haken;

@@ -70,6 +70,7 @@ class LinuxRechner : public Rechner {
   Kuerzel& kuerzel() override { return *kuerzel_; }
   Einzelstart& einzelstart() override { return einzelstart_; }
   std::string fehlt() override { return verwalter_->fehlt(); }
+  Fensterverwalter* fensterverwalter() override { return verwalter_.get(); }
   Mitteilung& mitteilung() override { return mitteilung_; }
 
  private:
