@@ -53,7 +53,8 @@ std::optional<std::string> oeffnenName(const std::string& ziel) {
 
 Lauf::Lauf(Plattform& plattform, const Katalog& katalog, std::string ziel, bool claude, std::optional<Programm> app,
            Anschluss anschluss)
-    : ziel(std::move(ziel)),
+    // One line of plain text, whoever passed it on: a goal never writes lines of its own into the step message.
+    : ziel(text::klartext(ziel)),
       app(std::move(app)),
       plattform_(plattform),
       katalog_(katalog),
