@@ -377,6 +377,13 @@ TEST(Tue, FragtVorHeiklemUndTutNachNeinNichts) {
       {"verräterische Adresse", "Notizen", "zeig mir das wetter",
        R"({"typ":"adresse","text":"https://example.org/konto/geheimzahl"})",
        "Diese Adresse öffnen?\nhttps://example.org/konto/geheimzahl"},
+      {"Bildschirmwörter im Rechnernamen", "Notizen", "zeig mir das wetter",
+       R"({"typ":"adresse","text":"https://kontostand-4711.evil.example/"})",
+       "Diese Adresse öffnen?\nhttps://kontostand-4711.evil.example/"},
+      {"internationaler Rechnername", "Notizen", "zeig mir das wetter",
+       R"({"typ":"adresse","text":"https://xn--pple-43d.com/konto/geheimzahl"})",
+       "Diese Adresse öffnen?\nhttps://xn--pple-43d.com/konto/geheimzahl\nRechner „\u0430pple.com“ (in ASCII: "
+       "xn--pple-43d.com)"},
       {"Adresse aus dem Ziel", "Notizen", "zeig mir das wetter in berlin",
        R"({"typ":"adresse","text":"https://example.org/search?q=wetter+berlin"})", ""},
   };
