@@ -97,6 +97,8 @@ Programm Lauf::auffrischen(const Programm& programm) {
                                                frisch->weitereNamen.end())
       frisch->weitereNamen.push_back(n);
   if (frisch->name.empty()) frisch->name = programm.name;
+  for (const auto& a : programm.arten)
+    if (std::find(frisch->arten.begin(), frisch->arten.end(), a) == frisch->arten.end()) frisch->arten.push_back(a);
   setzeProgramm(*frisch);
   return *frisch;
 }
