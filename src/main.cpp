@@ -14,7 +14,9 @@
 #include "kommando/kommando.h"
 #include "kommando/optionen.h"
 #include "model/heim.h"
+#include "platform/abbruch.h"
 #include "platform/linux/einrichten.h"
+#include "platform/prozess.h"
 #include "platform/qt/qt.h"
 #include "platform/rechner.h"
 #include "shell/leiste/anschluss.h"
@@ -95,9 +97,14 @@ int assistent(int argc, char** argv, bool zeigen) {
     std::_Exit(0);
   }).detach();
 
-  // The first start on a GNOME Wayland session sets up Pelkon's shell extension and says what comes next.
-  std::string hinweis;
-  if (sitzungsart() == Sitzungsart::gnomeWayland && !gnomeEingerichtet(heim())) hinweis = richteEin(heim()).meldung;
+  // The desktop gone: one German text, and no run nor anything it started outlives the program.
+  abbruch::beiDesktopWeg([] {
+    std::fprintf(stderr, "pelkon: %s\n", abbruch::desktopWegText.c_str());
+    Laufsteuerung::notausFuerAlle();
+  });
+  // Any other end (a library that exits) takes the children along as well.
+  std::atexit([] { Kind::beendeAlle(std::chrono::milliseconds(300)); });
+
   auto rechner = neuePlattform(heim());
   // A second start hands over to the running assistant and ends.
   if (rechner->einzelstart().bitteOeffnen()) {
@@ -123,8 +130,16 @@ int assistent(int argc, char** argv, bool zeigen) {
   Fenstersystem& fs = *fenster;
   if (!rechner->einzelstart().werde([&fs, &steuerung] { fs.post([&steuerung] { steuerung.wiederGeoeffnet(); }); },
                                     [&fs, &steuerung] { fs.post([&steuerung] { steuerung.beenden(); }); })) {
-    // Another start won the race meanwhile: it gets the request instead.
+    // Another start won the race meanwhile: it gets the request instead. A name held by a program that is no
+    // assistant takes no request: without a word the user would only find the key combination dead.
     const bool ok = rechner->einzelstart().bitteOeffnen();
+    if (!ok) {
+      const std::string belegt =
+          "Ein anderes Programm belegt den Namen de.kelvaron.Pelkon auf dem Sitzungsbus, Pelkon startet deshalb "
+          "nicht. Beende dieses Programm und starte Pelkon noch einmal.";
+      std::fprintf(stderr, "pelkon: %s\n", belegt.c_str());
+      rechner->mitteilung().sag("Pelkon", belegt);
+    }
     hintergrund.sag(ok ? 'u' : 'f');
     return ok ? 0 : 1;
   }

@@ -18,6 +18,7 @@
 #include "input/katalog.h"
 #include "kommando/programmwahl.h"
 #include "model/heim.h"
+#include "platform/abbruch.h"
 #include "platform/rechner.h"
 #include "platform/prozess.h"
 #include "rules/terminal.h"
@@ -137,6 +138,13 @@ int einZiel(const Optionen& optionen) {
     Laufsteuerung::notausFuerAlle();
     std::_Exit(1);
   }).detach();
+
+  // The desktop gone: one German text as the last line, then the program ends as after Ctrl-C.
+  abbruch::beiDesktopWeg([] {
+    schliesseFrage();
+    zeile(abbruch::desktopWegText, true);
+    Laufsteuerung::notausFuerAlle();
+  });
 
   auto rechner = neuePlattform(heim());
   if (const std::string fehlt = rechner->fehlt(); !fehlt.empty()) std::fprintf(stderr, "%s\n", fehlt.c_str());

@@ -129,6 +129,13 @@ void Steuerung::beenden() {
 
 void Steuerung::oeffne() {
   if (!fenster_) return;
+  // Asked to open during a run (a later start of the program): the bar shows the run as it stands, a
+  // waiting question included, and nothing of it is dropped.
+  if (laeuft()) {
+    platz();
+    leisteNimmtTastatur();
+    return;
+  }
   // The bar itself in front (a second press, a reopen) keeps the program it was opened for.
   const auto vorne = plattform_.arbeitsplatz.vorne();
   if (!vorne)
