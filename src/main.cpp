@@ -105,6 +105,9 @@ int assistent(int argc, char** argv, bool zeigen) {
   // Any other end (a library that exits) takes the children along as well.
   std::atexit([] { Kind::beendeAlle(std::chrono::milliseconds(300)); });
 
+  // The first start on a GNOME Wayland session sets up Pelkon's shell extension and says what comes next.
+  std::string hinweis;
+  if (sitzungsart() == Sitzungsart::gnomeWayland && !gnomeEingerichtet(heim())) hinweis = richteEin(heim()).meldung;
   auto rechner = neuePlattform(heim());
   // A second start hands over to the running assistant and ends.
   if (rechner->einzelstart().bitteOeffnen()) {
