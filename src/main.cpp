@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <span>
 #include <thread>
 
@@ -88,7 +89,7 @@ int assistent(int argc, char** argv, bool zeigen) {
   // program goes; blocked before any thread exists, so only this one receives it.
   sigset_t ende;
   sigemptyset(&ende);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ende, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ende, s);
   pthread_sigmask(SIG_BLOCK, &ende, nullptr);
   std::thread([ende] {
     int nummer = 0;
@@ -102,8 +103,12 @@ int assistent(int argc, char** argv, bool zeigen) {
     std::fprintf(stderr, "pelkon: %s\n", abbruch::desktopWegText.c_str());
     Laufsteuerung::notausFuerAlle();
   });
-  // Any other end (a library that exits) takes the children along as well.
+  // Any other end (a library that exits, an error nothing caught) takes the children along as well.
   std::atexit([] { Kind::beendeAlle(std::chrono::milliseconds(300)); });
+  std::set_terminate([] {
+    Laufsteuerung::notausFuerAlle();
+    std::abort();
+  });
 
   // The first start on a GNOME Wayland session sets up Pelkon's shell extension and says what comes next.
   std::string hinweis;

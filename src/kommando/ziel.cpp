@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <cstdlib>
 #include <mutex>
@@ -123,6 +124,7 @@ int einZiel(const Optionen& optionen) {
   sigaddset(&stopp, SIGINT);
   sigaddset(&stopp, SIGTERM);
   sigaddset(&stopp, SIGHUP);
+  sigaddset(&stopp, SIGQUIT);
   pthread_sigmask(SIG_BLOCK, &stopp, nullptr);
 
   std::thread([stopp] {
@@ -139,6 +141,11 @@ int einZiel(const Optionen& optionen) {
     std::_Exit(1);
   }).detach();
 
+  // An error nothing caught ends the run and its children too.
+  std::set_terminate([] {
+    Laufsteuerung::notausFuerAlle();
+    std::abort();
+  });
   // The desktop gone: one German text as the last line, then the program ends as after Ctrl-C.
   abbruch::beiDesktopWeg([] {
     schliesseFrage();
