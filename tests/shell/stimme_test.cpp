@@ -204,6 +204,7 @@ TEST(Stimme, AbschriftStartetDenLauf) {
   EXPECT_EQ(b.z().text(), "öffne den Rechner");
   EXPECT_EQ(b.z().phase(), Phase::arbeitet);
   EXPECT_TRUE(b.s->laeuft());
+  EXPECT_TRUE(b.s->fenster()->sichtbar());
   EXPECT_FALSE(fs::exists(b.ton()));
   EXPECT_EQ(b.aufrufe(), 1);
   ASSERT_TRUE(b.fs.warteBis([&] {
@@ -218,6 +219,26 @@ TEST(Stimme, AbschriftStartetDenLauf) {
   b.lassAntworten();
   ASSERT_TRUE(b.fs.warteBis([&] { return b.z().phase() == Phase::fertig; }));
   EXPECT_EQ(b.z().meldung(), "Erledigt.");
+}
+
+// Held from a closed bar: the bar that opened for the recording stays in sight for the run it starts.
+TEST(Stimme, HaltenZeigtDieLeisteWaehrendDesLaufs) {
+  Buehne b;
+  b.whisper("öffne den Rechner");
+  b.s->zu();
+  ASSERT_FALSE(b.s->fenster()->sichtbar());
+  b.kuerzel.drueck();
+  b.fs.vergehen(Steuerung::haltenAb);
+  b.fs.abarbeiten();
+  ASSERT_EQ(b.z().phase(), Phase::hoert);
+  b.fs.vergehen(1s);
+  b.kuerzel.lass();
+  b.warteAufAbschrift();
+  EXPECT_EQ(b.z().phase(), Phase::arbeitet);
+  EXPECT_TRUE(b.s->fenster()->sichtbar());
+  b.lassAntworten();
+  ASSERT_TRUE(b.fs.warteBis([&] { return b.z().phase() == Phase::fertig; }));
+  EXPECT_TRUE(b.s->fenster()->sichtbar());
 }
 
 TEST(Stimme, AbschriftOhneErgebnis) {
@@ -242,6 +263,7 @@ TEST(Stimme, AbschriftOhneErgebnis) {
       {"beides fehlt", [](Buehne&) {}, Stimme::ohneBeides},
       {"nur Anmerkungen", [](Buehne& b) { b.whisper("[Musik]\n(lacht) *hustet*"); }, Stimme::nichtsVerstanden},
       {"keine Ausgabe", [](Buehne& b) { b.whisper(""); }, Stimme::nichtsVerstanden},
+      {"endlose Ausgabe", [](Buehne& b) { b.whisper("#endlos"); }, stimme::zuLang},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.was);

@@ -11,6 +11,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/abbruch.h"
+
 namespace pelkon::x11 {
 namespace {
 
@@ -35,8 +37,11 @@ std::set<Display*>& verlorene() {
   return s;
 }
 void bleibe(Display* d, void*) {
-  std::lock_guard l(verlorenSchloss);
-  verlorene().insert(d);
+  {
+    std::lock_guard l(verlorenSchloss);
+    verlorene().insert(d);
+  }
+  abbruch::desktopWeg();
 }
 
 Window wurzel(Display* d) { return DefaultRootWindow(d); }
@@ -269,7 +274,10 @@ bool naechstes(Display* d, std::stop_token halt, XEvent& e) {
       XNextEvent(d, &e);
       return true;
     }
-    if (poll(p, wecker.fd() >= 0 ? 2 : 1, warten) > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+    if (poll(p, wecker.fd() >= 0 ? 2 : 1, warten) > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      abbruch::desktopWeg();
+      return false;
+    }
   }
   return false;
 }
