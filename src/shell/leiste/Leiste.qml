@@ -245,10 +245,10 @@ Item {
         id: recht
         Unten {
             farben: leiste.f
-            text: "Damit Pelkon klicken und tippen kann, braucht es einmal die Bedienungshilfen. Schalte dort „Pelkon“ ein."
+            text: leiste.modell.rechtText
             Kapsel {
                 farben: leiste.f
-                titel: "Einstellungen öffnen"
+                titel: leiste.modell.rechtKnopf
                 voll: true
                 onAusgeloest: leiste.modell.rechtHolen()
             }
@@ -267,7 +267,7 @@ Item {
             }
             Kapsel {
                 farben: leiste.f
-                titel: "Ja  ⌘↩"
+                titel: leiste.modell.jaTitel
                 voll: true
                 onAusgeloest: leiste.modell.antwort(true)
             }
