@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <cstdlib>
+#include <string>
 
 #include "platform/qt/ansage_qt.h"
 #include "platform/qt/aussehen.h"
@@ -36,9 +37,29 @@ void aufAllenSchreibtischen(QWindow& w) {
   xcb_flush(c);
 }
 
+// A compositing manager owns the screen's _NET_WM_CM_S<n> selection; without one, transparent pixels show
+// black. The offscreen platform composes like one.
+bool mitCompositor() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+  xcb_connection_t* c = x11->connection();
+  if (!c) return true;
+  // The bar lives on the default screen of the display, as X11 desktops have it.
+  const std::string name = "_NET_WM_CM_S0";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+  if (!atom) return true;
+  xcb_get_selection_owner_reply_t* besitzer =
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+  const bool da = besitzer && besitzer->owner != XCB_NONE;
+  std::free(besitzer);
+  std::free(atom);
+  return da;
+}
+
 class PanelQt : public Fenster {
  public:
-  explicit PanelQt(Groesse g) {
+  PanelQt(Groesse g, std::function<void()> vorZeigen) : vorZeigen_(std::move(vorZeigen)) {
     // Tool and frameless, above ordinary windows; shown without taking the keyboard from the
     // program in front until it is asked to. (WindowDoesNotAcceptFocus would make typing impossible.)
     fenster_.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -52,7 +73,10 @@ class PanelQt : public Fenster {
   QQuickView& view() { return fenster_; }
 
   void zeige() override {
-    if (!fenster_.isVisible()) aufAllenSchreibtischen(fenster_);
+    if (!fenster_.isVisible()) {
+      if (vorZeigen_) vorZeigen_();
+      aufAllenSchreibtischen(fenster_);
+    }
     fenster_.show();
     fenster_.raise();
   }
@@ -73,6 +97,7 @@ class PanelQt : public Fenster {
   }
 
  private:
+  std::function<void()> vorZeigen_;
   QQuickView fenster_;
 };
 
@@ -110,8 +135,13 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
     aussehen_.beiAenderung([this, geaendert](Aussehen a) { post([geaendert, a] { geaendert(a); }); });
   }
 
+  bool durchsichtig() override { return mitCompositor(); }
+  void beiZeigen(std::function<void()> vorZeigen) override { vorZeigen_ = std::move(vorZeigen); }
+
   std::unique_ptr<Fenster> leiste(Groesse groesse) override {
-    auto panel = std::make_unique<PanelQt>(groesse);
+    auto panel = std::make_unique<PanelQt>(groesse, [this] {
+      if (vorZeigen_) vorZeigen_();
+    });
     if (fuelle_) fuelle_(panel->view());
     return panel;
   }
@@ -157,6 +187,7 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
   AussehenWache aussehen_;
   AnsageQt ansage_;
   std::function<void(QQuickView&)> fuelle_;
+  std::function<void()> vorZeigen_;
   QColor ringfarbe_{0xD9, 0x57, 0x2B};
   std::unique_ptr<StatusQt> status_;
 };

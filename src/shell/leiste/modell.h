@@ -33,6 +33,7 @@ class LeisteModell : public QObject {
   Q_PROPERTY(QString rechtKnopf READ rechtKnopf CONSTANT)
   Q_PROPERTY(bool ruhig READ ruhig NOTIFY umgebungGeaendert)
   Q_PROPERTY(bool dunkel READ dunkel NOTIFY umgebungGeaendert)
+  Q_PROPERTY(bool rand READ rand NOTIFY umgebungGeaendert)
   Q_PROPERTY(QColor grund READ grund NOTIFY umgebungGeaendert)
   Q_PROPERTY(QColor flaeche READ flaeche NOTIFY umgebungGeaendert)
   Q_PROPERTY(QColor tinte READ tinte NOTIFY umgebungGeaendert)
@@ -65,6 +66,10 @@ class LeisteModell : public QObject {
   bool ruhig() const { return ruhig_; }
   bool dunkel() const { return dunkel_; }
   void setzeUmgebung(bool dunkel, bool ruhig);
+  // The transparent margin with the shadow, where windows can be translucent; without a compositor the bar
+  // is drawn without it (the margin would show black).
+  bool rand() const { return rand_; }
+  void setzeRand(bool rand);
   QColor farbe(const Farbe& f) const { return QColor::fromRgb(f.fuer(dunkel_)); }
   QColor grund() const { return farbe(leiste::grund); }
   QColor flaeche() const { return farbe(leiste::flaeche); }
@@ -103,7 +108,7 @@ class LeisteModell : public QObject {
   double pegel_ = 0;
   bool rechtFehlt_ = false;
   Ansicht ansicht_;
-  bool dunkel_ = false, ruhig_ = false;
+  bool dunkel_ = false, ruhig_ = false, rand_ = true;
 };
 
 }  // namespace pelkon::leiste
