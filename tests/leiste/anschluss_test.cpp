@@ -26,6 +26,7 @@ struct Attrappe : QtFenstersystem {
   void beiZeigen(std::function<void()> v) override { vorZeigen = std::move(v); }
   bool compositor = true;
   std::function<void()> vorZeigen;
+  void setzeVerwalter(Fensterverwalter*) override {}
   std::unique_ptr<Fenster> leiste(Groesse g) override { return sim.leiste(g); }
   std::unique_ptr<Ringfenster> ring(Rechteck r, double e, double l) override { return sim.ring(r, e, l); }
   std::vector<Bildschirm> bildschirme() override { return sim.bildschirme(); }
