@@ -27,6 +27,26 @@ std::string letzterTeil(std::string ort) {
 
 std::string gesperrtText(const std::string& name) { return name + " ist gesperrt und wird nicht gesteuert"; }
 
+// Notches of the wheel for one scroll: about a page of a list or a document.
+constexpr int radSchritte = 5;
+
+// The scrolling part of the window under the named element, else the largest one; none when nothing scrolls.
+std::optional<Rechteck> rollflaeche(const Bild& bild, const Teil* teil) {
+  std::optional<Rechteck> r;
+  auto flaeche = [](const Rechteck& a) { return a.breite * a.hoehe; };
+  for (const auto& f : bild.rollbar) {
+    if (teil) {
+      const double x = teil->rahmen.x + teil->rahmen.breite / 2, y = teil->rahmen.y + teil->rahmen.hoehe / 2;
+      const bool darin = x >= f.x && x < f.x + f.breite && y >= f.y && y < f.y + f.hoehe;
+      if (darin && (!r || flaeche(f) < flaeche(*r))) r = f;
+    } else if (!r || flaeche(f) > flaeche(*r)) {
+      r = f;
+    }
+  }
+  if (!r && teil) return rollflaeche(bild, nullptr);
+  return r;
+}
+
 bool endetMit(const std::string& s, const std::string& ende) {
   return s.size() >= ende.size() && s.compare(s.size() - ende.size(), ende.size(), ende) == 0;
 }
@@ -125,14 +145,19 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     // Judged by the keys it presses, so no spelling slips past a rule.
     Ereignisse& e = plattform_.ereignisse;
     const auto druck = erkenne(e, text);
+    Zugang& z = plattform_.zugang;
+    const bool schreibt = druck && druck->zeichen && !(druck->flags & (flagge::cmd | flagge::ctrl));
+    const bool entfernt = druck && druck->code == tasten().at("delete");
+    Element fokus;
+    if (schreibt || entfernt) fokus = attrElement(z, z.anwendung(bild->pid), "AXFocusedUIElement").value_or(nullptr);
     // A key that types a character would type it into a focused password field.
-    if (druck && druck->zeichen && !(druck->flags & (flagge::cmd | flagge::ctrl))) {
-      Zugang& z = plattform_.zugang;
-      const auto fokus = attrElement(z, z.anwendung(bild->pid), "AXFocusedUIElement");
-      if (fokus && *fokus && attrText(z, *fokus, "AXSubrole") == "AXSecureTextField")
-        return {false, "Passwortfelder füllt Pelkon nie aus", false};
-    }
-    const bool fragen = istHeikleTaste(e, text) || (druck && druck->code == 36 && istBote(*bild));
+    if (schreibt && fokus && attrText(z, fokus, "AXSubrole") == "AXSecureTextField")
+      return {false, "Passwortfelder füllt Pelkon nie aus", false};
+    // Delete, with or without Shift, removes the chosen file, mail or photo as the program's trash or delete
+    // command does (Shift for good); only in a text field does it delete a character.
+    const bool entferntAuswahl = entfernt && !(fokus && istTextRolle(attrText(z, fokus, "AXRole")));
+    const bool fragen =
+        istHeikleTaste(e, text) || entferntAuswahl || (druck && druck->code == 36 && istBote(*bild));
     if (fragen && !bestaetige(text + " in " + bild->app + " drücken?")) return {false, abgelehnt, false};
     melde("Drückt " + text);
     const bool ok = druecke(plattform_, text, bild->pid);
@@ -147,6 +172,22 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     melde("Scrollt");
     const bool hoch = text::klein(text).find("ob") != std::string::npos;
     const std::string richtung = hoch ? "oben" : "unten";
+    // The wheel moves the view the user sees and chooses nothing in it; the page keys would move the
+    // selection of whatever list holds the focus. They remain for windows with nothing that scrolls.
+    const auto anzahl = static_cast<int64_t>(bild->teile.size());
+    const Teil* teil = aktion.id >= 1 && aktion.id <= anzahl ? &bild->teile[aktion.id - 1] : nullptr;
+    if (const auto flaeche = rollflaeche(*bild, teil)) {
+      const Punkt mitte{flaeche->x + flaeche->breite / 2, flaeche->y + flaeche->hoehe / 2};
+      Ereignisse& e = plattform_.ereignisse;
+      // Only where the wheel turns in the program itself, not in another window over it.
+      if (imProgramm(mitte, bild->pid)) {
+        const auto vorher = e.zeiger();
+        const bool gedreht = e.rad(mitte, hoch ? -radSchritte : radSchritte);
+        if (vorher) e.bewegeZeiger(*vorher);
+        plattform_.uhr.schlafe(150ms);
+        if (gedreht) return {true, "nach " + richtung + " gescrollt", true};
+      }
+    }
     if (!druecke(plattform_, hoch ? "pageup" : "pagedown", bild->pid))
       return {false, "Nach " + richtung + " scrollen ging nicht", true};
     return {true, "nach " + richtung + " gescrollt", true};

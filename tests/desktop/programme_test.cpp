@@ -146,6 +146,24 @@ TEST_F(Programme, TexteditorSuchfeldNimmtGetipptesAn) {
   EXPECT_EQ(textVon(hilfe::element(editor.pid(), "text", "EditorSearchEntry")), "Haus");
 }
 
+// gnome-text-editor's replace bar: GTK 4 reports no focus and takes none through the interface, so no key may
+// be sent before the replace field is known to hold the focus; each field ends up with its own text only.
+TEST_F(Programme, TexteditorErsetzenfeldHaeltNurSeinenText) {
+  auto pfad = ordner() + "/brot.txt";
+  std::ofstream(pfad) << "Brot und Brot.\n";
+  Kind editor({"gnome-text-editor", "--standalone", pfad});
+  ASSERT_TRUE(gestartet(editor.pid()));
+  modell({{{"aktionen", {{{"taste", "ctrl+h"}}}}},
+          {{"aktionen", {{{"tippen", {{"rolle", "Feld"}}}, {"text", "Brot"}},
+                         {{"tippen", {{"rolle", "Feld"}, {"name", "Ersetzen"}}}, {"text", "Butter"}}}}},
+          {{"aktionen", {{{"fertig", "Eingetragen."}}}}}});
+  auto e = pelkon("Ersetze Brot durch Butter", "Texteditor");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Eingetragen.");
+  EXPECT_EQ(textVon(hilfe::element(editor.pid(), "text", "EditorSearchEntry")), "Brot");
+  EXPECT_EQ(textVon(hilfe::element(editor.pid(), "text", "GtkEntry")), "Butter");
+}
+
 // gnome-text-editor's main menu is a popover reaching past the window: its items are listed
 // where they show, and a click on one lands.
 TEST_F(Programme, TexteditorMenueImAufklapperWirkt) {
@@ -470,19 +488,19 @@ void Programme::imBrowser(std::unique_ptr<Kind>& seite, std::unique_ptr<Kind>& b
   ASSERT_TRUE(warteBis([&] { return hilfe::mitte(browser->pid(), rolle, name).has_value(); }, 20s));
 }
 
-// A number input in a web page is a field one types into.
+// A number input in a web page is a field one types into; the number typed replaces the one it held.
 void Programme::zahlImBrowser(const std::string& name, std::vector<std::string> argv) {
   std::unique_ptr<Kind> seite, browser;
   ASSERT_NO_FATAL_FAILURE(imBrowser(seite, browser, argv, "/bestellung", "Bestellung", "spin button", "Anzahl"));
-  modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Anzahl"}}}, {"text", "3"}}}}},
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Anzahl"}}}, {"text", "12"}}}}},
           {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Weiter"}}}}}}},
           {{"aktionen", {{{"fertig", "Bestellt."}}}}}});
-  auto e = pelkon("Bestelle 3 Stück", name);
+  auto e = pelkon("Bestelle 12 Stück", name);
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "Bestellt.");
-  // The field held 1; the typed digit follows it.
+  // The field held 1: 12 is sent, not 112.
   auto a = anfragen();
-  EXPECT_TRUE(warteBis([&] { return seite->bisher() == "anzahl=13\n"; }, 10s))
+  EXPECT_TRUE(warteBis([&] { return seite->bisher() == "anzahl=12\n"; }, 10s))
       << seite->bisher() << (a.empty() ? "" : a.back()["messages"].back()["content"].get<std::string>());
 }
 

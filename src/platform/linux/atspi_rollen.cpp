@@ -106,6 +106,8 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
       return "AXHeading";
     case ATSPI_ROLE_MENU_BAR:
       return "AXMenuBar";
+    case ATSPI_ROLE_SCROLL_PANE:
+      return "AXScrollArea";
     case ATSPI_ROLE_MENU:
     case ATSPI_ROLE_POPUP_MENU:
       return "AXMenu";

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/linux/linux.h"
@@ -37,6 +38,7 @@ KeySym benannt(uint16_t code) {
     case 53: return XK_Escape;
     case 76: return XK_KP_Enter;
     case 117: return XK_Delete;
+    case 114: return XK_Insert;
     case 115: return XK_Home;
     case 116: return XK_Prior;
     case 119: return XK_End;
@@ -315,6 +317,21 @@ void X11Ereignisse::bewegeZeiger(Punkt p) {
   if (!bereit()) return;
   XTestFakeMotionEvent(d_.get(), DefaultScreen(d_.get()), static_cast<int>(p.x), static_cast<int>(p.y), CurrentTime);
   XSync(d_.get(), False);
+}
+
+// Buttons 4 and 5 are the wheel's notches up and down: programs scroll the view under the pointer and
+// select nothing, as for a user's wheel.
+bool X11Ereignisse::rad(Punkt p, int schritte) {
+  std::lock_guard l(schloss_);
+  if (losgelassen_ || !bereit()) return false;
+  XTestFakeMotionEvent(d_.get(), DefaultScreen(d_.get()), static_cast<int>(p.x), static_cast<int>(p.y), CurrentTime);
+  const unsigned int knopf = schritte < 0 ? 4 : 5;
+  for (int i = 0; i < std::abs(schritte); ++i) {
+    XTestFakeButtonEvent(d_.get(), knopf, True, CurrentTime);
+    XTestFakeButtonEvent(d_.get(), knopf, False, CurrentTime);
+  }
+  XSync(d_.get(), False);
+  return true;
 }
 
 std::unique_ptr<Ereignisse> neueX11Ereignisse() { return std::make_unique<X11Ereignisse>(); }
