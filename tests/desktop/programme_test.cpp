@@ -304,6 +304,47 @@ TEST_F(Programme, ThunarZeileErsetztDieAuswahl) {
   EXPECT_TRUE(warteBis([&] { return gewaehlt() == std::vector<int>{4}; }, 5s)) << gewaehlt().size();
 }
 
+// Thunar: F10 opens the menu bar's first menu, as it does for a user; its commands then show.
+TEST_F(Programme, ThunarOeffnetDasMenueMitF10) {
+  auto dateien = ordner() + "/dateien";
+  std::filesystem::create_directories(dateien);
+  Kind thunar({"thunar", dateien});
+  ASSERT_TRUE(gestartet(thunar.pid()));
+  modell({{{"aktionen", {{{"taste", "f10"}}}}}, {{"aktionen", {{{"fertig", "Menü offen."}}}}}});
+  auto e = pelkon("Öffne das Menü", "Thunar-Dateiverwaltung");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Menü offen.");
+  EXPECT_TRUE(warteBis([&] {
+    return hatZustand(hilfe::element(thunar.pid(), "menu item", "Ordner erstellen …"), ATSPI_STATE_SHOWING);
+  }, 5s));
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_NE(a[1].dump().find("Menüpunkt „Ordner erstellen …“"), std::string::npos);
+}
+
+// Delete in a file manager moves the chosen file to the trash, Shift+Delete removes it for good: both are
+// asked like the trash command, and on no the file stays.
+TEST_F(Programme, ThunarFragtVorEntfernen) {
+  auto dateien = ordner() + "/dateien";
+  std::filesystem::create_directories(dateien);
+  std::ofstream(dateien + "/brief.txt") << "Hallo\n";
+  Kind thunar({"thunar", dateien});
+  ASSERT_TRUE(gestartet(thunar.pid()));
+  ASSERT_EQ(std::system("xdotool key ctrl+2"), 0);  // the detailed list
+  for (const char* taste : {"delete", "shift+delete"}) {
+    SCOPED_TRACE(taste);
+    modell({{{"aktionen", {{{"klick", {{"rolle", "Zeile"}, {"beginn", "brief.txt"}}}}}}},
+            {{"aktionen", {{{"taste", taste}}}}},
+            {{"aktionen", {{{"fertig", "Gelöscht."}}}}}});
+    auto e = pelkon("Lösch brief.txt", "Thunar-Dateiverwaltung");
+    ASSERT_FALSE(e.zeilen.empty());
+    EXPECT_EQ(e.zeilen.back(), "Nicht gemacht, du hast abgelehnt.");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(std::filesystem::exists(dateien + "/brief.txt"));
+    server_.reset();
+  }
+}
+
 // Opening by a kind of program finds the file manager, not its settings; the bulk renamer opens
 // inside the running file manager and counts as opened at once.
 TEST_F(Programme, ThunarOeffnetNachGattungUndImLaufendenProzess) {

@@ -91,6 +91,10 @@ X11Ereignisse::~X11Ereignisse() {
     aufraeumer_.join();
   }
   std::lock_guard l(schloss_);
+  // A character typed a moment ago may not have been read yet: with its code given back at once, the
+  // program would read the restored map and drop it.
+  const auto rest = benutzt_ + ruhe - std::chrono::steady_clock::now();
+  if (!gebunden_.empty() && rest > 0ms) std::this_thread::sleep_for(rest);
   gibFrei();
 }
 
@@ -278,7 +282,7 @@ void X11Ereignisse::aufraeumen(std::stop_token halt) {
     wecker_.wait_for(l, halt, 200ms, [] { return false; });
     // Programs read the map when a key arrives; giving the codes back only after a rest keeps
     // slow readers from seeing the restored map for a key bound a moment ago.
-    if (!gebunden_.empty() && std::chrono::steady_clock::now() - benutzt_ > 500ms) loese();
+    if (!gebunden_.empty() && std::chrono::steady_clock::now() - benutzt_ > ruhe) loese();
   }
 }
 

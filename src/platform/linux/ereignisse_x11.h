@@ -41,6 +41,8 @@ class X11Ereignisse : public Ereignisse {
   // A fresh sequence of keys to a program first makes its window the active one; within a sequence
   // (keys closer together than this) a focus that moved away refuses the keys instead.
   static constexpr std::chrono::milliseconds folge{2000};
+  // Lent key codes go back once typing has rested this long: programs read the map when a key arrives.
+  static constexpr std::chrono::milliseconds ruhe{500};
 
  private:
   bool bereit();
