@@ -70,13 +70,15 @@ bool hatFokus(Zugang& z, const Element& el) {
 
 // Focuses the chosen field; where focusing through the interface does not take, a click into it does what a
 // user does. True only once the program reports the field focused: keys sent before would land elsewhere.
-bool Lauf::fasse(const Teil& teil, int32_t pid) {
+bool Lauf::fasse(const Teil& teil, int32_t pid, bool& geklickt) {
   Zugang& z = plattform_.zugang;
+  geklickt = false;
   if (hatFokus(z, teil.el)) return true;
   z.setze(teil.el, "AXFocused", Wert{true});
   plattform_.uhr.schlafe(120ms);
   if (hatFokus(z, teil.el)) return true;
-  return klicke(teil.rahmen, pid) && hatFokus(z, teil.el);
+  geklickt = klicke(teil.rahmen, pid);
+  return geklickt && hatFokus(z, teil.el);
 }
 
 Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name) {
@@ -86,9 +88,10 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
 
   Element ziel;
   bool gefasst = true;  // the target holds the keyboard focus: keys reach it
+  bool geklickt = false;
   if (teil) {
     ziel = teil->el;
-    gefasst = fasse(*teil, bild.pid);
+    gefasst = fasse(*teil, bild.pid, geklickt);
   } else if (const auto fokus = attrElement(z, anwendung, "AXFocusedUIElement"); fokus && *fokus) {
     ziel = *fokus;
   } else {
@@ -171,8 +174,11 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
   if (aktion.enter) {
     if (istBote(bild) && !bestaetige("In " + bild.app + " abschicken?\n„" + kuerze(aktion.text, 160) + "“"))
       return {false, abgelehnt, false};
-    // Return goes only to the field itself, never to the element that kept the focus.
-    eingabe = (gefasst || hatFokus(z, ziel)) && druecke(plattform_, "return", bild.pid);
+    // Return goes only to the field itself, never to an element that kept the focus. A toolkit that reports
+    // no focus anywhere (GTK 4) gets it after the click into the field.
+    const auto fokus = attrElement(z, anwendung, "AXFocusedUIElement");
+    const bool frei = gefasst || hatFokus(z, ziel) || (geklickt && !(fokus && *fokus));
+    eingabe = frei && druecke(plattform_, "return", bild.pid);
     uhr.schlafe(500ms);
   }
 

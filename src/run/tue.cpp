@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "input/tastatur.h"
 #include "input/tasten.h"
 #include "rules/adresse.h"
@@ -30,20 +32,46 @@ std::string gesperrtText(const std::string& name) { return name + " ist gesperrt
 // Notches of the wheel for one scroll: about a page of a list or a document.
 constexpr int radSchritte = 5;
 
-// The scrolling part of the window under the named element, else the largest one; none when nothing scrolls.
+bool mitteIn(const Rechteck& r, const Rechteck& f) {
+  const double x = r.x + r.breite / 2, y = r.y + r.hoehe / 2;
+  return x >= f.x && x < f.x + f.breite && y >= f.y && y < f.y + f.hoehe;
+}
+
+// The scrolling part of the window under the named element, else the one holding most of what is listed
+// (the larger on a tie); none when nothing scrolls. A list that scrolls its rows without a scroll area
+// around it (a file manager's) counts where its rows are.
 std::optional<Rechteck> rollflaeche(const Bild& bild, const Teil* teil) {
-  std::optional<Rechteck> r;
+  std::vector<Rechteck> flaechen = bild.rollbar;
+  std::optional<Rechteck> zeilen;
+  for (const auto& t : bild.teile) {
+    if (t.rolle != "Zeile" || std::any_of(bild.rollbar.begin(), bild.rollbar.end(),
+                                          [&](const Rechteck& f) { return mitteIn(t.rahmen, f); }))
+      continue;
+    if (!zeilen) {
+      zeilen = t.rahmen;
+      continue;
+    }
+    const double x = std::min(zeilen->x, t.rahmen.x), y = std::min(zeilen->y, t.rahmen.y);
+    zeilen = Rechteck{x, y, std::max(zeilen->x + zeilen->breite, t.rahmen.x + t.rahmen.breite) - x,
+                      std::max(zeilen->y + zeilen->hoehe, t.rahmen.y + t.rahmen.hoehe) - y};
+  }
+  if (zeilen) flaechen.push_back(*zeilen);
   auto flaeche = [](const Rechteck& a) { return a.breite * a.hoehe; };
-  for (const auto& f : bild.rollbar) {
-    if (teil) {
-      const double x = teil->rahmen.x + teil->rahmen.breite / 2, y = teil->rahmen.y + teil->rahmen.hoehe / 2;
-      const bool darin = x >= f.x && x < f.x + f.breite && y >= f.y && y < f.y + f.hoehe;
-      if (darin && (!r || flaeche(f) < flaeche(*r))) r = f;
-    } else if (!r || flaeche(f) > flaeche(*r)) {
+  std::optional<Rechteck> r;
+  if (teil) {
+    for (const auto& f : flaechen)
+      if (mitteIn(teil->rahmen, f) && (!r || flaeche(f) < flaeche(*r))) r = f;
+    if (r) return r;
+  }
+  size_t meiste = 0;
+  for (const auto& f : flaechen) {
+    const auto n = static_cast<size_t>(
+        std::count_if(bild.teile.begin(), bild.teile.end(), [&](const Teil& t) { return mitteIn(t.rahmen, f); }));
+    if (!r || n > meiste || (n == meiste && flaeche(f) > flaeche(*r))) {
       r = f;
+      meiste = n;
     }
   }
-  if (!r && teil) return rollflaeche(bild, nullptr);
   return r;
 }
 

@@ -164,9 +164,7 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
       continue;  // scrolled away, with everything below it
     }
 
-    if ((rolle == "AXScrollArea" || rolle == "AXWebArea" || rolle == "AXTable" || rolle == "AXOutline" ||
-         rolle == "AXList") &&
-        rahmen.breite > 3 && rahmen.hoehe > 3)
+    if ((rolle == "AXScrollArea" || rolle == "AXWebArea") && rahmen.breite > 3 && rahmen.hoehe > 3)
       rollbar.push_back(ausschnitt ? schnitt(rahmen, *ausschnitt) : rahmen);
 
     const auto kinder = oder(w[kinderF], std::vector<Element>{});

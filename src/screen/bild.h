@@ -31,7 +31,7 @@ class Bild {
   int32_t pid = 0;
   // All names of the program, `app` first; the blocking rule tests each.
   std::vector<std::string> namen;
-  // The parts of the window that scroll (scroll areas, web pages, tables and lists), where they show; not listed.
+  // The parts of the window that scroll (scroll areas, web pages), where they show; not listed.
   std::vector<Rechteck> rollbar;
 
  private:

@@ -213,6 +213,31 @@ TEST(Tippen, NurInsFeldMitDemFokus) {
   }
 }
 
+// Return after such a text goes to the field only: not while another element holds the focus, but after
+// the click into it where the program reports no focus at all (GTK 4 reports none).
+TEST(Tippen, EingabeNurInsFeld) {
+  for (const bool andererFokus : {true, false}) {
+    SCOPED_TRACE(andererFokus ? "anderes Feld fokussiert" : "kein Fokus gemeldet");
+    Umgebung u;
+    SimProgramm& p = u.notizen();
+    SimElement& suche = u.fenster->feld("Suchen", {10, 90, 200, 24});
+    if (andererFokus) p.fokussiere(suche);
+    u.name->verbiete("AXFocused");
+    u.ja = {true};  // the note program's name reads like a browser's
+    const std::string zeile = einmal(u, R"({"typ":"tippen","id":3,"text":"Brot","enter":true})");
+    EXPECT_EQ(u.name->wert(), "Brot");
+    const auto tasten = u.desktop.tasten();
+    if (andererFokus) {
+      EXPECT_EQ(zeile, "1. „Brot“ in „Name“ geschrieben, Eingabe ging nicht");
+      EXPECT_THAT(tasten, IsEmpty());
+    } else {
+      EXPECT_EQ(zeile, "1. „Brot“ in „Name“ geschrieben und Eingabe gedrückt");
+      ASSERT_EQ(tasten.size(), 2u);
+      EXPECT_EQ(tasten[0].code, 36);
+    }
+  }
+}
+
 // A number field holds one number: what is typed replaces it, and only exactly that number counts as typed.
 TEST(Tippen, ZahlenfeldBekommtDieZahlStattIhrerAnhaengung) {
   struct Fall {

@@ -111,15 +111,6 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
       return "AXMenuBar";
     case ATSPI_ROLE_SCROLL_PANE:
       return "AXScrollArea";
-    // Views that scroll their own rows (a file manager's list is one without a scroll pane around it).
-    case ATSPI_ROLE_TABLE:
-    case ATSPI_ROLE_TREE_TABLE:
-      return "AXTable";
-    case ATSPI_ROLE_TREE:
-      return "AXOutline";
-    case ATSPI_ROLE_LIST:
-    case ATSPI_ROLE_LIST_BOX:
-      return "AXList";
     case ATSPI_ROLE_MENU:
     case ATSPI_ROLE_POPUP_MENU:
       return "AXMenu";
