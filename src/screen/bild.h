@@ -31,6 +31,8 @@ class Bild {
   int32_t pid = 0;
   // All names of the program, `app` first; the blocking rule tests each.
   std::vector<std::string> namen;
+  // The kinds of program its desktop entry names.
+  std::vector<std::string> arten;
   // The parts of the window that scroll (scroll areas, web pages), where they show; not listed.
   std::vector<Rechteck> rollbar;
 
