@@ -56,17 +56,10 @@ class Programme : public hilfe::ZielTest {
     return w ? x11::pidVon(d_.get(), *w) : std::nullopt;
   }
   // Calc with a document, once its window is in front; LibreOffice's first start (a fresh profile,
-  // its tip of the day) takes its time. `fenster` is part of the title of the first window. Its profile
-  // fixes the language it shows to English, whichever language packs the machine has.
+  // its tip of the day) takes its time. `fenster` is part of the title of the first window. It shows
+  // English, whichever language packs the machine has.
   void starteCalc(std::unique_ptr<Kind>& calc, const std::string& datei, const std::string& fenster) {
-    const std::string profil = std::string(std::getenv("XDG_CONFIG_HOME")) + "/libreoffice/4/user";
-    std::filesystem::create_directories(profil);
-    std::ofstream(profil + "/registrymodifications.xcu")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-           "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-        << "<item oor:path=\"/org.openoffice.Office.Linguistic/General\"><prop oor:name=\"UILocale\" "
-           "oor:op=\"fuse\"><value>en-US</value></prop></item>\n</oor:items>\n";
+    hilfe::officeAufEnglisch();
     calc = std::make_unique<Kind>(std::vector<std::string>{"localc", "--norestore", "--nologo", datei});
     ASSERT_TRUE(warteBis([&] { return vorne().find(fenster) != std::string::npos || vorne().find("Tip") != std::string::npos; }, 90s)) << vorne();
     if (warteBis([&] { return vorne().find("Tip") != std::string::npos; }, 5s)) {
