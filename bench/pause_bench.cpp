@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "input/katalog.h"
-#include "platform/leer.h"
-#include "platform/linux/linux.h"
+#include "platform/rechner.h"
 #include "platform/linux/zugang_atspi.h"
 #include "run/lauf.h"
 #include "screen/bild.h"
@@ -64,14 +64,11 @@ int haupt(int argc, char** argv) {
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[i + 1], nullptr, nullptr, argv + i + 1, environ) != 0) return 1;
 
-  AtspiZugang zugang;
-  auto ereignisse = neueX11Ereignisse();
-  auto arbeitsplatz = neuerX11Arbeitsplatz();
-  EchteUhr uhr;
-  LeereKatalogquelle quelle;
-  LeeresMikrofon mikrofon;
-  Plattform plattform{zugang, *ereignisse, *arbeitsplatz, uhr, quelle, mikrofon};
-  Katalog katalog{quelle};
+  auto rechner = neuePlattform(std::getenv("HOME") ? std::getenv("HOME") : "");
+  Plattform& plattform = rechner->plattform();
+  auto* zugang = dynamic_cast<AtspiZugang*>(&plattform.zugang);
+  if (!zugang) return 1;
+  Katalog katalog{plattform.katalogquelle};
   Programm programm{pid, name, {}};
 
   auto ende = Uhr::now() + 30s;
@@ -98,9 +95,9 @@ int haupt(int argc, char** argv) {
 
   Reihe beobachtet, fest;
   for (int l = 0; l < laeufe; ++l) {
-    zugang.setzeBeobachten(true);
+    zugang->setzeBeobachten(true);
     if (double d = lauf(); d >= 0) beobachtet.werte.push_back(d);
-    zugang.setzeBeobachten(false);
+    zugang->setzeBeobachten(false);
     if (double d = lauf(); d >= 0) fest.werte.push_back(d);
   }
   std::printf("%s: %d Läufe, Klick auf „%s“, je Zeile Median (kleinster–größter)\n", name.c_str(), laeufe,
