@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "desktop/lesen_hilfe.h"
 #include "platform/leer.h"
@@ -77,6 +78,12 @@ class Sammeln : public ::testing::Test {
       return pid > 0;
     }, 120s)) << "Calc zeigt " << datei << " nicht";
     EXPECT_TRUE(hilfe::warteAufFenster(einzeln, pid)) << "kein lesbares Fenster";
+    // Its tool bars fill in for a while after the start: until two listings agree.
+    std::string vorher;
+    hilfe::warteBis([&] {
+      auto jetzt = Bild(mitVorrat, Programm{pid, "LibreOffice Calc", {}}).beschreibung("");
+      return std::exchange(vorher, jetzt) == jetzt;
+    }, 30s);
     return pid;
   }
   std::unique_ptr<hilfe::Kind> calc_;
