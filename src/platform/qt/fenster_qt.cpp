@@ -4,7 +4,9 @@
 #include <QCursor>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 #include <cstdlib>
+#include <string>
 
 #include "platform/abbruch.h"
 #include "platform/qt/ansage_qt.h"
@@ -37,9 +39,37 @@ void aufAllenSchreibtischen(QWindow& w) {
   xcb_flush(c);
 }
 
+// A compositing manager owns the screen's _NET_WM_CM_S<n> selection; without one, transparent pixels show
+// black. The offscreen platform composes like one.
+bool mitCompositor() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+  xcb_connection_t* c = x11->connection();
+  if (!c) return true;
+  // The bar lives on the default screen of the display, as X11 desktops have it.
+  const std::string name = "_NET_WM_CM_S0";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+  if (!atom) return true;
+  xcb_get_selection_owner_reply_t* besitzer =
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+  const bool da = besitzer && besitzer->owner != XCB_NONE;
+  std::free(besitzer);
+  std::free(atom);
+  return da;
+}
+
+// The bar's own window as the compositor lists it.
+std::optional<uint64_t> eigenesFenster(Fensterverwalter& fv) {
+  for (auto& f : fv.fenster())
+    if (f.pid == static_cast<int32_t>(QCoreApplication::applicationPid()) && f.titel == "Pelkon") return f.id;
+  return std::nullopt;
+}
+
 class PanelQt : public Fenster {
  public:
-  explicit PanelQt(Groesse g) {
+  PanelQt(Groesse g, Fensterverwalter* fv, std::function<void()> vorZeigen)
+      : fv_(fv && fv->stelltFenster() ? fv : nullptr), vorZeigen_(std::move(vorZeigen)) {
     // Tool and frameless, above ordinary windows; shown without taking the keyboard from the
     // program in front until it is asked to. (WindowDoesNotAcceptFocus would make typing impossible.)
     fenster_.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -52,21 +82,55 @@ class PanelQt : public Fenster {
 
   QQuickView& view() { return fenster_; }
 
+  // The compositor places the bar and gives it the keyboard once it lists its window, which it does a
+  // moment after the window is shown: asked again for up to a second.
+  void beimVerwalter(bool platzieren) {
+    (platzieren ? platzieren_ : aktivieren_) = true;
+    if (!versuche_) versuche_ = 20, naechsterVersuch();
+  }
+  void naechsterVersuch() {
+    if (!fenster_.isVisible() || versuche_ <= 0) {
+      versuche_ = 0;
+      return;
+    }
+    --versuche_;
+    if (const auto id = eigenesFenster(*fv_)) {
+      if (platzieren_ && ort_ && fv_->platziere(*id, *ort_)) platzieren_ = false;
+      if (aktivieren_ && fv_->aktiviere(*id, std::chrono::milliseconds(0))) aktivieren_ = false;
+    }
+    if (!platzieren_ && !aktivieren_) {
+      versuche_ = 0;
+      return;
+    }
+    QTimer::singleShot(50, &fenster_, [this] { naechsterVersuch(); });
+  }
+
   void zeige() override {
-    if (!fenster_.isVisible()) aufAllenSchreibtischen(fenster_);
+    if (!fenster_.isVisible()) {
+      if (vorZeigen_) vorZeigen_();
+      aufAllenSchreibtischen(fenster_);
+    }
     fenster_.show();
     fenster_.raise();
   }
   void machKey() override {
     zeige();
     fenster_.requestActivate();
+    if (fv_) beimVerwalter(false);
   }
   // The controller hands the keyboard to the target program by activating it.
   void gibKeyAb() override {}
-  void verstecke() override { fenster_.hide(); }
+  void verstecke() override {
+    versuche_ = 0;
+    fenster_.hide();
+  }
   bool sichtbar() override { return fenster_.isVisible(); }
   Rechteck rahmen() override { return rechteck(fenster_.geometry()); }
-  void setzeUrsprung(Punkt p) override { fenster_.setPosition(qRound(p.x), qRound(p.y)); }
+  void setzeUrsprung(Punkt p) override {
+    fenster_.setPosition(qRound(p.x), qRound(p.y));
+    ort_ = p;
+    if (fv_) beimVerwalter(true);
+  }
   void beiGroesse(std::function<void()> geaendert) override {
     auto ruf = [geaendert] { geaendert(); };
     QObject::connect(&fenster_, &QWindow::widthChanged, &fenster_, ruf);
@@ -74,7 +138,28 @@ class PanelQt : public Fenster {
   }
 
  private:
+  Fensterverwalter* fv_;
+  std::optional<Punkt> ort_;
+  bool platzieren_ = false, aktivieren_ = false;
+  int versuche_ = 0;
+  std::function<void()> vorZeigen_;
   QQuickView fenster_;
+};
+
+// The ring the compositor draws; only the latest ring takes it away.
+class RingDesVerwalters : public Ringfenster {
+ public:
+  RingDesVerwalters(Fensterverwalter& fv, std::shared_ptr<uint64_t> zaehler)
+      : fv_(fv), zaehler_(std::move(zaehler)), nummer_(++*zaehler_) {}
+  ~RingDesVerwalters() override { verstecke(); }
+  void verstecke() override {
+    if (*zaehler_ == nummer_) fv_.ringAus();
+  }
+
+ private:
+  Fensterverwalter& fv_;
+  std::shared_ptr<uint64_t> zaehler_;
+  uint64_t nummer_;
 };
 
 // Qt ends the program on its own when the X server goes away, with an English text and none of the
@@ -120,12 +205,23 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
     aussehen_.beiAenderung([this, geaendert](Aussehen a) { post([geaendert, a] { geaendert(a); }); });
   }
 
+  bool durchsichtig() override { return mitCompositor(); }
+  void beiZeigen(std::function<void()> vorZeigen) override { vorZeigen_ = std::move(vorZeigen); }
+  void setzeVerwalter(Fensterverwalter* fv) override { fv_ = fv; }
+
   std::unique_ptr<Fenster> leiste(Groesse groesse) override {
-    auto panel = std::make_unique<PanelQt>(groesse);
+    auto panel = std::make_unique<PanelQt>(groesse, fv_, [this] {
+      if (vorZeigen_) vorZeigen_();
+    });
     if (fuelle_) fuelle_(panel->view());
     return panel;
   }
   std::unique_ptr<Ringfenster> ring(Rechteck rahmen, double eckenRadius, double linie) override {
+    // Where programs cannot put windows at screen positions, the compositor draws it.
+    if (fv_ && fv_->stelltFenster()) {
+      auto ring = std::make_unique<RingDesVerwalters>(*fv_, ringZaehler_);
+      if (fv_->ring(rahmen, eckenRadius, linie, ringfarbe_.rgb() & 0xFFFFFF)) return ring;
+    }
     return std::make_unique<RingQt>(rahmen, eckenRadius, linie, ringfarbe_);
   }
   std::vector<Bildschirm> bildschirme() override {
@@ -167,7 +263,10 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
   AussehenWache aussehen_;
   AnsageQt ansage_;
   std::function<void(QQuickView&)> fuelle_;
+  std::function<void()> vorZeigen_;
   QColor ringfarbe_{0xD9, 0x57, 0x2B};
+  Fensterverwalter* fv_ = nullptr;
+  std::shared_ptr<uint64_t> ringZaehler_ = std::make_shared<uint64_t>(0);
   std::unique_ptr<StatusQt> status_;
 };
 
