@@ -61,6 +61,9 @@ class Nutzer {
     taste(keysym, true);
     taste(keysym, false);
   }
+  void schreibe(const std::string& ascii) {
+    for (char c : ascii) tippe(c == ' ' ? XK_space : static_cast<unsigned char>(c));
+  }
   void kombination(bool runter) {
     if (runter)
       for (unsigned k : {XK_Alt_L, XK_Shift_L, XK_space}) taste(k, true);
@@ -332,6 +335,42 @@ TEST_F(Gnome, DasKuerzelOeffnetDieLeisteUntenMittigUeberDemProgramm) {
   n.kombination(true);
   n.kombination(false);
   EXPECT_TRUE(warteBis([&] { return !leiste(); })) << "ein zweiter Druck schließt die Leiste nicht";
+}
+
+// Esc pressed in the program stops the run behind the bar while the model still thinks; the program keeps
+// its Esc and gets nothing typed.
+TEST_F(Gnome, EscImProgrammStopptDenLaufDerLeiste) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "ohne XWayland";
+  Kind gedit({"gedit"});
+  ASSERT_TRUE(vorne(gedit.pid()));
+  modell(json::parse(R"([{"warte": 30, "aktionen": [{"tippen": {"rolle": "Textfeld"}, "text": "zu spät"}]}])"));
+  Kind assistent({PELKON_PROGRAMM}, true);
+  auto leiste = [&]() -> std::optional<Fensterinfo> {
+    for (auto& f : fv_.fenster())
+      if (f.pid == assistent.pid() && f.titel == "Pelkon") return f;
+    return std::nullopt;
+  };
+  Nutzer n;
+  ASSERT_TRUE(warteBis([&] {
+    n.kombination(true);
+    n.kombination(false);
+    return leiste().has_value();
+  }, 20s)) << assistent.bisher();
+  ASSERT_TRUE(vorne(assistent.pid(), 5s)) << "die Leiste hat die Tastatur nicht";
+  n.schreibe("schreib etwas");
+  n.tippe(XK_Return);
+  // The run gives the keyboard back to gedit and waits for the model.
+  ASSERT_TRUE(warteBis([&] { return std::filesystem::exists(ordner() + "/anfragen.jsonl") && fv_.vorne() &&
+                                    fv_.vorne()->pid == gedit.pid(); }, 15s));
+  std::this_thread::sleep_for(300ms);
+  n.tippe(XK_Escape);
+  // "Gestoppt." is short: the bar closes by itself four seconds later, long before the model answers.
+  auto rechner = neuePlattform(heim());
+  EXPECT_TRUE(warteBis([&] { return !leiste(); }, 8s))
+      << "Esc stoppt den Lauf nicht: " << Bild(rechner->plattform(), Programm{assistent.pid(), "", {}}).beschreibung("")
+      << (fv_.zeiger() ? std::to_string(fv_.zeiger()->x) + "," + std::to_string(fv_.zeiger()->y) : "kein Zeiger") << " "
+      << (leiste() ? std::to_string(leiste()->rahmen.y) : "");
+  EXPECT_EQ(hilfe::textIn(gedit.pid(), "text").value_or("?"), "");
 }
 
 TEST_F(Gnome, EinrichtenLegtDieErweiterungFuerDenNutzerAn) {
