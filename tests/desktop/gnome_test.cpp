@@ -127,6 +127,20 @@ class Gnome : public hilfe::ZielTest {
     });
     return gefunden;
   }
+  // The resident assistant's bar as the compositor lists it.
+  std::optional<Fensterinfo> leisteVon(int32_t pid) {
+    for (auto& f : fv_.fenster())
+      if (f.pid == pid && f.titel == "Pelkon") return f;
+    return std::nullopt;
+  }
+  // The assistant takes the combination a moment after it starts: pressed until the bar shows.
+  bool oeffneLeiste(Kind& assistent, Nutzer& n) {
+    return warteBis([&] {
+      n.kombination(true);
+      n.kombination(false);
+      return leisteVon(assistent.pid()).has_value();
+    }, 20s);
+  }
   void klick(Plattform& p, const Teil& t) {
     const Punkt m{t.rahmen.x + t.rahmen.breite / 2, t.rahmen.y + t.rahmen.hoehe / 2};
     p.ereignisse.maus(m, true);
@@ -299,22 +313,12 @@ TEST_F(Gnome, DerRingStehtUmDasElementUndKlicksGehenHindurch) {
 // The resident assistant: the key combination opens the bar at the bottom centre, above the program in
 // front and with the keyboard; a second press closes it.
 TEST_F(Gnome, DasKuerzelOeffnetDieLeisteUntenMittigUeberDemProgramm) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "ohne XWayland";
   Kind gedit({"gedit"});
   ASSERT_TRUE(vorne(gedit.pid()));
   Kind assistent({PELKON_PROGRAMM}, true);
-  auto leiste = [&]() -> std::optional<Fensterinfo> {
-    for (auto& f : fv_.fenster())
-      if (f.pid == assistent.pid() && f.titel == "Pelkon") return f;
-    return std::nullopt;
-  };
+  auto leiste = [&] { return leisteVon(assistent.pid()); };
   Nutzer n;
-  // The assistant takes the combination a moment after it starts.
-  ASSERT_TRUE(warteBis([&] {
-    n.kombination(true);
-    n.kombination(false);
-    return leiste().has_value();
-  }, 20s)) << assistent.bisher();
+  ASSERT_TRUE(oeffneLeiste(assistent, n)) << assistent.bisher();
   std::optional<Fensterinfo> l;
   EXPECT_TRUE(warteBis([&] {
     l = leiste();
@@ -340,22 +344,13 @@ TEST_F(Gnome, DasKuerzelOeffnetDieLeisteUntenMittigUeberDemProgramm) {
 // Esc pressed in the program stops the run behind the bar while the model still thinks; the program keeps
 // its Esc and gets nothing typed.
 TEST_F(Gnome, EscImProgrammStopptDenLaufDerLeiste) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "ohne XWayland";
   Kind gedit({"gedit"});
   ASSERT_TRUE(vorne(gedit.pid()));
   modell(json::parse(R"([{"warte": 30, "aktionen": [{"tippen": {"rolle": "Textfeld"}, "text": "zu spät"}]}])"));
   Kind assistent({PELKON_PROGRAMM}, true);
-  auto leiste = [&]() -> std::optional<Fensterinfo> {
-    for (auto& f : fv_.fenster())
-      if (f.pid == assistent.pid() && f.titel == "Pelkon") return f;
-    return std::nullopt;
-  };
+  auto leiste = [&] { return leisteVon(assistent.pid()); };
   Nutzer n;
-  ASSERT_TRUE(warteBis([&] {
-    n.kombination(true);
-    n.kombination(false);
-    return leiste().has_value();
-  }, 20s)) << assistent.bisher();
+  ASSERT_TRUE(oeffneLeiste(assistent, n)) << assistent.bisher();
   ASSERT_TRUE(vorne(assistent.pid(), 5s)) << "die Leiste hat die Tastatur nicht";
   n.schreibe("schreib etwas");
   n.tippe(XK_Return);
