@@ -368,6 +368,26 @@ TEST_F(Gnome, EscImProgrammStopptDenLaufDerLeiste) {
   EXPECT_EQ(hilfe::textIn(gedit.pid(), "text").value_or("?"), "");
 }
 
+// An X11 program under XWayland is read and clicked as a native one is: its places are its screen places.
+TEST_F(Gnome, EinX11ProgrammUnterXWaylandWirdGelesenUndGeklickt) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "ohne XWayland (kein eigener Namensraum für X11)";
+  Kind rechner({"env", "GDK_BACKEND=x11", "galculator"});
+  ASSERT_TRUE(vorne(rechner.pid()));
+  auto seine = fensterVon(fv_.fenster(), rechner.pid());
+  ASSERT_FALSE(seine.empty());
+  EXPECT_FALSE(seine.front().wayland);
+  std::string bild;
+  EXPECT_TRUE(warteBis([&] { return (bild = vorschau()).find("AKTIVES PROGRAMM: Galculator\n") != std::string::npos; }))
+      << bild;
+  auto plattform = neuePlattform(heim());
+  Plattform& p = plattform->plattform();
+  auto t = teil(p, rechner.pid(), "Schalter", "7");
+  ASSERT_TRUE(t);
+  klick(p, *t);
+  EXPECT_TRUE(warteBis([&] { return hilfe::textIn(rechner.pid(), "text") == "7"; }))
+      << hilfe::textIn(rechner.pid(), "text").value_or("(kein Text)");
+}
+
 TEST_F(Gnome, EinrichtenLegtDieErweiterungFuerDenNutzerAn) {
   namespace fs = std::filesystem;
   const fs::path ort = fs::path(std::getenv("XDG_DATA_HOME")) / "gnome-shell/extensions/pelkon@kelvaron.de";
