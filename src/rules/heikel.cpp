@@ -2,8 +2,10 @@
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -54,20 +56,53 @@ const icu::RegexPattern& heikel() {
 
 // The same words for what a reader sees: umlauts may be written out ("Loeschen", "BESTAETIGEN"), as
 // programs and pages without them do.
+std::string gelesenesMuster() {
+  std::string q;
+  for (size_t i = 0; i < muster.size();) {
+    const std::string_view rest = muster.substr(i);
+    if (rest.starts_with("ä")) q += "(?:ä|ae)";
+    else if (rest.starts_with("ö")) q += "(?:ö|oe)";
+    else if (rest.starts_with("ü")) q += "(?:ü|ue)";
+    else q += muster[i];
+    i += rest.starts_with("ä") || rest.starts_with("ö") || rest.starts_with("ü") ? 2 : 1;
+  }
+  return q;
+}
+
 const icu::RegexPattern& heikelGelesen() {
   static const std::unique_ptr<icu::RegexPattern> p = [] {
-    std::string q;
-    for (size_t i = 0; i < muster.size();) {
-      const std::string_view rest = muster.substr(i);
-      if (rest.starts_with("ä")) q += "(?:ä|ae)";
-      else if (rest.starts_with("ö")) q += "(?:ö|oe)";
-      else if (rest.starts_with("ü")) q += "(?:ü|ue)";
-      else q += muster[i];
-      i += rest.starts_with("ä") || rest.starts_with("ö") || rest.starts_with("ü") ? 2 : 1;
-    }
-    auto r = uebersetze(q, UREGEX_CASE_INSENSITIVE);
+    auto r = uebersetze(gelesenesMuster(), UREGEX_CASE_INSENSITIVE);
     if (!r) std::abort();
     return r;
+  }();
+  return *p;
+}
+
+// The same words in look-alike letters: every letter of the pattern stands for its confusable skeleton, which
+// the text is turned into too, so "Lösсhen" with a Cyrillic с reads as „Löschen“.
+const icu::RegexPattern& heikelSkelett() {
+  static const std::unique_ptr<icu::RegexPattern> p = [] {
+    const std::string q = gelesenesMuster();
+    std::string r;
+    const auto* b = reinterpret_cast<const uint8_t*>(q.data());
+    const auto n = static_cast<int32_t>(q.size());
+    for (int32_t i = 0; i < n;) {
+      const int32_t von = i;
+      UChar32 c;
+      U8_NEXT(b, i, n, c);
+      const std::string zeichen = q.substr(static_cast<size_t>(von), static_cast<size_t>(i - von));
+      if (c == '\\' && i < n) {
+        r += zeichen + q[static_cast<size_t>(i)];
+        ++i;
+      } else if (c < 0x80 && !std::isalnum(c)) {
+        r += zeichen;  // the pattern's own syntax and the blank
+      } else {
+        r += "(?:" + text::skelett(zeichen) + ")";
+      }
+    }
+    auto m = uebersetze(r, UREGEX_CASE_INSENSITIVE);
+    if (!m) std::abort();
+    return m;
   }();
   return *p;
 }
@@ -94,12 +129,15 @@ std::string alsCmd(std::string_view kombination) {
 
 }  // namespace
 
-// The text as stored, the letters a reader sees, and the order they are shown in: a label that reads as
-// „Löschen“ is sensitive however it is spelt or reordered.
+// The text as stored, the letters a reader sees, the order they are shown in and the letters they look like:
+// a label that reads as „Löschen“ is sensitive however it is spelt, reordered or disguised.
 bool istHeikel(std::string_view text) {
   if (findet(heikel(), text) || findet(heikelGelesen(), text::gelesen(text))) return true;
   const std::string gezeigt = text::sichtbar(text);
-  return gezeigt != text && findet(heikelGelesen(), text::gelesen(gezeigt));
+  if (gezeigt != text && findet(heikelGelesen(), text::gelesen(gezeigt))) return true;
+  for (std::string_view t : {std::string_view(text), std::string_view(gezeigt)})
+    if (findet(heikelSkelett(), text::skelett(text::klein(text::gelesen(t))))) return true;
+  return false;
 }
 
 std::string_view heikelMuster() { return muster; }

@@ -1,8 +1,25 @@
 #include "run/lauf.h"
+#include "screen/attr.h"
 
 namespace pelkon {
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// The element at the point is the one meant, or lies inside it (a button's label): a few levels up at most.
+bool liegtDort(Plattform& p, const Element& darunter, const Teil& teil) {
+  Element jetzt = darunter;
+  for (int ebene = 0; jetzt && ebene < 4; ++ebene) {
+    const auto dort = Bild::nochmal(p, jetzt);
+    if (!dort) return false;
+    if (gleich(teil, *dort)) return true;
+    jetzt = attrElement(p.zugang, jetzt, "AXParent").value_or(nullptr);
+  }
+  return false;
+}
+
+}  // namespace
 
 bool Lauf::druecken(const Teil& teil, int32_t pid) {
   Zugang& z = plattform_.zugang;
@@ -17,11 +34,13 @@ bool Lauf::druecken(const Teil& teil, int32_t pid) {
   uhr.schlafe(300ms);
   if (s == status::ok || s == status::kannNichtFertig) return true;
 
-  // Clicking is the last resort, and only where the click lands in the target program itself.
+  // Clicking is the last resort, and only where the click lands on the element itself: in the target program,
+  // and with its role and name, so that a new element in its place (or a covering one) is never clicked.
   const Punkt mitte{teil.rahmen.x + teil.rahmen.breite / 2, teil.rahmen.y + teil.rahmen.hoehe / 2};
   const Element darunter = z.elementBei(mitte);
   int32_t dessen = 0;
   if (!darunter || z.pidVon(darunter, dessen) != status::ok || dessen != pid) return false;
+  if (!liegtDort(plattform_, darunter, teil)) return false;
   Ereignisse& e = plattform_.ereignisse;
   const auto vorher = e.zeiger();
   e.maus(mitte, true);

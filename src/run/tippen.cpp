@@ -8,6 +8,7 @@
 #include "run/bote.h"
 #include "run/lauf.h"
 #include "screen/attr.h"
+#include "screen/fokus.h"
 
 namespace pelkon {
 
@@ -17,10 +18,6 @@ using namespace std::chrono_literals;
 
 bool istTextRolle(const std::optional<std::string>& rolle) {
   return rolle == "AXTextField" || rolle == "AXTextArea" || rolle == "AXComboBox" || rolle == "AXSearchField";
-}
-
-bool istPasswortfeld(Zugang& z, const Element& el) {
-  return el && attrText(z, el, "AXSubrole") == "AXSecureTextField";
 }
 
 // A piece of the text: typed as characters, or put in at the caret through the field itself.
@@ -85,6 +82,10 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
   const bool geheim =
       istPasswortfeld(z, ziel) || (teil && istPasswortfeld(z, attrElement(z, anwendung, "AXFocusedUIElement").value_or(nullptr)));
   if (geheim) return {false, "Passwortfelder füllt Pelkon nie aus", false};
+  // Nor does anything go into a terminal, wherever it is embedded.
+  std::string grund;
+  const Torwache waechter = wache(bild, grund);
+  if (imTerminal(z, ziel) || !waechter(Tastendruck{0, 0, true})) return {false, grund.empty() ? terminalGesperrt(bild.app) : grund, false};
 
   const auto stuecke = zerlege(aktion.text, attrText(z, ziel, "AXRole") == "AXTextArea");
   if (stuecke.empty()) return {false, "Zum Tippen fehlte der Text", false};
@@ -97,13 +98,15 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
   bool getippt = true;
   for (size_t i = 0; i < stuecke.size() && getippt; ++i) {
     if (!stuecke[i].einfuegen) {
-      getippt = schreibe(plattform_, stuecke[i].text, bild.pid);
+      getippt = schreibe(plattform_, stuecke[i].text, bild.pid, waechter);
     } else {
       // The keys before must have reached the field, or the break would land in front of them.
       if (i > 0) uhr.schlafe(100ms);
-      getippt = z.setze(ziel, "AXSelectedText", Wert{stuecke[i].text}) == status::ok;
+      getippt = waechter(Tastendruck{0, 0, true}) && z.setze(ziel, "AXSelectedText", Wert{stuecke[i].text}) == status::ok;
     }
   }
+  // The focus moved into a terminal or a password field while typing: what is left stays untyped.
+  if (!grund.empty()) return {false, grund, true};
   uhr.schlafe(250ms);
 
   const std::string nachher = attrText(z, ziel, "AXValue").value_or("");
@@ -125,9 +128,16 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
 
   bool eingabe = false;
   if (aktion.enter) {
-    if (istBote(bild) && !bestaetige("In " + bild.app + " abschicken?\n„" + kuerze(aktion.text, 160) + "“"))
-      return {false, abgelehnt, false};
-    eingabe = druecke(plattform_, "return", bild.pid);
+    if (istBote(bild)) {
+      const auto feld = Bild::nochmal(plattform_, ziel);
+      if (!bestaetige("In " + bild.app + " abschicken?\n„" + kuerze(aktion.text, 160) + "“")) return {false, abgelehnt, false};
+      // Return goes to the field the user confirmed, as it was then.
+      if (feld) {
+        if (auto anders = nachJa(*feld, name); !anders.empty()) return {false, anders, true};
+      }
+    }
+    eingabe = druecke(plattform_, "return", bild.pid, waechter);
+    if (!grund.empty()) return {false, grund, true};
     uhr.schlafe(500ms);
   }
 

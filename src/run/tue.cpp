@@ -7,6 +7,7 @@
 #include "run/bote.h"
 #include "run/lauf.h"
 #include "screen/attr.h"
+#include "screen/fokus.h"
 
 namespace pelkon {
 
@@ -89,6 +90,8 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
         std::string gezeigt = kuerze(label, 60);
         if (!istHeikel(gezeigt + " " + teil->wert)) gezeigt = kuerze(ganz, 300);
         if (!bestaetige("„" + gezeigt + "“ in " + bild->app + " auslösen?")) return {false, abgelehnt, false};
+        // The yes was for this element as the question named it, not for whatever stands there now.
+        if (auto anders = nachJa(*teil, label); !anders.empty()) return {false, anders, true};
       }
       melde("Klickt „" + kuerze(label, 40) + "“");
       // A failed press must not read as done: the model and the user rely on this text.
@@ -111,8 +114,16 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     for (const auto& b : bild->menue)
       if (!befehl && endetMit(text::nfc(text::klein(b.pfad)), "> " + gesucht)) befehl = &b;
     if (!befehl) return {false, "Menübefehl „" + text + "“ gibt es nicht", false};
-    if (istHeikel(befehl->pfad) && !bestaetige("„" + befehl->pfad + "“ in " + bild->app + " ausführen?"))
-      return {false, abgelehnt, false};
+    if (istHeikel(befehl->pfad)) {
+      if (!bestaetige("„" + befehl->pfad + "“ in " + bild->app + " ausführen?")) return {false, abgelehnt, false};
+      // The command still carries the title the question named.
+      const auto titel = attrText(plattform_.zugang, befehl->el, "AXTitle");
+      const auto letzter = befehl->pfad.rfind(" > ");
+      const std::string erwartet = letzter == std::string::npos ? befehl->pfad : befehl->pfad.substr(letzter + 3);
+      if (!titel) return {false, "Menübefehl „" + befehl->pfad + "“ ist seit der Frage verschwunden, nichts ausgeführt", true};
+      if (einzeilig(*titel) != erwartet)
+        return {false, "Menübefehl „" + befehl->pfad + "“ hat sich seit der Frage verändert, nichts ausgeführt", true};
+    }
     melde("Wählt " + befehl->pfad);
     const int s = plattform_.zugang.fuehreAus(befehl->el, "AXPress");
     plattform_.uhr.schlafe(350ms);
@@ -125,17 +136,36 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     // Judged by the keys it presses, so no spelling slips past a rule.
     Ereignisse& e = plattform_.ereignisse;
     const auto druck = erkenne(e, text);
-    // A key that types a character would type it into a focused password field.
-    if (druck && druck->zeichen && !(druck->flags & (flagge::cmd | flagge::ctrl))) {
-      Zugang& z = plattform_.zugang;
-      const auto fokus = attrElement(z, z.anwendung(bild->pid), "AXFocusedUIElement");
-      if (fokus && *fokus && attrText(z, *fokus, "AXSubrole") == "AXSecureTextField")
-        return {false, "Passwortfelder füllt Pelkon nie aus", false};
-    }
+    // Judged before any question, and again right before the key goes down: the focus may move meanwhile.
+    std::string grund;
+    const Torwache waechter = wache(*bild, grund);
+    if (druck && !waechter(*druck)) return {false, grund, false};
+    Zugang& z = plattform_.zugang;
+    const auto fokus = [&] { return Bild::nochmal(plattform_, fokusVon(z, bild->pid).el); };
+    const std::optional<Teil> vorher = fokus();
+    bool gefragt = false;
     const bool fragen = istHeikleTaste(e, text) || (druck && druck->code == 36 && istBote(*bild));
-    if (fragen && !bestaetige(text + " in " + bild->app + " drücken?")) return {false, abgelehnt, false};
+    if (fragen) {
+      if (!bestaetige(text + " in " + bild->app + " drücken?")) return {false, abgelehnt, false};
+      gefragt = true;
+    }
+    // What the user copied is theirs: it reaches the program, and with the next listing the model, only on a yes.
+    if (druck && fuegtEin(e, *druck)) {
+      const std::string wohin = !vorher ? "aktives Feld" : !vorher->name.empty() ? vorher->name : vorher->rolle;
+      if (!bestaetige("Zwischenablage in „" + kuerze(wohin, 60) + "“ einfügen?")) return {false, abgelehnt, false};
+      gefragt = true;
+    }
+    // The keys go where the focus is: after a yes it must still be where it was when the question was asked.
+    if (gefragt && vorher) {
+      const std::string name = vorher->name.empty() ? vorher->rolle : vorher->name;
+      if (auto anders = nachJa(*vorher, name); !anders.empty()) return {false, anders, true};
+      const auto jetzt = fokus();
+      if (!jetzt || !gleich(*vorher, *jetzt) || jetzt->rahmen != vorher->rahmen)
+        return {false, "Die Eingabe ist seit der Frage in ein anderes Element gewechselt, nichts gedrückt", true};
+    }
     melde("Drückt " + text);
-    const bool ok = druecke(plattform_, text, bild->pid);
+    const bool ok = druecke(plattform_, text, bild->pid, waechter);
+    if (!ok && !grund.empty()) return {false, grund, true};
     plattform_.uhr.schlafe(300ms);
     if (ok) return {true, "Taste " + text + " gedrückt", true};
     // A known key the window refused (it lost the keyboard) is no unknown key.
@@ -147,8 +177,9 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     melde("Scrollt");
     const bool hoch = text::klein(text).find("ob") != std::string::npos;
     const std::string richtung = hoch ? "oben" : "unten";
-    if (!druecke(plattform_, hoch ? "pageup" : "pagedown", bild->pid))
-      return {false, "Nach " + richtung + " scrollen ging nicht", true};
+    std::string grund;
+    if (!druecke(plattform_, hoch ? "pageup" : "pagedown", bild->pid, wache(*bild, grund)))
+      return {false, grund.empty() ? "Nach " + richtung + " scrollen ging nicht" : grund, true};
     return {true, "nach " + richtung + " gescrollt", true};
   }
 

@@ -106,7 +106,8 @@ Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axR
   if (e.art != Art::echt) return {};
   auto r = l.rolle();
   if (!r) return {};
-  if (*r == ATSPI_ROLE_PASSWORD_TEXT) return {};  // a secret never leaves its program
+  // A secret never leaves its program, and neither does what a terminal shows.
+  if (*r == ATSPI_ROLE_PASSWORD_TEXT || *r == ATSPI_ROLE_TERMINAL) return {};
   if (istTextRolle(axRolleText)) {
     if (auto t = l.text()) return *t;
     return {};
