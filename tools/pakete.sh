@@ -12,6 +12,8 @@ PAKETE_TEST="$PAKETE_TEST pulseaudio pulseaudio-utils espeak-ng sox"
 
 # Everyday programs the desktop tests operate.
 PAKETE_TEST="$PAKETE_TEST gedit gnome-text-editor gnome-clocks kcalc evince thunar libreoffice-calc libreoffice-gtk3 chromium"
+# Terminals embedded in other programs: Kate's terminal panel (Konsole's part) and VTE for a fixture of our own.
+PAKETE_TEST="$PAKETE_TEST kate konsole konsole-kpart gir1.2-vte-2.91"
 
 # Fuzzing and sanitizer builds (GCC brings ASan, UBSan and TSan; libFuzzer comes with clang).
 PAKETE_TEST="$PAKETE_TEST libasan8 libubsan1 libtsan2 clang-14 libclang-rt-14-dev"

@@ -7,13 +7,23 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The element at the point is the one meant, or lies inside it (a button's label): a few levels up at most.
+bool dasselbe(const Teil& a, const Teil& b) { return gleich(a, b) && a.rahmen == b.rahmen; }
+
+// The click at the point reaches the element meant: it is still there as it was listed, and the point holds
+// it or something inside it (a button's label). Some toolkits' hit tests answer with a nameless container or
+// the element behind a pop-up instead; those pass too. A named element other than the one meant (a new one
+// put in its place, one laid over it) never does.
 bool liegtDort(Plattform& p, const Element& darunter, const Teil& teil) {
+  const auto selbst = Bild::nochmal(p, teil.el);
+  if (!selbst || !dasselbe(teil, *selbst)) return false;
+  const auto dort = Bild::nochmal(p, darunter);
+  if (!dort) return false;
+  if (dort->ganzerName.empty()) return true;
   Element jetzt = darunter;
   for (int ebene = 0; jetzt && ebene < 4; ++ebene) {
-    const auto dort = Bild::nochmal(p, jetzt);
-    if (!dort) return false;
-    if (gleich(teil, *dort)) return true;
+    const auto innen = ebene == 0 ? dort : Bild::nochmal(p, jetzt);
+    if (!innen) break;
+    if (dasselbe(teil, *innen)) return true;
     jetzt = attrElement(p.zugang, jetzt, "AXParent").value_or(nullptr);
   }
   return false;
