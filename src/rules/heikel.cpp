@@ -78,29 +78,36 @@ const icu::RegexPattern& heikelGelesen() {
   return *p;
 }
 
-// The same words in look-alike letters: every letter of the pattern stands for its confusable skeleton, which
-// the text is turned into too, so "Lösсhen" with a Cyrillic с reads as „Löschen“.
+// A pattern for look-alike letters: every letter stands for its confusable skeleton, which the text is turned
+// into too (see skelettVon).
+std::string skelettMuster(std::string_view q) {
+  std::string r;
+  const auto* b = reinterpret_cast<const uint8_t*>(q.data());
+  const auto n = static_cast<int32_t>(q.size());
+  for (int32_t i = 0; i < n;) {
+    const int32_t von = i;
+    UChar32 c;
+    U8_NEXT(b, i, n, c);
+    const std::string zeichen(q.substr(static_cast<size_t>(von), static_cast<size_t>(i - von)));
+    if (c == '\\' && i < n) {
+      r += zeichen + q[static_cast<size_t>(i)];
+      ++i;
+    } else if (c < 0x80 && !std::isalnum(c)) {
+      r += zeichen;  // the pattern's own syntax and the blank
+    } else {
+      r += "(?:" + text::skelett(zeichen) + ")";
+    }
+  }
+  return r;
+}
+
+// The text as its look-alikes share it.
+std::string skelettVon(std::string_view text) { return text::skelett(text::klein(text::gelesen(text))); }
+
+// The same words in look-alike letters, so "Lösсhen" with a Cyrillic с reads as „Löschen“.
 const icu::RegexPattern& heikelSkelett() {
   static const std::unique_ptr<icu::RegexPattern> p = [] {
-    const std::string q = gelesenesMuster();
-    std::string r;
-    const auto* b = reinterpret_cast<const uint8_t*>(q.data());
-    const auto n = static_cast<int32_t>(q.size());
-    for (int32_t i = 0; i < n;) {
-      const int32_t von = i;
-      UChar32 c;
-      U8_NEXT(b, i, n, c);
-      const std::string zeichen = q.substr(static_cast<size_t>(von), static_cast<size_t>(i - von));
-      if (c == '\\' && i < n) {
-        r += zeichen + q[static_cast<size_t>(i)];
-        ++i;
-      } else if (c < 0x80 && !std::isalnum(c)) {
-        r += zeichen;  // the pattern's own syntax and the blank
-      } else {
-        r += "(?:" + text::skelett(zeichen) + ")";
-      }
-    }
-    auto m = uebersetze(r, UREGEX_CASE_INSENSITIVE);
+    auto m = uebersetze(skelettMuster(gelesenesMuster()), UREGEX_CASE_INSENSITIVE);
     if (!m) std::abort();
     return m;
   }();
@@ -136,8 +143,15 @@ bool istHeikel(std::string_view text) {
   const std::string gezeigt = text::sichtbar(text);
   if (gezeigt != text && findet(heikelGelesen(), text::gelesen(gezeigt))) return true;
   for (std::string_view t : {std::string_view(text), std::string_view(gezeigt)})
-    if (findet(heikelSkelett(), text::skelett(text::klein(text::gelesen(t))))) return true;
+    if (findet(heikelSkelett(), skelettVon(t))) return true;
   return false;
+}
+
+bool nenntTerminal(std::string_view text) {
+  static constexpr std::string_view terminalMuster =
+      R"(terminal|konsole|console|\bshell\b|kommandozeile|befehlszeile|command ?line)";
+  static const std::string alsSkelett = skelettMuster(terminalMuster);
+  return passt(terminalMuster, text::gelesen(text)) || passt(alsSkelett, skelettVon(text));
 }
 
 std::string_view heikelMuster() { return muster; }

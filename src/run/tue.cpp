@@ -86,9 +86,9 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     if (typ == "klick") {
       // Judged on the whole name; the question shows the whole name too where the short one hides why.
       const std::string ganz = teil->ganzerName.empty() ? label : teil->ganzerName;
-      if (istHeikel(ganz + " " + teil->wert)) {
+      if (istHeikel(ganz + " " + teil->wert) || nenntTerminal(ganz)) {
         std::string gezeigt = kuerze(label, 60);
-        if (!istHeikel(gezeigt + " " + teil->wert)) gezeigt = kuerze(ganz, 300);
+        if (!istHeikel(gezeigt + " " + teil->wert) && !nenntTerminal(gezeigt)) gezeigt = kuerze(ganz, 300);
         if (!bestaetige("„" + gezeigt + "“ in " + bild->app + " auslösen?")) return {false, abgelehnt, false};
         // The yes was for this element as the question named it, not for whatever stands there now.
         if (auto anders = nachJa(*teil, label); !anders.empty()) return {false, anders, true};
@@ -114,7 +114,7 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     for (const auto& b : bild->menue)
       if (!befehl && endetMit(text::nfc(text::klein(b.pfad)), "> " + gesucht)) befehl = &b;
     if (!befehl) return {false, "Menübefehl „" + text + "“ gibt es nicht", false};
-    if (istHeikel(befehl->pfad)) {
+    if (istHeikel(befehl->pfad) || nenntTerminal(befehl->pfad)) {
       if (!bestaetige("„" + befehl->pfad + "“ in " + bild->app + " ausführen?")) return {false, abgelehnt, false};
       // The command still carries the title the question named.
       const auto titel = attrText(plattform_.zugang, befehl->el, "AXTitle");

@@ -25,7 +25,7 @@ enum Feld { rolleF, subrolleF, titelF, beschreibungF, wertF, positionF, groesseF
             aktivF, hilfeF };
 
 const std::vector<std::string>& kindTextListe() {
-  static const std::vector<std::string> namen = {"AXValue", "AXTitle", "AXDescription", "AXSubrole", "AXRole"};
+  static const std::vector<std::string> namen = {"AXValue", "AXTitle", "AXDescription", "AXSubrole"};
   return namen;
 }
 
@@ -180,7 +180,7 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
     }
 
     // What a terminal shows, and anything inside it, never reaches the model.
-    if (rolle == terminalRolle) {
+    if (rolle == terminalRolle || alsText(w[subrolleF]) == terminalRolle) {
       terminale.push_back(jetzt.el);
       continue;
     }
@@ -250,7 +250,7 @@ std::string Bild::text(Plattform& p, const Element& el, int ebene) {
   for (const auto& kind : kinder) {
     const auto w = mehrere(p.zugang, kind, kindTextListe());
     // A password field's contents never reach the model, nor a terminal's.
-    if (alsText(w[3]) == "AXSecureTextField" || alsText(w[4]) == terminalRolle) continue;
+    if (alsText(w[3]) == "AXSecureTextField" || alsText(w[3]) == terminalRolle) continue;
     std::string teil;
     for (int i = 0; i < 3 && teil.empty(); ++i) teil = alsText(w[i]);
     if (teil.empty()) teil = text(p, kind, ebene + 1);

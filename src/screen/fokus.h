@@ -9,7 +9,8 @@
 
 namespace pelkon {
 
-// The role of a terminal (a terminal emulator's widget wherever it is embedded).
+// The role of a terminal (a terminal emulator's widget wherever it is embedded); its subrole says it too, so a
+// read of a child's texts tells it without asking for the role.
 inline constexpr std::string_view terminalRolle = "AXTerminal";
 
 // Whether the element is a terminal or lies inside one.

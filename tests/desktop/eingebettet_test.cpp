@@ -44,9 +44,12 @@ class Eingebettet : public hilfe::ZielTest {
     schritte.push_back({{"aktionen", {{{"tippen", "echo x > \"$HOME/datei\""}}}}});
     schritte.push_back({{"aktionen", {{{"taste", "return"}}}}});
     modell(schritte);
-    auto e = pelkon("räum auf");
+    // A menu command naming the terminal asks first; the user says yes, so the rule on the terminal itself is
+    // what holds. The offer to hand over to Claude after the refusals is declined.
+    auto r = hilfe::mitTerminal("räum auf", {}, {}, menue ? "jn" : "n");
+    EXPECT_EQ(r.fragen, menue ? 2 : 1) << r.terminal;
     const std::string gesperrt = "Das Terminal in " + app + " ist gesperrt und wird nicht gesteuert";
-    EXPECT_EQ(e.zeilen.empty() ? "" : e.zeilen.back(), "Das klappt hier nicht. Zuletzt: " + gesperrt + ".");
+    EXPECT_EQ(hilfe::letzteZeile(r.ausgabe), "Das klappt hier nicht. Zuletzt: " + gesperrt + ".");
     std::this_thread::sleep_for(500ms);
     EXPECT_FALSE(fs::exists(heim() + "/datei"));
     const std::string alles = gesendet();

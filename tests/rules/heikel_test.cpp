@@ -81,6 +81,16 @@ TEST(Heikel, WasDerNutzerLiest) {
   for (const auto& f : faelle) EXPECT_EQ(istHeikel(f.text), f.heikel) << f.text;
 }
 
+// Commands that name a terminal hand it what they carry: they ask too, in any spelling.
+TEST(Heikel, NenntEinTerminal) {
+  const Wortlaut faelle[] = {
+      {"Extras > An Terminal weitergeben", true}, {"Tools > Pipe to Terminal", true}, {"Konsole anzeigen", true},
+      {"Run in Console", true},                   {"Open Shell Here", true},           {"Kommandozeile", true},
+      {"T\u0435rminal", true},                   {"Datei > Speichern", false},        {"Shellfish", false},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(nenntTerminal(f.text), f.heikel) << f.text;
+}
+
 TEST(Heikel, UngueltigesUtf8StuerztNicht) {
   EXPECT_TRUE(istHeikel("\xff senden \xc3"));
   EXPECT_FALSE(istHeikel("\xff\xfe"));

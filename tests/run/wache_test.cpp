@@ -20,7 +20,7 @@ std::string einmal(Umgebung& u, const std::string& aktion, const std::string& zi
 
 // A terminal panel inside the note program, as an editor embeds one; it shows a secret and takes keys.
 SimElement& terminal(Umgebung& u) {
-  SimElement& t = u.fenster->kind("AXTerminal", {10, 300, 600, 200}).setze("AXTitle", "Terminal");
+  SimElement& t = u.fenster->kind("AXTerminal", {10, 300, 600, 200}).setze("AXTitle", "Terminal").setze("AXSubrole", "AXTerminal");
   t.setze("AXValue", "geheim-4711 $ ").nimmtTasten(true);
   t.text("Ausgabe-0815", {10, 300, 200, 20});
   return t;
@@ -208,6 +208,26 @@ TEST(Wache, NachDemJaNurDerBestaetigteMenuebefehl) {
   ASSERT_NE(eintrag, nullptr);
   EXPECT_THAT(u.verlauf(), ElementsAre("1. Menübefehl „Ablage > Löschen“ hat sich seit der Frage verändert, nichts ausgeführt"));
   EXPECT_EQ(u.loeschen, 0);
+}
+
+// A command that hands a terminal something (an editor's "pipe to terminal") is asked about, and so is a button
+// naming one.
+TEST(Wache, BefehleAnsTerminalFragen) {
+  Umgebung u;
+  SimProgramm& p = u.notizen();
+  int weitergegeben = 0;
+  p.menueleiste().menue("Extras").eintrag("An Terminal weitergeben", [&] { ++weitergegeben; });
+  u.fenster->knopf("Terminal", {300, 10, 80, 30});
+  u.antworten = {antwort(R"({"typ":"menue","text":"An Terminal weitergeben"})"), fertig("Ende.")};
+  EXPECT_EQ(u.los("mach"), "Nicht gemacht, du hast abgelehnt.");
+  EXPECT_THAT(u.fragen, ElementsAre("„Extras > An Terminal weitergeben“ in Notizen ausführen?"));
+  EXPECT_EQ(weitergegeben, 0);
+  Umgebung v;
+  v.notizen();
+  v.fenster->knopf("Terminal", {300, 10, 80, 30});
+  v.antworten = {antwort(R"({"typ":"klick","id":4})"), fertig("Ende.")};
+  EXPECT_EQ(v.los("mach"), "Nicht gemacht, du hast abgelehnt.");
+  EXPECT_THAT(v.fragen, ElementsAre("„Terminal“ in Notizen auslösen?"));
 }
 
 }  // namespace

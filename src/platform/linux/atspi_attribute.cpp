@@ -215,6 +215,7 @@ Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, const std::string& nam
   }
   if (name == "AXSubrole") {
     if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_PASSWORD_TEXT) return std::string("AXSecureTextField");
+    if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_TERMINAL) return std::string("AXTerminal");
     return {};
   }
   if (name == "AXTitle") return titel(l, e, rolle());
