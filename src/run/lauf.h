@@ -53,6 +53,8 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   void setzeMelde(Melder f) { melde = std::move(f); }
   void setzeZeige(Zeiger f) { zeige = std::move(f); }
   void setzeBestaetige(Bestaetiger f) { bestaetige = std::move(f); }
+  // Each line added to the history, as the model will read it; on the run's thread.
+  void setzeSchritt(Melder f) { schrittGemacht = std::move(f); }
 
   const std::string ziel;
   bool vorne = true;
@@ -86,7 +88,11 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   std::string nachJa(const Teil& bestaetigt, const std::string& label);
   Ergebnis oeffne(const std::string& programm, const std::optional<std::string>& dokument, const std::string& name);
 
+  // A line of the history, passed on.
+  void merke(std::string zeile);
+
   Melder melde = [](const std::string&) {};
+  Melder schrittGemacht = [](const std::string&) {};
   Zeiger zeige = [](const Rechteck&, const std::optional<std::string>&) {};
   Bestaetiger bestaetige = [](const std::string&) { return false; };
   std::optional<Programm> app;  // guarded by schloss once the run has started; read it through programm()

@@ -35,6 +35,8 @@ class Bild {
   int32_t pid = 0;
   // All names of the program, `app` first; the blocking rule tests each.
   std::vector<std::string> namen;
+  // The kinds of program its desktop entry names.
+  std::vector<std::string> arten;
   // The terminals the walk met: never listed, nothing inside them either; keys check them for the focus.
   std::vector<Element> terminale;
 

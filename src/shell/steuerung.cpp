@@ -47,6 +47,12 @@ Steuerung::Steuerung(Plattform& plattform, const Katalog& katalog, Fenstersystem
           plattform, katalog, [&fenster](std::function<void()> a) { fenster.post(std::move(a)); },
           Laufsteuerung::Anzeige{
               .melde = [this](const std::string& text) { z.meldung = text; },
+              .schritt =
+                  [this](const std::string& zeile) {
+                    auto schritte = z.schritte();
+                    schritte.push_back(zeile);
+                    z.schritte = std::move(schritte);
+                  },
               .zeige = [this](const Rechteck& r, bool bleibt) { ringAn(r, bleibt); },
               .frage =
                   [this](const std::string& frage) {
@@ -190,6 +196,14 @@ void Steuerung::start() {
     return;
   }
   if (!laeufe_.start(goal, haken_.mitClaude(), ziel_)) return;
+  // The last run's steps move back one place; the goal joins the session's goals, a repetition once.
+  z.vorige = z.schritte();
+  z.schritte = {goal};
+  auto ziele = z.ziele();
+  std::erase(ziele, goal);
+  ziele.push_back(goal);
+  if (ziele.size() > gemerkteZiele) ziele.erase(ziele.begin());
+  z.ziele = std::move(ziele);
   z.phase = Zustand::Phase::arbeitet;
   z.meldung = "Schaut hin …";
   // The keyboard goes back to the program the run works in.
