@@ -147,15 +147,17 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     if (druck && !waechter(*druck)) return {false, grund, false};
     Zugang& z = plattform_.zugang;
     const auto fokus = [&] { return Bild::nochmal(plattform_, fokusVon(z, bild->pid).el); };
-    const std::optional<Teil> vorher = fokus();
-    bool gefragt = false;
     const bool fragen = istHeikleTaste(e, text) || (druck && druck->code == 36 && istBote(*bild));
+    const bool einfuegen = druck && fuegtEin(e, *druck);
+    // Where the keys would go, as the question finds it.
+    const std::optional<Teil> vorher = fragen || einfuegen ? fokus() : std::nullopt;
+    bool gefragt = false;
     if (fragen) {
       if (!bestaetige(text + " in " + bild->app + " drücken?")) return {false, abgelehnt, false};
       gefragt = true;
     }
     // What the user copied is theirs: it reaches the program, and with the next listing the model, only on a yes.
-    if (druck && fuegtEin(e, *druck)) {
+    if (einfuegen) {
       const std::string wohin = !vorher ? "aktives Feld" : !vorher->name.empty() ? vorher->name : vorher->rolle;
       if (!bestaetige("Zwischenablage in „" + kuerze(wohin, 60) + "“ einfügen?")) return {false, abgelehnt, false};
       gefragt = true;
