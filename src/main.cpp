@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <span>
 #include <thread>
 
@@ -14,6 +15,9 @@
 #include "kommando/kommando.h"
 #include "kommando/optionen.h"
 #include "model/heim.h"
+#include "platform/abbruch.h"
+#include "platform/linux/einrichten.h"
+#include "platform/prozess.h"
 #include "platform/qt/qt.h"
 #include "platform/rechner.h"
 #include "shell/leiste/anschluss.h"
@@ -85,7 +89,7 @@ int assistent(int argc, char** argv, bool zeigen) {
   // program goes; blocked before any thread exists, so only this one receives it.
   sigset_t ende;
   sigemptyset(&ende);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ende, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ende, s);
   pthread_sigmask(SIG_BLOCK, &ende, nullptr);
   std::thread([ende] {
     int nummer = 0;
@@ -94,14 +98,36 @@ int assistent(int argc, char** argv, bool zeigen) {
     std::_Exit(0);
   }).detach();
 
+  // The desktop gone: one German text, and no run nor anything it started outlives the program.
+  abbruch::beiDesktopWeg([] {
+    std::fprintf(stderr, "pelkon: %s\n", abbruch::desktopWegText.c_str());
+    Laufsteuerung::notausFuerAlle();
+  });
+  // Any other end (a library that exits, an error nothing caught) takes the children along as well.
+  std::atexit([] { Kind::beendeAlle(std::chrono::milliseconds(300)); });
+  std::set_terminate([] {
+    Laufsteuerung::notausFuerAlle();
+    std::abort();
+  });
+
+  // The first start on a GNOME Wayland session sets up Pelkon's shell extension and says what comes next.
+  std::string hinweis;
+  if (sitzungsart() == Sitzungsart::gnomeWayland && !gnomeEingerichtet(heim())) hinweis = richteEin(heim()).meldung;
   auto rechner = neuePlattform(heim());
   // A second start hands over to the running assistant and ends.
   if (rechner->einzelstart().bitteOeffnen()) {
     hintergrund.sag('u');
     return 0;
   }
+  // Nobody reads standard error after a start at login: what is missing comes as a notification too.
+  if (hinweis.empty()) hinweis = rechner->fehlt();
+  if (!hinweis.empty()) {
+    std::fprintf(stderr, "%s\n", hinweis.c_str());
+    rechner->mitteilung().sag("Pelkon", hinweis);
+  }
 
   auto fenster = neueQtFenster(argc, argv);
+  fenster->setzeVerwalter(rechner->fensterverwalter());
   Plattform& plattform = rechner->plattform();
   const Katalog katalog(plattform.katalogquelle);
   Steuerung::Haken haken;
@@ -112,8 +138,16 @@ int assistent(int argc, char** argv, bool zeigen) {
   Fenstersystem& fs = *fenster;
   if (!rechner->einzelstart().werde([&fs, &steuerung] { fs.post([&steuerung] { steuerung.wiederGeoeffnet(); }); },
                                     [&fs, &steuerung] { fs.post([&steuerung] { steuerung.beenden(); }); })) {
-    // Another start won the race meanwhile: it gets the request instead.
+    // Another start won the race meanwhile: it gets the request instead. A name held by a program that is no
+    // assistant takes no request: without a word the user would only find the key combination dead.
     const bool ok = rechner->einzelstart().bitteOeffnen();
+    if (!ok) {
+      const std::string belegt =
+          "Ein anderes Programm belegt den Namen de.kelvaron.Pelkon auf dem Sitzungsbus, Pelkon startet deshalb "
+          "nicht. Beende dieses Programm und starte Pelkon noch einmal.";
+      std::fprintf(stderr, "pelkon: %s\n", belegt.c_str());
+      rechner->mitteilung().sag("Pelkon", belegt);
+    }
     hintergrund.sag(ok ? 'u' : 'f');
     return ok ? 0 : 1;
   }
@@ -131,7 +165,8 @@ int main(int argc, char** argv) {
   const std::span<const char* const> argumente(const_cast<const char* const*>(argv) + (argc > 0 ? 1 : 0),
                                               argc > 1 ? static_cast<size_t>(argc - 1) : 0);
   // Without a command of its own the call starts (or reaches) the assistant.
-  if (!kommando::zerlege(argumente, o) && !o.vorschau && !o.ziel && !o.beenden && !o.hilfe && !o.version)
+  if (!kommando::zerlege(argumente, o) && !o.vorschau && !o.ziel && !o.beenden && !o.hilfe && !o.version &&
+      !o.einrichten)
     return assistent(argc, argv, o.zeigen);
   return kommando::starte(argc, argv);
 }

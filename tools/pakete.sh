@@ -1,6 +1,6 @@
 # Debian packages Pelkon needs; sourced by ./run and ./test so both install from one list.
 PAKETE_BAU="cmake ninja-build g++ pkg-config libicu-dev nlohmann-json3-dev libcurl4-openssl-dev libpsl-dev libatspi2.0-dev libglib2.0-dev libx11-dev libxtst-dev libxi-dev libxkbcommon-dev libxkbcommon-x11-dev"
-PAKETE_TEST="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils dpkg-dev xvfb openbox dbus dbus-x11 at-spi2-core x11-utils x11-xkb-utils xdotool locales-all gtk-3-examples zenity galculator mousepad gnome-calculator featherpad firefox-esr python3 python3-gi gir1.2-gtk-3.0 gir1.2-atspi-2.0 util-linux libglib2.0-bin iproute2 mount"
+PAKETE_TEST="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils dpkg-dev xvfb openbox dbus dbus-x11 at-spi2-core x11-utils x11-xkb-utils xdotool locales-all gtk-3-examples zenity galculator mousepad gnome-calculator featherpad firefox-esr hexchat libgail-common libatk-adaptor python3 python3-gi gir1.2-gtk-3.0 gir1.2-atspi-2.0 util-linux libglib2.0-bin iproute2 mount"
 
 # The bar, the hotkey and the ring (Qt 6 Quick; the QML modules the bar imports at run time).
 PAKETE_BAU="$PAKETE_BAU qt6-base-dev qt6-declarative-dev qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript"
@@ -14,6 +14,9 @@ PAKETE_TEST="$PAKETE_TEST pulseaudio pulseaudio-utils espeak-ng sox"
 PAKETE_TEST="$PAKETE_TEST gedit gnome-text-editor gnome-clocks kcalc evince thunar libreoffice-calc libreoffice-gtk3 chromium"
 # Terminals embedded in other programs: Kate's terminal panel (Konsole's part) and VTE for a fixture of our own.
 PAKETE_TEST="$PAKETE_TEST kate konsole konsole-kpart gir1.2-vte-2.91"
+
+# A headless GNOME Shell session on Wayland with native GTK and Qt programs.
+PAKETE_TEST="$PAKETE_TEST gnome-shell xwayland qtwayland5 qt6-wayland"
 
 # Fuzzing and sanitizer builds (GCC brings ASan, UBSan and TSan; libFuzzer comes with clang).
 PAKETE_TEST="$PAKETE_TEST libasan8 libubsan1 libtsan2 clang-14 libclang-rt-14-dev"

@@ -129,6 +129,13 @@ void Steuerung::beenden() {
 
 void Steuerung::oeffne() {
   if (!fenster_) return;
+  // Asked to open during a run (a later start of the program): the bar shows the run as it stands, a
+  // waiting question included, and nothing of it is dropped.
+  if (laeuft()) {
+    platz();
+    leisteNimmtTastatur();
+    return;
+  }
   // The bar itself in front (a second press, a reopen) keeps the program it was opened for.
   const auto vorne = plattform_.arbeitsplatz.vorne();
   if (!vorne)
@@ -196,6 +203,7 @@ void Steuerung::start() {
     return;
   }
   if (!laeufe_.start(goal, haken_.mitClaude(), ziel_)) return;
+  if (kuerzel_) kuerzel_->laufAktiv(true);
   // The last run's steps move back one place; the goal joins the session's goals, a repetition once.
   z.vorige = z.schritte();
   z.schritte = {goal};
@@ -225,6 +233,7 @@ void Steuerung::antwort(bool ja) {
 
 void Steuerung::stopp() {
   if (!laeufe_.stopp()) return;
+  if (kuerzel_) kuerzel_->laufAktiv(false);
   ringAus();
   z.phase = Zustand::Phase::fertig;
   z.meldung = gestopptText;
@@ -232,6 +241,7 @@ void Steuerung::stopp() {
 }
 
 void Steuerung::laufEnde(const std::string& text) {
+  if (kuerzel_) kuerzel_->laufAktiv(false);
   z.phase = Zustand::Phase::fertig;
   z.meldung = text;
   fs_.ansage(text, hohePrioritaet);

@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/fensterverwalter.h"
 #include "platform/zugang.h"
 
 namespace pelkon {
 
 class AtspiZugang : public Zugang {
  public:
-  AtspiZugang();
+  // `fv` tells where windows stand and whose window is on top; without one, the X11 desktop's.
+  explicit AtspiZugang(Fensterverwalter* fv = nullptr);
   ~AtspiZugang() override;
   AtspiZugang(const AtspiZugang&) = delete;
   AtspiZugang& operator=(const AtspiZugang&) = delete;
@@ -52,9 +54,13 @@ class AtspiZugang : public Zugang {
     std::string name;  // what the toolkit calls the program
   };
   std::vector<Anwendung> anwendungen();
+  // The program whose window the toolkit marks active, with that window's title (`name`). GTK marks it
+  // only while the seat has a keyboard.
+  std::optional<Anwendung> aktivesFenster();
 
  private:
   struct Innen;
+  std::unique_ptr<Fensterverwalter> eigenerVerwalter_;
   std::unique_ptr<Innen> innen_;
   bool sammeln_ = true;
 };
