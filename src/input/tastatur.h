@@ -29,7 +29,7 @@ bool istHeikleTaste(Ereignisse& e, std::string_view kombination);
 // The key only moves on without changing what the focused field holds: Tab and Shift+Tab, Escape, the arrows,
 // Home, End and the page keys, with no modifier but shift.
 bool bewegtNur(const Tastendruck& d);
-// The key pastes the clipboard: ctrl+v, ctrl+shift+v (command or control, any further modifier).
+// The key pastes the clipboard: ctrl+v, ctrl+shift+v (command or control, any further modifier), shift+insert.
 bool fuegtEin(Ereignisse& e, const Tastendruck& d);
 // Asked right before each key goes down, with that key (a typed character counts as a key of its own with
 // `zeichen` set); false stops there, and nothing more is posted.

@@ -91,6 +91,13 @@ bool nimmtKindText(const std::string& rolle) {
   return rolle == "AXRow" || rolle == "AXCell" || rolle == "AXButton" || rolle == "AXLink";
 }
 
+// The part of `a` inside `b`.
+Rechteck schnitt(const Rechteck& a, const Rechteck& b) {
+  const double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  return {x, y, std::max(0.0, std::min(a.x + a.breite, b.x + b.breite) - x),
+          std::max(0.0, std::min(a.y + a.hoehe, b.y + b.hoehe) - y)};
+}
+
 bool beginntMit(const std::string& s, std::string_view anfang) { return s.compare(0, anfang.size(), anfang) == 0; }
 
 }  // namespace
@@ -185,6 +192,8 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
       terminale.push_back(jetzt.el);
       continue;
     }
+    if ((rolle == "AXScrollArea" || rolle == "AXWebArea") && rahmen.breite > 3 && rahmen.hoehe > 3)
+      rollbar.push_back(ausschnitt ? schnitt(rahmen, *ausschnitt) : rahmen);
 
     const auto kinder = oder(w[kinderF], std::vector<Element>{});
     bool kinderInZeile = jetzt.inZeile;

@@ -37,6 +37,8 @@ class Bild {
   std::vector<std::string> namen;
   // The kinds of program its desktop entry names.
   std::vector<std::string> arten;
+  // The parts of the window that scroll (scroll areas, web pages), where they show; not listed.
+  std::vector<Rechteck> rollbar;
   // The terminals the walk met: never listed, nothing inside them either; keys check them for the focus.
   std::vector<Element> terminale;
 

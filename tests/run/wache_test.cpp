@@ -87,7 +87,7 @@ TEST(Wache, DerFokusWechseltWaehrendDesTippens) {
 
 // Pasting puts the user's clipboard into the program, and with the next listing before the model: asked first.
 TEST(Wache, EinfuegenFragtErst) {
-  for (const std::string taste : {"ctrl+v", "cmd+v", "ctrl+shift+v", "Strg + V"}) {
+  for (const std::string taste : {"ctrl+v", "cmd+v", "ctrl+shift+v", "Strg + V", "shift+insert"}) {
     for (const bool ja : {false, true}) {
       SCOPED_TRACE(taste + (ja ? " ja" : " nein"));
       Umgebung u;
