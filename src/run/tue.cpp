@@ -225,7 +225,7 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
       if (!jetzt || !gleich(*vorher, *jetzt) || jetzt->rahmen != vorher->rahmen)
         return {false, "Die Eingabe ist seit der Frage in ein anderes Element gewechselt, nichts gedrückt", true};
     }
-    melde("Drückt " + text);
+    melde("Drückt " + tastenname(text));
     const bool ok = druecke(plattform_, text, bild->pid, waechter);
     if (!ok && !grund.empty()) return {false, grund, true};
     plattform_.uhr.schlafe(300ms);

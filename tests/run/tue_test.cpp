@@ -92,11 +92,13 @@ TEST(Tue, ScrollenDrehtDasRadUeberDerAnsicht) {
     std::string aktion;
     bool verdeckt;
     std::vector<std::pair<Punkt, int>> raeder;
+    bool liste = false;  // a list whose rows stand in no scroll area, as a file manager's
   };
   const Fall faelle[] = {
       {"größte Fläche", R"({"typ":"scrollen","text":"unten"})", false, {{{400, 350}, 5}}},
       {"Fläche unter dem Element", R"({"typ":"scrollen","text":"oben","id":5})", false, {{{700, 150}, -5}}},
       {"Fläche verdeckt", R"({"typ":"scrollen","text":"unten"})", true, {}},
+      {"Liste ohne Fläche hält das meiste", R"({"typ":"scrollen","text":"unten"})", false, {{{45, 330}, 5}}, true},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.fall);
@@ -105,6 +107,7 @@ TEST(Tue, ScrollenDrehtDasRadUeberDerAnsicht) {
     u.fenster->kind("AXScrollArea", {100, 100, 600, 500}).feld("Unten", {150, 500, 100, 24});
     u.fenster->kind("AXScrollArea", {650, 100, 100, 100}).feld("Rechts", {660, 110, 50, 24});
     if (f.verdeckt) u.desktop.programm("Fremd", 99).fenster("Drüber", {0, 0, 800, 600});
+    for (int i = 0; f.liste && i < 3; ++i) u.fenster->zeile({0, 300.0 + 20 * i, 90, 20}).setze("AXTitle", "datei.txt");
     u.desktop.bewegeZeiger({5, 5});
     const std::string zeile = ersteZeile(u, f.aktion);
     EXPECT_EQ(u.desktop.raeder(), f.raeder);
@@ -213,6 +216,16 @@ TEST(Tue, KlickUndTippenZeigenErstDasElement) {
   EXPECT_EQ(u.name->wert(), "Milch");
   EXPECT_EQ(u.ok->gedrueckt(), 1);
   EXPECT_THAT(u.meldungen, ElementsAre("Schaut hin …", "Schreibt „Milch“", "Klickt „OK“", "Überlegt …"));
+}
+
+// The progress line names the keys as the keyboard labels them; the model's history keeps its own spelling.
+TEST(Tue, DerFortschrittNenntDieTastenWieDieTastatur) {
+  Umgebung u;
+  u.notizen();
+  u.antworten = {antwort(R"({"typ":"taste","text":"ctrl+end"})"), fertig("Ende.")};
+  EXPECT_EQ(u.los("ganz ans ende"), "Ende.");
+  EXPECT_THAT(u.meldungen, testing::Contains("Drückt Strg+Ende"));
+  EXPECT_THAT(u.verlauf(), ElementsAre("1. Taste ctrl+end gedrückt"));
 }
 
 // After an action that may change the window, the rest of the reply was meant for a window that is gone.
