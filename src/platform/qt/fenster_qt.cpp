@@ -126,7 +126,18 @@ class PanelQt : public Fenster {
     fenster_.hide();
   }
   bool sichtbar() override { return fenster_.isVisible(); }
-  Rechteck rahmen() override { return rechteck(fenster_.geometry()); }
+  Rechteck rahmen() override {
+    Rechteck r = rechteck(fenster_.geometry());
+    // A Wayland program knows its size but not where its window stands; the compositor does.
+    if (fv_ && fenster_.isVisible())
+      for (auto& f : fv_->fenster())
+        if (f.pid == static_cast<int32_t>(QCoreApplication::applicationPid()) && f.titel == "Pelkon" &&
+            f.rahmen.breite > 0) {
+          r.x = f.rahmen.x;
+          r.y = f.rahmen.y;
+        }
+    return r;
+  }
   void setzeUrsprung(Punkt p) override {
     fenster_.setPosition(qRound(p.x), qRound(p.y));
     ort_ = p;
@@ -238,6 +249,8 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
     return alle;
   }
   std::optional<Punkt> zeiger() override {
+    // A Wayland program knows the pointer only over its own windows.
+    if (fv_ && fv_->stelltFenster()) return fv_->zeiger();
     const QPoint p = QCursor::pos();
     return Punkt{double(p.x()), double(p.y())};
   }
