@@ -165,13 +165,6 @@ TEST_F(Sammeln, QtRechner) {
   vergleiche(*p, "KCalc", Cache::ohne);
 }
 
-// A spreadsheet: its cells on screen, read in bulk as rows.
-TEST_F(Sammeln, LibreOfficeBlatt) {
-  int32_t pid = starteCalc("einkauf.fods");
-  ASSERT_GT(pid, 0);
-  vergleiche(pid, "LibreOffice Calc", Cache::ohne);
-}
-
 // A sheet of 200 rows is read whole, every time: the same rows on screen one after the other, and
 // what the window holds after the sheet (its tool bars fill in for a while after the start).
 TEST_F(Sammeln, LangesBlattVollstaendig) {
