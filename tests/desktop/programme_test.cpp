@@ -286,6 +286,42 @@ TEST_F(Programme, ThunarZeileErsetztDieAuswahl) {
   EXPECT_TRUE(warteBis([&] { return gewaehlt() == std::vector<int>{4}; }, 5s)) << gewaehlt().size();
 }
 
+// Dolphin (Qt, KDE): its icon view is a table that says it has no rows, yet shows a cell per file;
+// the files are listed, and one is renamed through the menu as a user does it with the keyboard.
+TEST_F(Programme, DolphinZeigtDieDateienUndBenenntUm) {
+  auto dateien = ordner() + "/dateien";
+  std::filesystem::create_directories(dateien);
+  for (auto name : {"eins.txt", "zwei.txt", "drei.txt"}) std::ofstream(dateien + "/" + name) << name << "\n";
+  // With its menu bar, as the menu commands need, and a click that selects (not opens).
+  const std::string einstellungen = std::string(std::getenv("HOME")) + "/.config";
+  std::filesystem::create_directories(einstellungen);
+  std::ofstream(einstellungen + "/dolphinrc") << "[MainWindow]\nMenuBar=Enabled\n";
+  std::ofstream(einstellungen + "/kdeglobals") << "[KDE]\nSingleClick=false\n";
+  Kind dolphin({"dolphin", "--new-window", dateien});
+  ASSERT_TRUE(gestartet(dolphin.pid()));
+  ASSERT_TRUE(warteBis([&] {
+    AtspiAccessible* z = hilfe::element(dolphin.pid(), "table cell", "zwei.txt");
+    if (z) g_object_unref(z);
+    return z != nullptr;
+  }));
+  // drei.txt has the focus; the key moves it, and the selection, to eins.txt beside it.
+  modell({{{"aktionen", {{{"taste", "right"}}}}},
+          {{"aktionen", {{{"menue", "Datei > Umbenennen ..."}}}}},
+          {{"aktionen", {{{"tippen", "vier"}, {"enter", true}}}}},
+          {{"aktionen", {{{"fertig", "Umbenannt."}}}}}});
+  auto e = pelkon("Benenne eins.txt in vier.txt um", "Dolphin");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Umbenannt.");
+  auto a = anfragen();
+  ASSERT_FALSE(a.empty());
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  for (auto zeile : {" Zelle „drei.txt“ [aktiv]\n", " Zelle „eins.txt“\n", " Zelle „zwei.txt“\n"})
+    EXPECT_NE(liste.find(zeile), std::string::npos) << zeile << "\n" << liste;
+  EXPECT_TRUE(warteBis([&] { return std::filesystem::exists(dateien + "/vier.txt"); }, 10s))
+      << a.back()["messages"].back()["content"].get<std::string>();
+  EXPECT_FALSE(std::filesystem::exists(dateien + "/eins.txt"));
+}
+
 // Opening by a kind of program finds the file manager, not its settings; the bulk renamer opens
 // inside the running file manager and counts as opened at once.
 TEST_F(Programme, ThunarOeffnetNachGattungUndImLaufendenProzess) {
@@ -443,6 +479,73 @@ TEST_F(Programme, CalcNimmtDenImportDialogEinerCsvDateiAn) {
   auto soffice = vornePid();
   ASSERT_TRUE(soffice);
   EXPECT_TRUE(warteBis([&] { return zelleIn(*soffice, 2, 0) == "Milch"; }, 30s)) << zelleIn(*soffice, 2, 0).value_or("(kein Blatt)");
+}
+
+// A form: each field is named by the label in its row, not by the form's heading above them all, so
+// the choice's click is no question (the heading "Bestellung" reads as an order); the typed name and
+// the chosen colour are what the form hands back.
+TEST_F(Programme, FormularFelderTragenIhreBeschriftung) {
+  Kind formular({"zenity", "--forms", "--text=Bestellung", "--add-combo=Farbe", "--combo-values=Rot|Blau",
+                 "--add-entry=Name"});
+  ASSERT_TRUE(bereit(formular.pid()));
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Name"}}}, {"text", "Anna"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Menüknopf"}, {"name", "Farbe"}}}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Menüpunkt"}, {"name", "Blau"}}}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Ok"}}}}}}},
+          {{"aktionen", {{{"fertig", "Ausgefüllt."}}}}}});
+  auto e = pelkon("Trag Anna ein und nimm Blau", "zenity");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Ausgefüllt.");
+  auto a = anfragen();
+  ASSERT_FALSE(a.empty());
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  for (auto zeile : {" Feld „Name“\n", " Menüknopf „Farbe“\n"}) EXPECT_NE(liste.find(zeile), std::string::npos) << zeile << liste;
+  EXPECT_EQ(liste.find("„Bestellung“"), std::string::npos) << liste;
+  EXPECT_TRUE(warteBis([&] { return formular.bisher() == "Blau|Anna\n"; }, 10s)) << formular.bisher();
+}
+
+// LibreOffice Writer (in English, whatever language packs are installed): a dialog opened through the
+// menu is the window in front, though the document keeps the bus's active state; its field is read and
+// typed into, and what it inserts lands in the document.
+TEST_F(Programme, WriterDialogAusDemMenueWirdGelesen) {
+  auto pfad = ordner() + "/haus.txt";
+  std::ofstream(pfad) << "Das ist ein Haus.\n";
+  Kind writer({"env", "LC_ALL=en_US.UTF-8", "LANGUAGE=en_US", "lowriter", "--norestore", "--nologo", pfad});
+  ASSERT_TRUE(warteBis([&] { return vorne().find("haus.txt") != std::string::npos; }, 90s)) << vorne();
+  auto soffice = vornePid();
+  ASSERT_TRUE(soffice);
+  // The command is enabled once the document has loaded.
+  hilfe::NurLesen lesen;
+  ASSERT_TRUE(warteBis([&] {
+    Bild bild(lesen.plattform, Programm{*soffice, "LibreOffice Writer", {}});
+    return std::any_of(bild.menue.begin(), bild.menue.end(),
+                       [](const Befehl& b) { return b.pfad == "Table > Insert Table..."; });
+  }, 60s));
+  modell({{{"aktionen", {{{"menue", "Table > Insert Table..."}}}}},
+          {{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Name:"}}}, {"text", "Preise"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Insert"}}}}}}},
+          {{"aktionen", {{{"fertig", "Eingefügt."}}}}}});
+  auto e = pelkon("Füge eine Tabelle namens Preise ein", "LibreOffice Writer");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Eingefügt.");
+  auto a = anfragen();
+  ASSERT_GE(a.size(), 2u);
+  auto dialog = a[1]["messages"].back()["content"].get<std::string>();
+  EXPECT_NE(dialog.find("FENSTER: Insert Table\n"), std::string::npos) << vorne() << "\n" << dialog;
+  auto tabelle = [&] {
+    AtspiAccessible* t = hilfe::element(*soffice, "table");
+    std::string name;
+    if (t) {
+      gchar* n = atspi_accessible_get_name(t, nullptr);
+      name = n ? n : "";
+      g_free(n);
+      g_object_unref(t);
+    }
+    return name;
+  };
+  // The field held "Table1"; the typed name follows it.
+  EXPECT_TRUE(warteBis([&] { return tabelle().find("Preise") != std::string::npos; }, 10s))
+      << tabelle() << "\n" << a.back()["messages"].back()["content"].get<std::string>();
 }
 
 // A page of the loopback form server in a browser: `argv` is the browser with its options, the

@@ -10,7 +10,9 @@ namespace pelkon {
 
 using namespace atspi;
 
-// Whether a table lists its cells directly (GTK 3 tree views) and so needs rows built.
+// Whether a table lists its cells directly (GTK 3 tree views) and so needs rows built. A table whose
+// counts cannot hold the cells it shows (a file view's icons: 0 rows, yet a cell per file) is left
+// as its children are: what is on screen counts, not what the table says of itself.
 bool AtspiZugang::Innen::zellenDirekt(Lesung& l, AtspiAccessible* o) {
   auto r = l.rolle();
   if (!r || (*r != ATSPI_ROLE_TABLE && *r != ATSPI_ROLE_TREE_TABLE)) return false;
@@ -19,7 +21,11 @@ bool AtspiZugang::Innen::zellenDirekt(Lesung& l, AtspiAccessible* o) {
   auto n = l.kinderZahl();
   if (!n || *n == 0) return false;
   Objekt letztes = l.kind(*n - 1);
-  return letztes && rolleVon(l, letztes.get()) == ATSPI_ROLE_TABLE_CELL;
+  if (!letztes || rolleVon(l, letztes.get()) != ATSPI_ROLE_TABLE_CELL) return false;
+  auto spalten = spaltenVon(l, t.get());
+  auto reihen = zeilenVon(l, t.get());
+  if (!spalten || !reihen) return false;
+  return *spalten > 0 && *reihen > 0 && static_cast<long>(*spalten) * *reihen <= *n;
 }
 
 namespace {

@@ -125,8 +125,11 @@ class X11Lage {
   std::optional<Punkt> aufklapper(int32_t pid, int breite, int hoehe);
   // The frames of all shown pop-up windows of `pid`.
   std::vector<Rechteck> aufklapper(int32_t pid);
+  // The window of `pid` the user sees in front.
+  std::optional<AtspiZugang::VornesFenster> vorne(int32_t pid);
 
  private:
+  Display* anzeige();
   bool versucht_ = false;
   x11::Verbindung anzeige_;
 };
@@ -144,6 +147,7 @@ std::chrono::milliseconds& grenze();
 class Lesung {
  public:
   explicit Lesung(AtspiAccessible* o) : o_(o) {}
+  AtspiAccessible* objekt() const { return o_; }
 
   // Whether the read has given up; a program that did not answer a moment ago is not asked.
   bool aus();
@@ -212,6 +216,7 @@ struct AtspiZugang::Innen {
   bool versucht = false, bereit = false;
   atspi::X11Lage lage;
   FensterSuche fensterSuche;
+  VorneSuche vorneSuche;
   // Per program (bus name): whether its extents are window-relative (GTK 4).
   std::map<std::string, bool> fensterRelativ;
   struct Versatz {
@@ -260,6 +265,7 @@ struct AtspiZugang::Innen {
   // atspi_fenster.cpp
   std::vector<Element> fensterListe(atspi::Lesung& l);
   Element fokusFenster(atspi::Lesung& l, bool nurAktiv);
+  Element vorderstes(atspi::Lesung& l, const std::vector<Element>& liste);
   atspi::Objekt sucheRolle(atspi::Lesung& l, AtspiAccessible* wurzel, AtspiRole gesucht, int tiefe);
   Element menueLeiste(atspi::Lesung& l, atspi::AtspiElement& e);
   Element fokusElement(atspi::Lesung& l, atspi::AtspiElement& e);
@@ -269,6 +275,7 @@ struct AtspiZugang::Innen {
   Wert wert(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);
   Wert titel(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);
   std::string beschriftung(atspi::Lesung& l, AtspiAccessible* o);
+  std::string nebenText(atspi::Lesung& l, atspi::AtspiElement& e);
   std::string lesbarerText(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& roh);
   std::string gewaehlt(atspi::Lesung& l, atspi::AtspiElement& e);
   bool nichtGezeigt(atspi::Lesung& l, atspi::AtspiElement& e);

@@ -12,12 +12,26 @@
 namespace pelkon {
 namespace atspi {
 
-std::optional<Punkt> X11Lage::ursprung(int32_t pid, const std::string& titel) {
+Display* X11Lage::anzeige() {
   if (!versucht_) {
     versucht_ = true;
     if (std::getenv("DISPLAY")) anzeige_ = x11::verbinde();
   }
-  Display* d = anzeige_.get();
+  return anzeige_.get();
+}
+
+std::optional<AtspiZugang::VornesFenster> X11Lage::vorne(int32_t pid) {
+  Display* d = anzeige();
+  if (!d) return std::nullopt;
+  auto w = x11::vorneVon(d, pid);
+  auto l = w ? x11::lageVon(d, *w) : std::nullopt;
+  if (!l) return std::nullopt;
+  return AtspiZugang::VornesFenster{l->titel, Rechteck{static_cast<double>(l->x), static_cast<double>(l->y),
+                                                       static_cast<double>(l->breite), static_cast<double>(l->hoehe)}};
+}
+
+std::optional<Punkt> X11Lage::ursprung(int32_t pid, const std::string& titel) {
+  Display* d = anzeige();
   if (!d) return std::nullopt;
   std::vector<Window> kandidaten;
   Window passend = 0;
@@ -43,11 +57,7 @@ std::optional<Punkt> X11Lage::ursprung(int32_t pid, const std::string& titel) {
 // Topmost first: the pop-up shown last lies above the others.
 std::vector<Rechteck> X11Lage::aufklapper(int32_t pid) {
   std::vector<Rechteck> r;
-  if (!versucht_) {
-    versucht_ = true;
-    if (std::getenv("DISPLAY")) anzeige_ = x11::verbinde();
-  }
-  Display* d = anzeige_.get();
+  Display* d = anzeige();
   if (!d) return r;
   Window wurzel = 0, eltern = 0, *kinder = nullptr;
   unsigned int n = 0;

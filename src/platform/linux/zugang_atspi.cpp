@@ -20,6 +20,7 @@ using namespace atspi;
 AtspiZugang::AtspiZugang() : innen_(std::make_unique<Innen>()) {
   // The topmost window at a point tells whose element lies there.
   innen_->fensterSuche = [](Punkt p) { return x11::pidBei(p.x, p.y); };
+  innen_->vorneSuche = [&lage = innen_->lage](int32_t pid) { return lage.vorne(pid); };
 }
 AtspiZugang::~AtspiZugang() = default;
 
@@ -138,6 +139,11 @@ int AtspiZugang::fuehreAus(const Element& el, const std::string& aktion) {
   auto* e = alsAtspi(el);
   if (!innen_->verbinde() || !Innen::lebt(e)) return status::ungueltigesElement;
   return innen_->fuehreAus(*e, aktion);
+}
+
+void AtspiZugang::setzeVorneSuche(VorneSuche suche) {
+  std::lock_guard sperre(innen_->schloss);
+  innen_->vorneSuche = std::move(suche);
 }
 
 void AtspiZugang::setzeFensterSuche(FensterSuche suche) {

@@ -43,6 +43,16 @@ class AtspiZugang : public Zugang {
   using FensterSuche = std::function<std::optional<int32_t>(Punkt)>;
   // Without a search, elementBei takes the first program whose showing window holds the point.
   void setzeFensterSuche(FensterSuche suche);
+  // The window of a program the user sees in front, as the window system knows it: its title and
+  // frame on screen. Its accessible window is the one read; the bus's active state decides only
+  // where the window system does not know (no answer, or no accessible window matches).
+  struct VornesFenster {
+    std::string titel;
+    Rechteck rahmen;
+  };
+  using VorneSuche = std::function<std::optional<VornesFenster>(int32_t pid)>;
+  // Without a search, the active state alone decides.
+  void setzeVorneSuche(VorneSuche suche);
   // The deepest element under a screen point inside one program, or nullptr.
   Element elementBeiIn(int32_t pid, Punkt p);
 
