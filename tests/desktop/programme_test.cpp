@@ -504,6 +504,50 @@ TEST_F(Programme, FormularFelderTragenIhreBeschriftung) {
   EXPECT_TRUE(warteBis([&] { return formular.bisher() == "Blau|Anna\n"; }, 10s)) << formular.bisher();
 }
 
+// Claws Mail (GTK 3, in English): the compose window's recipient rows sit on the header tab's page,
+// which reads as part of the tab; they are listed, typed into, and the saved draft carries the recipient.
+TEST_F(Programme, ClawsEntwurfBehaeltDenEmpfaenger) {
+  const std::string heim = std::getenv("HOME");
+  for (auto ordner : {"inbox", "sent", "draft", "queue", "trash"}) std::filesystem::create_directories(heim + "/Mail/" + ordner);
+  std::filesystem::create_directories(heim + "/.claws-mail");
+  std::ofstream(heim + "/.claws-mail/accountrc") << "[Account: 1]\naccount_name=anna@example.org\nis_default=1\n"
+                                                    "name=Anna Schmidt\naddress=anna@example.org\nprotocol=0\n"
+                                                    "receive_server=localhost\nsmtp_server=localhost\nuser_id=anna\n";
+  std::ofstream(heim + "/.claws-mail/folderlist.xml")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<folderlist>\n<folder type=\"mh\" name=\"Mailbox\" path=\"Mail\">\n"
+         "<folderitem type=\"inbox\" name=\"inbox\" path=\"inbox\"/>\n<folderitem type=\"outbox\" name=\"sent\" path=\"sent\"/>\n"
+         "<folderitem type=\"draft\" name=\"draft\" path=\"draft\"/>\n<folderitem type=\"queue\" name=\"queue\" path=\"queue\"/>\n"
+         "<folderitem type=\"trash\" name=\"trash\" path=\"trash\"/>\n</folder>\n</folderlist>\n";
+  // No spell checker: it would ask for a dictionary first.
+  std::ofstream(heim + "/.claws-mail/clawsrc") << "[Common]\nenable_aspell=0\ncheck_while_typing=0\n";
+  Kind claws({"env", "LANG=en_US.UTF-8", "LC_ALL=en_US.UTF-8", "LANGUAGE=en_US", "claws-mail", "--compose", "mailto:"});
+  ASSERT_TRUE(warteBis([&] { return vorne().find("Compose message") != std::string::npos; }, 30s)) << vorne();
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Use to autocomplete from addressbook"}}}, {"text", "bob@example.org"}},
+                         {{"tippen", {{"rolle", "Feld"}, {"name", "Subject:"}}}, {"text", "Einkauf"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Draft"}}}}}}},
+          {{"aktionen", {{{"fertig", "Gespeichert."}}}}}});
+  auto e = pelkon("Schreib an bob@example.org wegen Einkauf und heb es als Entwurf auf", "Claws Mail");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Gespeichert.");
+  auto a = anfragen();
+  ASSERT_FALSE(a.empty());
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  for (auto zeile : {" Feld „Use to autocomplete from addressbook“", " Knopf „Clear“\n", " Feld „From:“ = Anna Schmidt <anna@example.org>\n"})
+    EXPECT_NE(liste.find(zeile), std::string::npos) << zeile << "\n" << liste;
+  auto entwurf = [&] {
+    std::string text;
+    for (auto& d : std::filesystem::directory_iterator(heim + "/Mail/draft")) {
+      std::ifstream f(d.path());
+      text += std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    return text;
+  };
+  EXPECT_TRUE(warteBis([&] {
+    auto t = entwurf();
+    return t.find("\nTo: bob@example.org") != std::string::npos && t.find("\nSubject: Einkauf") != std::string::npos;
+  }, 10s)) << entwurf() << "\n" << a.back()["messages"].back()["content"].get<std::string>();
+}
+
 // LibreOffice Writer (in English, whatever language packs are installed): a dialog opened through the
 // menu is the window in front, though the document keeps the bus's active state; its field is read and
 // typed into, and what it inserts lands in the document.

@@ -84,6 +84,9 @@ std::string AtspiZugang::Innen::lesbarerText(Lesung& l, AtspiElement& e, const s
 bool AtspiZugang::Innen::nichtGezeigt(Lesung& l, AtspiElement& e) {
   auto r = l.rolle();
   if (!r || istFensterRolle(*r) || *r == ATSPI_ROLE_APPLICATION || !l.zustaende()) return false;
+  // GTK 3 leaves SHOWING off a viewport whose rows show (a mail program's recipients): what it holds
+  // is judged by itself, and its place on screen decides.
+  if (*r == ATSPI_ROLE_VIEWPORT && l.hat(ATSPI_STATE_VISIBLE)) return false;
   return !l.hat(istGtk4(l, e.obj.get()) ? ATSPI_STATE_VISIBLE : ATSPI_STATE_SHOWING);
 }
 

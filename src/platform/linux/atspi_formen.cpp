@@ -36,6 +36,21 @@ bool nurBeschriftung(std::optional<AtspiRole> r) {
                *r == ATSPI_ROLE_PANEL || *r == ATSPI_ROLE_FILLER);
 }
 
+// Whether a box inside an element is drawn on it (its label's box), not beside it: a tab's page is a
+// box of the tab that shows below it (a mail program's header tab holds the recipient rows).
+bool innerhalb(Lesung& l, AtspiAccessible* k) {
+  auto r = rolleVon(l, k);
+  if (r != ATSPI_ROLE_PANEL && r != ATSPI_ROLE_FILLER) return true;
+  auto aussen = l.rahmen();
+  Lesung kl(k);
+  auto innen = kl.rahmen();
+  if (!aussen || !innen || aussen->x <= kVerborgen || innen->x <= kVerborgen || innen->width <= 0 ||
+      innen->height <= 0)
+    return true;
+  return std::max(aussen->x, innen->x) < std::min(aussen->x + aussen->width, innen->x + innen->width) &&
+         std::max(aussen->y, innen->y) < std::min(aussen->y + aussen->height, innen->y + innen->height);
+}
+
 }  // namespace
 
 // A named button, tab or menu item whose inner label repeats its name (GTK 4): the label is
@@ -135,7 +150,7 @@ std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
     if (l.aus()) break;
     if (!k) continue;
     if (feld && k.get() == feld) continue;
-    if (beschriftet && nurBeschriftung(rolleVon(l, k.get()))) continue;
+    if (beschriftet && nurBeschriftung(rolleVon(l, k.get())) && innerhalb(l, k.get())) continue;
     if (textTraeger && rolleVon(l, k.get()) == ATSPI_ROLE_STATIC) continue;
     // GTK 3 keeps renderers a row does not show as cells of no width, repeating the shown text
     // (Thunar's side pane: "Orte · Orte").
