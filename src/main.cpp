@@ -104,11 +104,14 @@ int assistent(int argc, char** argv, bool zeigen) {
   auto fenster = neueQtFenster(argc, argv);
   Plattform& plattform = rechner->plattform();
   const Katalog katalog(plattform.katalogquelle);
-  Steuerung steuerung(plattform, katalog, *fenster, &rechner->kuerzel());
+  Steuerung::Haken haken;
+  haken.mitteile = [&m = rechner->mitteilung()](const std::string& text) { m.sag("Pelkon", text); };
+  Steuerung steuerung(plattform, katalog, *fenster, &rechner->kuerzel(), std::move(haken));
   leiste::Anschluss ansicht(*fenster, steuerung);
 
   Fenstersystem& fs = *fenster;
-  if (!rechner->einzelstart().werde([&fs, &steuerung] { fs.post([&steuerung] { steuerung.wiederGeoeffnet(); }); })) {
+  if (!rechner->einzelstart().werde([&fs, &steuerung] { fs.post([&steuerung] { steuerung.wiederGeoeffnet(); }); },
+                                    [&fs, &steuerung] { fs.post([&steuerung] { steuerung.beenden(); }); })) {
     // Another start won the race meanwhile: it gets the request instead.
     const bool ok = rechner->einzelstart().bitteOeffnen();
     hintergrund.sag(ok ? 'u' : 'f');
@@ -128,7 +131,7 @@ int main(int argc, char** argv) {
   const std::span<const char* const> argumente(const_cast<const char* const*>(argv) + (argc > 0 ? 1 : 0),
                                               argc > 1 ? static_cast<size_t>(argc - 1) : 0);
   // Without a command of its own the call starts (or reaches) the assistant.
-  if (!kommando::zerlege(argumente, o) && !o.vorschau && !o.ziel && !o.hilfe && !o.version)
+  if (!kommando::zerlege(argumente, o) && !o.vorschau && !o.ziel && !o.beenden && !o.hilfe && !o.version)
     return assistent(argc, argv, o.zeigen);
   return kommando::starte(argc, argv);
 }

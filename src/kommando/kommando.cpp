@@ -4,6 +4,8 @@
 #include <string>
 
 #include "kommando/optionen.h"
+#include "model/heim.h"
+#include "platform/rechner.h"
 #include "kommando/vorschau.h"
 #include "kommando/ziel.h"
 #include "rules/terminal.h"
@@ -22,6 +24,14 @@ int starte(int argc, char** argv, std::string_view version) {
   if (optionen.version) {
     std::printf("pelkon %.*s\n", static_cast<int>(version.size()), version.data());
     return 0;
+  }
+  if (optionen.beenden) {
+    if (neuePlattform(heim())->einzelstart().bitteBeenden()) {
+      std::puts("Pelkon ist beendet.");
+      return 0;
+    }
+    std::puts("Pelkon läuft nicht.");
+    return 1;
   }
   if (optionen.vorschau) return vorschau(optionen);
   if (optionen.ziel) return einZiel(optionen);

@@ -6,6 +6,7 @@
 
 #include "platform/einzeln.h"
 #include "platform/kuerzel.h"
+#include "platform/mitteilung.h"
 #include "platform/plattform.h"
 
 namespace pelkon {
@@ -16,6 +17,7 @@ class Rechner {
   virtual Plattform& plattform() = 0;
   virtual Kuerzel& kuerzel() = 0;
   virtual Einzelstart& einzelstart() = 0;
+  virtual Mitteilung& mitteilung() = 0;
 };
 
 // The real platform; `heim` is the user's home directory (for the program catalogue).

@@ -135,8 +135,11 @@ void Stimme::hoerAuf() {
 void Stimme::abgeschrieben(const std::optional<std::string>& transkript) {
   Zustand& z = s_.z;
   if (!transkript) {
+    std::error_code egal;
+    const bool programm = stimme::whisper(orte.whisper).has_value();
+    const bool modell = std::filesystem::exists(stimme::sprachmodell(orte.heim), egal);
     z.phase = Phase::eingabe;
-    z.meldung = ohneWhisper;
+    z.meldung = !programm && !modell ? ohneBeides : !programm ? ohneProgramm : !modell ? ohneModell : whisperStartetNicht;
   } else if (transkript->empty()) {
     z.phase = Phase::eingabe;
     z.meldung = nichtsVerstanden;

@@ -227,13 +227,19 @@ TEST(Stimme, AbschriftOhneErgebnis) {
     std::string meldung;
   };
   const Fall faelle[] = {
-      {"kein whisper-cli", [](Buehne&) {}, Stimme::ohneWhisper},
+      {"kein whisper-cli",
+       [](Buehne& b) {
+         fs::create_directories(fs::path(b.modell()).parent_path());
+         std::ofstream(b.modell()) << "";
+       },
+       Stimme::ohneProgramm},
       {"kein Sprachmodell",
        [](Buehne& b) {
          b.whisper("");
          fs::remove(b.modell());
        },
-       Stimme::ohneWhisper},
+       Stimme::ohneModell},
+      {"beides fehlt", [](Buehne&) {}, Stimme::ohneBeides},
       {"nur Anmerkungen", [](Buehne& b) { b.whisper("[Musik]\n(lacht) *hustet*"); }, Stimme::nichtsVerstanden},
       {"keine Ausgabe", [](Buehne& b) { b.whisper(""); }, Stimme::nichtsVerstanden},
   };

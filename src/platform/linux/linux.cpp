@@ -6,6 +6,7 @@
 #include "platform/linux/fenster_x11.h"
 #include "platform/linux/kuerzel_x11.h"
 #include "platform/linux/mikrofon_pulse.h"
+#include "platform/linux/mitteilung_dbus.h"
 #include "platform/linux/zugang_atspi.h"
 
 namespace pelkon {
@@ -35,6 +36,7 @@ class LinuxRechner : public Rechner {
   Plattform& plattform() override { return plattform_; }
   Kuerzel& kuerzel() override { return *kuerzel_; }
   Einzelstart& einzelstart() override { return einzelstart_; }
+  Mitteilung& mitteilung() override { return mitteilung_; }
 
  private:
   std::unique_ptr<AtspiZugang> zugang_;
@@ -45,6 +47,7 @@ class LinuxRechner : public Rechner {
   std::unique_ptr<Mikrofon> mikrofon_;
   std::unique_ptr<KuerzelX11> kuerzel_;
   DbusEinzelstart einzelstart_;
+  DbusMitteilung mitteilung_;
   Plattform plattform_;
 };
 

@@ -1,7 +1,7 @@
 #include <xcb/xcb.h>
 
+#include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "platform/qt/aussehen.h"
 #include "platform/qt/qt.h"
 #include "platform/qt/ring_qt.h"
+#include "platform/qt/status_qt.h"
 #include "platform/qt/wecker_qt.h"
 
 namespace pelkon {
@@ -141,15 +142,23 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
   }
   void ansage(const std::string& text, int) override { ansage_.sag(QString::fromStdString(text)); }
 
+  void statusSymbol(std::function<void()> oeffnen, std::function<void()> beenden) override {
+    // The offscreen platform (tests, pictures) has no tray.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    status_ = std::make_unique<StatusQt>(std::move(oeffnen), std::move(beenden));
+  }
+
   int laufe() override { return QGuiApplication::exec(); }
   void beende(int code) override { QCoreApplication::exit(code); }
 
  private:
-  QGuiApplication app_;
+  // Widgets only for the tray icon's menu.
+  QApplication app_;
   AussehenWache aussehen_;
   AnsageQt ansage_;
   std::function<void(QQuickView&)> fuelle_;
   QColor ringfarbe_{0xD9, 0x57, 0x2B};
+  std::unique_ptr<StatusQt> status_;
 };
 
 }  // namespace
