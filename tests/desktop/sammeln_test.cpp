@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "desktop/lesen_hilfe.h"
 #include "platform/leer.h"
@@ -169,6 +170,12 @@ TEST_F(Sammeln, LibreOfficeBlatt) {
 TEST_F(Sammeln, LangesBlattVollstaendig) {
   int32_t pid = starteCalc("inventur.fods");
   ASSERT_GT(pid, 0);
+  // LibreOffice enables its commands a while after its window shows: read once that has settled.
+  std::string vorher;
+  ASSERT_TRUE(hilfe::warteBis([&] {
+    auto text = Bild(mitVorrat, Programm{pid, "LibreOffice Calc", {}}).beschreibung("");
+    return std::exchange(vorher, text) == text;
+  }, 30s));
   std::string erstes;
   for (int lauf = 0; lauf < 3; ++lauf) {
     auto text = Bild(mitVorrat, Programm{pid, "LibreOffice Calc", {}}).beschreibung("");
