@@ -29,6 +29,12 @@ using hilfe::warteBis;
 using nlohmann::json;
 using namespace std::chrono_literals;
 
+// Where programs keep their settings.
+std::string konfig() {
+  const char* k = std::getenv("XDG_CONFIG_HOME");
+  return k && *k ? k : std::string(std::getenv("HOME")) + "/.config";
+}
+
 // A program counts as started once its window has the keyboard and it is on the accessibility bus.
 class Programme : public hilfe::ZielTest {
  protected:
@@ -54,9 +60,21 @@ class Programme : public hilfe::ZielTest {
     auto w = x11::aktivesFenster(d_.get());
     return w ? x11::pidVon(d_.get(), *w) : std::nullopt;
   }
+  // LibreOffice shows its English texts, whatever language packs are installed: the checks read them.
+  // Numbers keep the German locale of the desktop.
+  static void englischesLibreOffice() {
+    const std::string profil = konfig() + "/libreoffice/4/user";
+    std::filesystem::create_directories(profil);
+    std::ofstream(profil + "/registrymodifications.xcu")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+           "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+           "<item oor:path=\"/org.openoffice.Office.Linguistic/General\"><prop oor:name=\"UILocale\" oor:op=\"fuse\">"
+           "<value>en-US</value></prop></item>\n</oor:items>\n";
+  }
   // Calc with a document, once its window is in front; LibreOffice's first start (a fresh profile,
   // its tip of the day) takes its time. `fenster` is part of the title of the first window.
   void starteCalc(std::unique_ptr<Kind>& calc, const std::string& datei, const std::string& fenster) {
+    englischesLibreOffice();
     calc = std::make_unique<Kind>(std::vector<std::string>{"localc", "--norestore", "--nologo", datei});
     ASSERT_TRUE(warteBis([&] { return vorne().find(fenster) != std::string::npos || vorne().find("Tip") != std::string::npos; }, 90s)) << vorne();
     if (warteBis([&] { return vorne().find("Tip") != std::string::npos; }, 5s)) {
@@ -293,7 +311,7 @@ TEST_F(Programme, DolphinZeigtDieDateienUndBenenntUm) {
   std::filesystem::create_directories(dateien);
   for (auto name : {"eins.txt", "zwei.txt", "drei.txt"}) std::ofstream(dateien + "/" + name) << name << "\n";
   // With its menu bar, as the menu commands need, and a click that selects (not opens).
-  const std::string einstellungen = std::string(std::getenv("HOME")) + "/.config";
+  const std::string einstellungen = konfig();
   std::filesystem::create_directories(einstellungen);
   std::ofstream(einstellungen + "/dolphinrc") << "[MainWindow]\nMenuBar=Enabled\n";
   std::ofstream(einstellungen + "/kdeglobals") << "[KDE]\nSingleClick=false\n";
@@ -508,18 +526,7 @@ TEST_F(Programme, FormularFelderTragenIhreBeschriftung) {
 // which reads as part of the tab; they are listed, typed into, and the saved draft carries the recipient.
 TEST_F(Programme, ClawsEntwurfBehaeltDenEmpfaenger) {
   const std::string heim = std::getenv("HOME");
-  for (auto ordner : {"inbox", "sent", "draft", "queue", "trash"}) std::filesystem::create_directories(heim + "/Mail/" + ordner);
-  std::filesystem::create_directories(heim + "/.claws-mail");
-  std::ofstream(heim + "/.claws-mail/accountrc") << "[Account: 1]\naccount_name=anna@example.org\nis_default=1\n"
-                                                    "name=Anna Schmidt\naddress=anna@example.org\nprotocol=0\n"
-                                                    "receive_server=localhost\nsmtp_server=localhost\nuser_id=anna\n";
-  std::ofstream(heim + "/.claws-mail/folderlist.xml")
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<folderlist>\n<folder type=\"mh\" name=\"Mailbox\" path=\"Mail\">\n"
-         "<folderitem type=\"inbox\" name=\"inbox\" path=\"inbox\"/>\n<folderitem type=\"outbox\" name=\"sent\" path=\"sent\"/>\n"
-         "<folderitem type=\"draft\" name=\"draft\" path=\"draft\"/>\n<folderitem type=\"queue\" name=\"queue\" path=\"queue\"/>\n"
-         "<folderitem type=\"trash\" name=\"trash\" path=\"trash\"/>\n</folder>\n</folderlist>\n";
-  // No spell checker: it would ask for a dictionary first.
-  std::ofstream(heim + "/.claws-mail/clawsrc") << "[Common]\nenable_aspell=0\ncheck_while_typing=0\n";
+  ASSERT_EQ(std::system((std::string(PELKON_QUELLE) + "/tools/fixtures/claws_konto.sh").c_str()), 0);
   Kind claws({"env", "LANG=en_US.UTF-8", "LC_ALL=en_US.UTF-8", "LANGUAGE=en_US", "claws-mail", "--compose", "mailto:"});
   ASSERT_TRUE(warteBis([&] { return vorne().find("Compose message") != std::string::npos; }, 30s)) << vorne();
   modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Use to autocomplete from addressbook"}}}, {"text", "bob@example.org"}},
@@ -554,7 +561,8 @@ TEST_F(Programme, ClawsEntwurfBehaeltDenEmpfaenger) {
 TEST_F(Programme, WriterDialogAusDemMenueWirdGelesen) {
   auto pfad = ordner() + "/haus.txt";
   std::ofstream(pfad) << "Das ist ein Haus.\n";
-  Kind writer({"env", "LC_ALL=en_US.UTF-8", "LANGUAGE=en_US", "lowriter", "--norestore", "--nologo", pfad});
+  englischesLibreOffice();
+  Kind writer({"lowriter", "--norestore", "--nologo", pfad});
   ASSERT_TRUE(warteBis([&] { return vorne().find("haus.txt") != std::string::npos; }, 90s)) << vorne();
   auto soffice = vornePid();
   ASSERT_TRUE(soffice);
