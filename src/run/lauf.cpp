@@ -53,7 +53,8 @@ std::optional<std::string> oeffnenName(const std::string& ziel) {
 
 Lauf::Lauf(Plattform& plattform, const Katalog& katalog, std::string ziel, bool claude, std::optional<Programm> app,
            Anschluss anschluss)
-    : ziel(std::move(ziel)),
+    // One line of plain text, whoever passed it on: a goal never writes lines of its own into the step message.
+    : ziel(text::klartext(ziel)),
       app(std::move(app)),
       plattform_(plattform),
       katalog_(katalog),
@@ -96,6 +97,8 @@ Programm Lauf::auffrischen(const Programm& programm) {
                                                frisch->weitereNamen.end())
       frisch->weitereNamen.push_back(n);
   if (frisch->name.empty()) frisch->name = programm.name;
+  for (const auto& a : programm.arten)
+    if (std::find(frisch->arten.begin(), frisch->arten.end(), a) == frisch->arten.end()) frisch->arten.push_back(a);
   setzeProgramm(*frisch);
   return *frisch;
 }
@@ -129,6 +132,11 @@ bool Lauf::eskaliere() {
   if (aus) return false;
   denker = std::make_shared<Denker>(true, anschluss_);
   return true;
+}
+
+void Lauf::merke(std::string zeile) {
+  verlauf.push_back(zeile);
+  schrittGemacht(zeile);
 }
 
 std::string Lauf::los() {
@@ -192,7 +200,7 @@ std::string Lauf::los() {
     const auto aktionen = lies(antwort);
     bool ausfuehren = true;
     if (!aktionen) {
-      verlauf.push_back("Antwort war unlesbar");
+      merke("Antwort war unlesbar");
       ausfuehren = false;
       if (stau >= 1) {
         if (auto ende = gibAuf("Das habe ich nicht hinbekommen.")) return *ende;
@@ -221,7 +229,7 @@ std::string Lauf::los() {
 
         const Ergebnis e = tue(a, bild ? &*bild : nullptr);
         if (gestoppt()) return gestopptText;
-        verlauf.push_back(std::to_string(schritt) + ". " + e.text);
+        merke(std::to_string(schritt) + ". " + e.text);
         if (e.text == abgelehnt) return "Nicht gemacht, du hast abgelehnt.";
 
         if (a.typ == "zeigen") {

@@ -21,6 +21,8 @@ class Laufsteuerung {
   // What the owner shows; everything here runs on the main thread, and only for the current run.
   struct Anzeige {
     std::function<void(const std::string& text)> melde;
+    // A line added to the run's history (each action with its result, as the model reads it).
+    std::function<void(const std::string& zeile)> schritt = {};
     // `bleibt`: the element comes with an explanation (the ring stays long).
     std::function<void(const Rechteck& rechteck, bool bleibt)> zeige;
     // The run waits for yes or no; answer with antwort() (or stopp()).
@@ -53,7 +55,7 @@ class Laufsteuerung {
   // The same for every run control of the process; safe from a signal-handling thread.
   static void notausFuerAlle();
 
-  // The goal as a run gets it: valid UTF-8, trimmed of white space and line breaks.
+  // The goal as a run gets it: one line of plain text (text::klartext).
   static std::string bereinigt(const std::string& ziel);
 
   bool laeuft() const;
