@@ -16,6 +16,7 @@
 #include "kommando/optionen.h"
 #include "model/heim.h"
 #include "platform/abbruch.h"
+#include "platform/linux/einrichten.h"
 #include "platform/prozess.h"
 #include "platform/qt/qt.h"
 #include "platform/rechner.h"
@@ -109,14 +110,24 @@ int assistent(int argc, char** argv, bool zeigen) {
     std::abort();
   });
 
+  // The first start on a GNOME Wayland session sets up Pelkon's shell extension and says what comes next.
+  std::string hinweis;
+  if (sitzungsart() == Sitzungsart::gnomeWayland && !gnomeEingerichtet(heim())) hinweis = richteEin(heim()).meldung;
   auto rechner = neuePlattform(heim());
   // A second start hands over to the running assistant and ends.
   if (rechner->einzelstart().bitteOeffnen()) {
     hintergrund.sag('u');
     return 0;
   }
+  // Nobody reads standard error after a start at login: what is missing comes as a notification too.
+  if (hinweis.empty()) hinweis = rechner->fehlt();
+  if (!hinweis.empty()) {
+    std::fprintf(stderr, "%s\n", hinweis.c_str());
+    rechner->mitteilung().sag("Pelkon", hinweis);
+  }
 
   auto fenster = neueQtFenster(argc, argv);
+  fenster->setzeVerwalter(rechner->fensterverwalter());
   Plattform& plattform = rechner->plattform();
   const Katalog katalog(plattform.katalogquelle);
   Steuerung::Haken haken;
@@ -154,7 +165,8 @@ int main(int argc, char** argv) {
   const std::span<const char* const> argumente(const_cast<const char* const*>(argv) + (argc > 0 ? 1 : 0),
                                               argc > 1 ? static_cast<size_t>(argc - 1) : 0);
   // Without a command of its own the call starts (or reaches) the assistant.
-  if (!kommando::zerlege(argumente, o) && !o.vorschau && !o.ziel && !o.beenden && !o.hilfe && !o.version)
+  if (!kommando::zerlege(argumente, o) && !o.vorschau && !o.ziel && !o.beenden && !o.hilfe && !o.version &&
+      !o.einrichten)
     return assistent(argc, argv, o.zeigen);
   return kommando::starte(argc, argv);
 }

@@ -49,3 +49,5 @@ case ":$PATH:" in
 *":$ort/bin:"*) ;;
 *) echo "Pelkon liegt in $ort/bin; nach der nächsten Anmeldung findet die Shell „pelkon“ dort." ;;
 esac
+# On GNOME (Wayland) its shell extension, allowed for the program installed here; it says what comes next.
+"$programm" --einrichten || true

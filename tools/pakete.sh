@@ -13,6 +13,9 @@ PAKETE_TEST="$PAKETE_TEST pulseaudio pulseaudio-utils espeak-ng sox"
 # Everyday programs the desktop tests operate.
 PAKETE_TEST="$PAKETE_TEST gedit gnome-text-editor gnome-clocks kcalc evince thunar libreoffice-calc libreoffice-writer libreoffice-gtk3 chromium dolphin claws-mail"
 
+# A headless GNOME Shell session on Wayland with native GTK and Qt programs.
+PAKETE_TEST="$PAKETE_TEST gnome-shell xwayland qtwayland5 qt6-wayland"
+
 # Fuzzing and sanitizer builds (GCC brings ASan, UBSan and TSan; libFuzzer comes with clang).
 PAKETE_TEST="$PAKETE_TEST libasan8 libubsan1 libtsan2 clang-14 libclang-rt-14-dev"
 

@@ -8,6 +8,8 @@
 #include "platform/rechner.h"
 #include "kommando/vorschau.h"
 #include "kommando/ziel.h"
+#include "model/heim.h"
+#include "platform/linux/einrichten.h"
 #include "rules/terminal.h"
 
 namespace pelkon::kommando {
@@ -24,6 +26,11 @@ int starte(int argc, char** argv, std::string_view version) {
   if (optionen.version) {
     std::printf("pelkon %.*s\n", static_cast<int>(version.size()), version.data());
     return 0;
+  }
+  if (optionen.einrichten) {
+    const Einrichtung e = richteEin(heim());
+    std::printf("%s\n", e.meldung.c_str());
+    return e.ok ? 0 : 1;
   }
   if (optionen.beenden) {
     if (neuePlattform(heim())->einzelstart().bitteBeenden()) {

@@ -10,6 +10,7 @@ const std::string_view nutzung =
     "Aufruf: pelkon [--zeigen | --beenden]\n"
     "       pelkon --vorschau [--ziel TEXT] [--programm NAME]\n"
     "       pelkon --ziel TEXT [--programm NAME]\n"
+    "       pelkon --einrichten\n"
     "       pelkon --help | --version\n"
     "\n"
     "  --zeigen          die Leiste gleich zeigen\n"
@@ -17,6 +18,7 @@ const std::string_view nutzung =
     "  --vorschau        System- und Nutzernachricht des ersten Schritts als JSON ausgeben\n"
     "  --ziel TEXT       das Ziel; ohne --vorschau wird es gleich ausgeführt\n"
     "  --programm NAME   dieses laufende Programm statt des vordersten steuern\n"
+    "  --einrichten      Pelkon für diese Sitzung einrichten (unter GNOME seine Erweiterung)\n"
     "  --help            diesen Text zeigen\n"
     "  --version         die Version zeigen\n";
 
@@ -36,6 +38,7 @@ std::optional<std::string> zerlege(std::span<const char* const> argumente, Optio
                      : a == "--vorschau" ? &aus.vorschau
                      : a == "--help"     ? &aus.hilfe
                      : a == "--version"  ? &aus.version
+                     : a == "--einrichten" ? &aus.einrichten
                                          : nullptr;
     if (schalter) {
       if (*schalter) return "Option " + zitiert(a) + " doppelt angegeben.";
@@ -60,13 +63,14 @@ std::optional<std::string> zerlege(std::span<const char* const> argumente, Optio
   // A goal is what the user meant: blanks and line breaks around it are none of it, and nothing is no goal.
   if (aus.ziel) {
     aus.ziel = text::trimme(*aus.ziel, text::istLeerzeichen);
-    if (aus.ziel->empty() && !aus.vorschau && !aus.zeigen && !aus.beenden && !aus.hilfe && !aus.version)
+    if (aus.ziel->empty() && !aus.vorschau && !aus.zeigen && !aus.beenden && !aus.hilfe && !aus.version &&
+        !aus.einrichten)
       return std::string("Das Ziel ist leer.");
   }
 
-  const int befehle = aus.zeigen + aus.beenden + aus.vorschau + aus.hilfe + aus.version;
+  const int befehle = aus.zeigen + aus.beenden + aus.vorschau + aus.hilfe + aus.version + aus.einrichten;
   if (befehle > 1) return std::string("Diese Optionen passen nicht zusammen.");
-  if ((aus.zeigen || aus.beenden || aus.hilfe || aus.version) && (aus.ziel || aus.programm))
+  if ((aus.zeigen || aus.beenden || aus.hilfe || aus.version || aus.einrichten) && (aus.ziel || aus.programm))
     return std::string("Diese Optionen passen nicht zusammen.");
   if (aus.programm && !aus.vorschau && !aus.ziel) return std::string("--programm braucht --ziel oder --vorschau.");
   return std::nullopt;

@@ -13,6 +13,7 @@ struct Optionen {
   bool vorschau = false;
   bool hilfe = false;
   bool version = false;
+  bool einrichten = false;
   std::optional<std::string> ziel;
   std::optional<std::string> programm;
 };

@@ -59,6 +59,7 @@ std::string vorschauJson(const Katalog& katalog, std::string_view ziel, std::str
 
 int vorschau(const Optionen& optionen) {
   auto rechner = neuePlattform(heim());
+  if (const std::string fehlt = rechner->fehlt(); !fehlt.empty()) std::fprintf(stderr, "%s\n", fehlt.c_str());
   Plattform& plattform = rechner->plattform();
   const Katalog katalog(plattform.katalogquelle);
   std::string bild = "Kein Programm aktiv.";

@@ -154,6 +154,7 @@ int einZiel(const Optionen& optionen) {
   });
 
   auto rechner = neuePlattform(heim());
+  if (const std::string fehlt = rechner->fehlt(); !fehlt.empty()) std::fprintf(stderr, "%s\n", fehlt.c_str());
   Plattform& plattform = rechner->plattform();
   Katalog katalog(plattform.katalogquelle);
 
@@ -209,6 +210,7 @@ int einZiel(const Optionen& optionen) {
       fertig = gestoppt = true;
     });
   });
+  rechner->kuerzel().laufAktiv(true);
   hauptfaden.laufeBis(fertig);
   rechner->kuerzel().escWacheAus();
   laeufe.reset();

@@ -25,6 +25,9 @@ class Kuerzel {
   // offers no global watch.
   virtual bool escWache(std::function<void()> fremd) = 0;
   virtual void escWacheAus() = 0;
+  // A run starts or ends. Where the watch can only take Esc away from the programs (a Wayland
+  // compositor's grab), it does so only while a run goes.
+  virtual void laufAktiv(bool /*an*/) {}
 };
 
 }  // namespace pelkon

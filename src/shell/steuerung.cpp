@@ -203,6 +203,7 @@ void Steuerung::start() {
     return;
   }
   if (!laeufe_.start(goal, haken_.mitClaude(), ziel_)) return;
+  if (kuerzel_) kuerzel_->laufAktiv(true);
   // The last run's steps move back one place; the goal joins the session's goals, a repetition once.
   z.vorige = z.schritte();
   z.schritte = {goal};
@@ -232,6 +233,7 @@ void Steuerung::antwort(bool ja) {
 
 void Steuerung::stopp() {
   if (!laeufe_.stopp()) return;
+  if (kuerzel_) kuerzel_->laufAktiv(false);
   ringAus();
   z.phase = Zustand::Phase::fertig;
   z.meldung = gestopptText;
@@ -239,6 +241,7 @@ void Steuerung::stopp() {
 }
 
 void Steuerung::laufEnde(const std::string& text) {
+  if (kuerzel_) kuerzel_->laufAktiv(false);
   z.phase = Zustand::Phase::fertig;
   z.meldung = text;
   fs_.ansage(text, hohePrioritaet);

@@ -16,7 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/arbeitsplatz_x11.h"
+#include "platform/linux/arbeitsplatz_xdg.h"
+#include "platform/linux/fensterverwalter_x11.h"
 #include "platform/linux/ereignisse_x11.h"
 #include "platform/linux/esc_wache_x11.h"
 #include "platform/linux/fenster_x11.h"
@@ -166,7 +167,8 @@ TEST_F(Bedienen, TastenTextFolgtDemLayout) {
 TEST_F(Bedienen, VorneIstDasAktiveProgrammMitSeinenNamen) {
   Kind rechner({"galculator"});
   ASSERT_TRUE(bereit(rechner.pid()));
-  X11Arbeitsplatz a;
+  X11Fensterverwalter fv;
+  XdgArbeitsplatz a(fv);
   auto p = a.vorne();
   ASSERT_TRUE(p);
   EXPECT_EQ(p->pid, rechner.pid());
@@ -193,7 +195,8 @@ TEST_F(Bedienen, AktivierenHaeltDenArbeitsplatzNichtAuf) {
              "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk\n"
              "w = Gtk.Window(title='Stur'); w.set_accept_focus(False); w.show_all(); Gtk.main()"});
   ASSERT_TRUE(fenster(stur.pid()));
-  X11Arbeitsplatz a;
+  X11Fensterverwalter fv;
+  XdgArbeitsplatz a(fv);
   auto aktiviert = std::async(std::launch::async, [&] { return a.aktiviere(Programm{stur.pid(), "", {}}); });
   std::this_thread::sleep_for(300ms);
   ASSERT_EQ(aktiviert.wait_for(0ms), std::future_status::timeout) << "der Test braucht ein Fenster, das nie aktiv wird";
@@ -203,7 +206,8 @@ TEST_F(Bedienen, AktivierenHaeltDenArbeitsplatzNichtAuf) {
 }
 
 TEST_F(Bedienen, OeffnenLiefertDasLaufendeProgramm) {
-  X11Arbeitsplatz a;
+  X11Fensterverwalter fv;
+  XdgArbeitsplatz a(fv);
   auto ort = eintrag("galculator.desktop");
   ASSERT_FALSE(ort.empty());
   EXPECT_EQ(a.anzeigeName(ort), "Galculator");
@@ -211,7 +215,7 @@ TEST_F(Bedienen, OeffnenLiefertDasLaufendeProgramm) {
     std::promise<std::optional<Programm>> versprochen;
     a.oeffne(ort, std::nullopt, true, [&](std::optional<Programm> p) { versprochen.set_value(p); });
     auto f = versprochen.get_future();
-    EXPECT_EQ(f.wait_for(X11Arbeitsplatz::startFrist + 1s), std::future_status::ready);
+    EXPECT_EQ(f.wait_for(XdgArbeitsplatz::startFrist + 1s), std::future_status::ready);
     return f.get();
   };
   auto p = oeffne();
@@ -234,13 +238,14 @@ TEST_F(Bedienen, OeffnenMitDokumentLiefertDieSchonLaufendeInstanz) {
   std::ofstream(datei) << "Hallo\n";
   Kind editor({"mousepad"});
   ASSERT_TRUE(bereit(editor.pid()));
-  X11Arbeitsplatz a;
+  X11Fensterverwalter fv;
+  XdgArbeitsplatz a(fv);
   std::promise<std::optional<Programm>> versprochen;
   // The launched copy hands the document to the running one and ends.
   a.oeffne(eintrag("org.xfce.mousepad.desktop"), "file://" + datei, true,
            [&](std::optional<Programm> p) { versprochen.set_value(p); });
   auto f = versprochen.get_future();
-  ASSERT_EQ(f.wait_for(X11Arbeitsplatz::startFrist + 1s), std::future_status::ready);
+  ASSERT_EQ(f.wait_for(XdgArbeitsplatz::startFrist + 1s), std::future_status::ready);
   auto p = f.get();
   ASSERT_TRUE(p);
   EXPECT_EQ(p->pid, editor.pid());
@@ -251,7 +256,8 @@ TEST_F(Bedienen, BrowserFuerWebadressenAusDerMimeZuordnung) {
   std::string konfig = std::getenv("XDG_CONFIG_HOME");
   std::ofstream(konfig + "/mimeapps.list")
       << "[Default Applications]\nx-scheme-handler/https=firefox-esr.desktop\nx-scheme-handler/http=firefox-esr.desktop\n";
-  X11Arbeitsplatz a;
+  X11Fensterverwalter fv;
+  XdgArbeitsplatz a(fv);
   auto b = a.browserFuer("https://example.org/x");
   ASSERT_TRUE(b);
   EXPECT_EQ(*b, eintrag("firefox-esr.desktop"));
@@ -343,7 +349,8 @@ TEST_F(Bedienen, EinVerschwundenesDisplayBeendetPelkonNicht) {
   std::string eigene = std::getenv("DISPLAY");
   setenv("DISPLAY", anzeige.c_str(), 1);
   X11Ereignisse e;
-  X11Arbeitsplatz a;
+  X11Fensterverwalter fv;
+  XdgArbeitsplatz a(fv);
   std::atomic<int> fremde = 0;
   EscWache wache(e.escMarke(), [&] { ++fremde; });
   auto zeiger = e.zeiger();

@@ -15,6 +15,13 @@
 # COMMAND sees DISPLAY, DBUS_SESSION_BUS_ADDRESS, AT_SPI_BUS_ADDRESS and PELKON_SCHREIBTISCH
 # (the private directory, with the X server's process id in xvfb.pid; removed at the end). The exit status
 # is COMMAND's.
+#
+# With PELKON_SITZUNG=gnome the desktop is a headless GNOME Shell on Wayland instead (1280x1024, a
+# private system bus, XWayland where the display sockets are private, German layout), started with
+# Pelkon's shell extension installed and enabled; PELKON_ERLAUBT names the programs (absolute paths,
+# blank-separated) that may call the extension. COMMAND then sees WAYLAND_DISPLAY, XDG_SESSION_TYPE=wayland
+# and XDG_CURRENT_DESKTOP=GNOME, and GTK and Qt programs start as native Wayland clients. Where GNOME
+# Shell is missing or cannot start here, the script ends with 77 (skipped) and says why.
 set -euo pipefail
 
 selbst="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
@@ -31,6 +38,36 @@ warte_bis() {
 }
 
 case "${1:-}" in
+--gnome)
+  # Inside the session bus: GNOME Shell, then the command.
+  shift
+  x11=()
+  [ -n "${PELKON_EIGENE_X11:-}" ] || x11=(--no-x11)
+  gnome-shell --headless --wayland --virtual-monitor 1280x1024 "${x11[@]}" >"$PELKON_SCHREIBTISCH/shell.log" 2>&1 &
+  shell=$!
+  if ! warte_bis 30 gdbus call --session --dest de.kelvaron.PelkonShell --object-path /de/kelvaron/PelkonShell \
+    --method org.freedesktop.DBus.Peer.Ping; then
+    melde "GNOME Shell startet hier nicht (oder ohne Pelkons Erweiterung), Test übersprungen:"
+    tail -n 20 "$PELKON_SCHREIBTISCH/shell.log" >&2
+    exit 77
+  fi
+  # It starts in the overview, which would take the keyboard from every window.
+  gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null
+  adresse="$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.a11y.Bus.GetAddress)"
+  adresse="${adresse#\(\'}"; adresse="${adresse%\',\)}"
+  export AT_SPI_BUS_ADDRESS="$adresse"
+  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
+  export WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland QT_QPA_PLATFORM=wayland
+  [ -n "${PELKON_EIGENE_X11:-}" ] && export DISPLAY=:0
+  rc=0
+  "$@" || rc=$?
+  kill "$shell" 2>/dev/null || true
+  wait "$shell" 2>/dev/null || true
+  exit "$rc"
+  ;;
 --sitzung)
   # Inside the session bus: accessibility bus, window manager, then the command.
   shift
@@ -134,7 +171,45 @@ elif [ -n "${PELKON_NUR_PID_RAUM:-}" ]; then
   # visible here), so it does without them, as before.
   sperre=(-nolock)
 fi
+eigene_x11="${PELKON_EIGENE_ANZEIGE:-}"
 unset PELKON_EIGENE_ANZEIGE PELKON_NUR_PID_RAUM
+
+if [ "${PELKON_SITZUNG:-}" = gnome ]; then
+  command -v gnome-shell >/dev/null || { melde "gnome-shell fehlt, Test übersprungen"; exit 77; }
+  # GNOME Shell wants a system bus (logind, accounts); a private one that allows everything serves.
+  cat >"$ort/systembus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>system</type><listen>unix:path=$ort/systembus</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/><allow user="*"/></policy></busconfig>
+EOF
+  dbus-daemon --config-file="$ort/systembus.conf" --nofork >"$ort/systembus.log" 2>&1 &
+  xvfb=$!  # ended with the desktop
+  warte_bis 10 test -S "$ort/systembus" || { melde "kein Systembus"; exit 97; }
+  export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$ort/systembus"
+  # The extension as a user installs it, enabled before the shell starts (a running shell loads none).
+  erweiterung="$XDG_DATA_HOME/gnome-shell/extensions/pelkon@kelvaron.de"
+  mkdir -p "$erweiterung"
+  cp "$(dirname "$selbst")/../../gnome/pelkon@kelvaron.de/"* "$erweiterung/"
+  # shellcheck disable=SC2086 # one path per word
+  python3 -c 'import json, sys; print(json.dumps(sys.argv[1:]))' ${PELKON_ERLAUBT:-} >"$erweiterung/erlaubt.json"
+  export GSETTINGS_BACKEND=keyfile
+  mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+  cat >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" <<EOF
+[org/gnome/shell]
+enabled-extensions=['pelkon@kelvaron.de']
+welcome-dialog-last-shown-version='999'
+
+[org/gnome/desktop/input-sources]
+sources=[('xkb', 'de')]
+EOF
+  export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+  unset DISPLAY
+  [ -n "$eigene_x11" ] && export PELKON_EIGENE_X11=1
+  rc=0
+  dbus-run-session -- "$selbst" --gnome "$@" || rc=$?
+  exit "$rc"
+fi
 
 # -displayfd picks a free display and reports it once the server accepts connections.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "${sperre[@]}" -noreset 3>"$ort/anzeige" >"$ort/xvfb.log" 2>&1 &

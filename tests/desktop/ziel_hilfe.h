@@ -28,7 +28,10 @@ class ZielTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(std::getenv("PELKON_SCHREIBTISCH"), nullptr) << "nur auf dem virtuellen Schreibtisch";
     d_ = x11::verbinde();
-    ASSERT_TRUE(d_);
+    // A Wayland session's tests ask its compositor instead.
+    if (!std::getenv("WAYLAND_DISPLAY")) {
+      ASSERT_TRUE(d_);
+    }
   }
 
   // The scripted model on the fixed local endpoint, answering with these replies in turn.

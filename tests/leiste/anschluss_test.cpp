@@ -22,6 +22,7 @@ struct Attrappe : QtFenstersystem {
   void setzeRingfarbe(uint32_t rgb) override { ringfarbe = rgb; }
   Aussehen aussehen() override { return jetzt; }
   void beiAussehen(std::function<void(Aussehen)> g) override { geaendert = std::move(g); }
+  void setzeVerwalter(Fensterverwalter*) override {}
   std::unique_ptr<Fenster> leiste(Groesse g) override { return sim.leiste(g); }
   std::unique_ptr<Ringfenster> ring(Rechteck r, double e, double l) override { return sim.ring(r, e, l); }
   std::vector<Bildschirm> bildschirme() override { return sim.bildschirme(); }

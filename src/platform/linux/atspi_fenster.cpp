@@ -40,11 +40,11 @@ bool ueberlappen(const Rechteck& a, const Rechteck& b) {
 // the one whose frame comes nearest to its frame. Toolkits keep the bus's active state on the
 // document while a dialog opened through a menu is in front.
 Element AtspiZugang::Innen::vorderstes(Lesung& l, const std::vector<Element>& liste) {
-  if (!vorneSuche || liste.empty() || l.aus()) return nullptr;
+  if (liste.empty() || l.aus()) return nullptr;
   GError* f = nullptr;
   guint pid = atspi_accessible_get_process_id(l.objekt(), &f);
   if (!l.ok(f) || pid == 0) return nullptr;
-  auto vorn = vorneSuche(static_cast<int32_t>(pid));
+  auto vorn = lage.vorne(static_cast<int32_t>(pid));
   if (!vorn) return nullptr;
   std::vector<Element> gleich, gezeigt;
   for (auto& w : liste) {

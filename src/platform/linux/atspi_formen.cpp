@@ -226,7 +226,7 @@ int AtspiZugang::Innen::ersteSichtbareZeile(Lesung& l, AtspiTable* t, const Rech
   if (reihen <= 0 || rahmen.x <= kVerborgen || l.aus()) return 0;
   GRef<AtspiComponent> k(atspi_accessible_get_component_iface(reinterpret_cast<AtspiAccessible*>(t)));
   if (!k) return 0;
-  Punkt v = istGtk4(l, reinterpret_cast<AtspiAccessible*>(t)) ? versatzVon(l, reinterpret_cast<AtspiAccessible*>(t), nullptr)
+  Punkt v = istRelativ(l, reinterpret_cast<AtspiAccessible*>(t)) ? versatzVon(l, reinterpret_cast<AtspiAccessible*>(t), nullptr)
                                                                 : Punkt{};
   int zeile = -1;
   for (int dy = 4; dy < std::min(rahmen.hoehe, 120.0) && zeile < 0 && !l.aus(); dy += 12) {
@@ -272,7 +272,7 @@ std::vector<Element> AtspiZugang::Innen::blattZeilen(Lesung& l, AtspiElement& e)
   auto rahmen = bildschirmRahmen(l, e.obj.get(), e.fenster.get(), std::nullopt, e.wurzelVersatz);
   if (!t || !k || !rahmen || rahmen->x <= kVerborgen || rahmen->breite < 8 || rahmen->hoehe < 8) return r;
   // The hit test takes the places the program itself reports.
-  Punkt v = istGtk4(l, e.obj.get()) ? versatzVon(l, e.obj.get(), e.fenster.get()) : Punkt{};
+  Punkt v = istRelativ(l, e.obj.get()) ? versatzVon(l, e.obj.get(), e.fenster.get()) : Punkt{};
   v.x += e.wurzelVersatz.x;
   v.y += e.wurzelVersatz.y;
   auto zelleBei = [&](double x, double y) -> std::optional<std::pair<int, int>> {

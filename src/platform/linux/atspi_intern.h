@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fensterverwalter.h"
 #include "platform/linux/fenster_x11.h"
+#include "platform/linux/ursprung.h"
 #include "platform/linux/zugang_atspi.h"
 
 namespace pelkon::atspi {
@@ -115,21 +117,26 @@ std::string getrimmt(std::string_view s);
 std::string klarerName(std::string_view roh, bool gtk4);
 bool istTextRolle(const std::string& r);
 
-// ---- X11: where a GTK 4 window stands (its extents are relative to it) ----
+// ---- Where windows stand (the extents of GTK 4, and of every program on Wayland, are relative to them) ----
 
-class X11Lage {
+class Lage {
  public:
-  // The screen position of the content origin of the window of `pid` titled `titel`.
-  std::optional<Punkt> ursprung(int32_t pid, const std::string& titel);
-  // The screen position of a shown pop-up window (override-redirect) of `pid` of this size.
+  explicit Lage(Fensterverwalter* fv) : fv_(fv) {}
+  // The window of `pid` titled `titel` (or its only one).
+  std::optional<Fensterinfo> fenster(int32_t pid, const std::string& titel);
+  // Whether the process has a window of its own on the compositor (its extents are window-relative);
+  // none when no window of it is known.
+  std::optional<bool> wayland(int32_t pid);
+  // The screen position of a shown X11 pop-up window (override-redirect) of `pid` of this size.
   std::optional<Punkt> aufklapper(int32_t pid, int breite, int hoehe);
   // The frames of all shown pop-up windows of `pid`.
   std::vector<Rechteck> aufklapper(int32_t pid);
-  // The window of `pid` the user sees in front.
-  std::optional<AtspiZugang::VornesFenster> vorne(int32_t pid);
+  // The window of `pid` the user sees in front: the active one when it is the process's, else its
+  // topmost (a dialog stands above the window it belongs to).
+  std::optional<Fensterinfo> vorne(int32_t pid);
 
  private:
-  Display* anzeige();
+  Fensterverwalter* fv_;
   bool versucht_ = false;
   x11::Verbindung anzeige_;
 };
@@ -216,10 +223,11 @@ namespace pelkon {
 struct AtspiZugang::Innen {
   std::recursive_mutex& schloss = atspi::atspiSchloss();
   bool versucht = false, bereit = false;
-  atspi::X11Lage lage;
+  explicit Innen(Fensterverwalter* fv) : lage(fv) {}
+  atspi::Lage lage;
   FensterSuche fensterSuche;
-  VorneSuche vorneSuche;
-  // Per program (bus name): whether its extents are window-relative (GTK 4).
+  // Per program (bus name): its toolkit, and whether its extents are window-relative (GTK 4, Wayland).
+  std::map<std::string, Werkzeug> werkzeuge;
   std::map<std::string, bool> fensterRelativ;
   struct Versatz {
     Punkt p;
@@ -233,6 +241,8 @@ struct AtspiZugang::Innen {
 
   // atspi_lage.cpp
   bool istGtk4(atspi::Lesung& l, AtspiAccessible* o);
+  std::optional<Werkzeug> werkzeug(atspi::Lesung& l, AtspiAccessible* o);
+  bool istRelativ(atspi::Lesung& l, AtspiAccessible* o);
   atspi::Objekt fensterVon(atspi::Lesung& l, AtspiAccessible* o);
   Punkt versatzVon(atspi::Lesung& l, AtspiAccessible* o, AtspiAccessible* bekannt);
   std::optional<Rechteck> bildschirmRahmen(atspi::Lesung& l, AtspiAccessible* o, AtspiAccessible* fenster,

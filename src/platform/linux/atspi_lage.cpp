@@ -12,52 +12,39 @@
 namespace pelkon {
 namespace atspi {
 
-Display* X11Lage::anzeige() {
+std::optional<Fensterinfo> Lage::fenster(int32_t pid, const std::string& titel) {
+  if (!fv_) return std::nullopt;
+  const auto seine = fensterVon(fv_->fenster(), pid);
+  for (auto& f : seine)
+    if (f.titel == titel) return f;
+  if (seine.size() == 1) return seine.front();
+  return std::nullopt;
+}
+
+std::optional<Fensterinfo> Lage::vorne(int32_t pid) {
+  if (!fv_) return std::nullopt;
+  const auto seine = fensterVon(fv_->fenster(), pid);
+  for (auto& f : seine)
+    if (f.aktiv) return f;
+  if (seine.empty()) return std::nullopt;
+  return seine.front();
+}
+
+std::optional<bool> Lage::wayland(int32_t pid) {
+  if (!fv_) return std::nullopt;
+  const auto seine = fensterVon(fv_->fenster(), pid);
+  if (seine.empty()) return std::nullopt;
+  return seine.front().wayland;
+}
+
+// Topmost first: the pop-up shown last lies above the others.
+std::vector<Rechteck> Lage::aufklapper(int32_t pid) {
+  std::vector<Rechteck> r;
   if (!versucht_) {
     versucht_ = true;
     if (std::getenv("DISPLAY")) anzeige_ = x11::verbinde();
   }
-  return anzeige_.get();
-}
-
-std::optional<AtspiZugang::VornesFenster> X11Lage::vorne(int32_t pid) {
-  Display* d = anzeige();
-  if (!d) return std::nullopt;
-  auto w = x11::vorneVon(d, pid);
-  auto l = w ? x11::lageVon(d, *w) : std::nullopt;
-  if (!l) return std::nullopt;
-  return AtspiZugang::VornesFenster{l->titel, Rechteck{static_cast<double>(l->x), static_cast<double>(l->y),
-                                                       static_cast<double>(l->breite), static_cast<double>(l->hoehe)}};
-}
-
-std::optional<Punkt> X11Lage::ursprung(int32_t pid, const std::string& titel) {
-  Display* d = anzeige();
-  if (!d) return std::nullopt;
-  std::vector<Window> kandidaten;
-  Window passend = 0;
-  for (Window w : x11::stapel(d)) {
-    if (x11::pidVon(d, w) != pid) continue;
-    kandidaten.push_back(w);
-    if (!passend && x11::text(d, w, "_NET_WM_NAME") == titel) passend = w;
-  }
-  if (!passend && kandidaten.size() == 1) passend = kandidaten[0];
-  if (!passend) return std::nullopt;
-  int x = 0, y = 0;
-  Window kind = 0;
-  if (!XTranslateCoordinates(d, passend, DefaultRootWindow(d), 0, 0, &x, &y, &kind)) return std::nullopt;
-  // Client-side decorations draw a shadow margin inside the X window.
-  auto rand = x11::zahlen(d, passend, "_GTK_FRAME_EXTENTS");
-  if (rand.size() == 4) {
-    x += static_cast<int>(rand[0]);
-    y += static_cast<int>(rand[2]);
-  }
-  return Punkt{static_cast<double>(x), static_cast<double>(y)};
-}
-
-// Topmost first: the pop-up shown last lies above the others.
-std::vector<Rechteck> X11Lage::aufklapper(int32_t pid) {
-  std::vector<Rechteck> r;
-  Display* d = anzeige();
+  Display* d = anzeige_.get();
   if (!d) return r;
   Window wurzel = 0, eltern = 0, *kinder = nullptr;
   unsigned int n = 0;
@@ -73,7 +60,7 @@ std::vector<Rechteck> X11Lage::aufklapper(int32_t pid) {
   return r;
 }
 
-std::optional<Punkt> X11Lage::aufklapper(int32_t pid, int breite, int hoehe) {
+std::optional<Punkt> Lage::aufklapper(int32_t pid, int breite, int hoehe) {
   for (auto& a : aufklapper(pid))
     if (a.breite == breite && a.hoehe == hoehe) return Punkt{a.x, a.y};
   return std::nullopt;
@@ -97,21 +84,40 @@ std::optional<Punkt> AtspiZugang::Innen::aufklappVersatz(Lesung& l, AtspiAccessi
   return Punkt{ort->x - r->x, ort->y - r->y};
 }
 
-bool AtspiZugang::Innen::istGtk4(Lesung& l, AtspiAccessible* o) {
+std::optional<Werkzeug> AtspiZugang::Innen::werkzeug(Lesung& l, AtspiAccessible* o) {
   auto* obj = reinterpret_cast<AtspiObject*>(o);
-  if (!obj || !obj->app || !obj->app->root) return false;
+  if (!obj || !obj->app || !obj->app->root) return std::nullopt;
   std::string bus = busVon(o);
-  auto it = fensterRelativ.find(bus);
-  if (it != fensterRelativ.end()) return it->second;
-  if (l.aus()) return false;
+  auto it = werkzeuge.find(bus);
+  if (it != werkzeuge.end()) return it->second;
+  if (l.aus()) return std::nullopt;
   GError* f = nullptr;
   GText name(atspi_accessible_get_toolkit_name(obj->app->root, &f));
-  if (!l.ok(f)) return false;
+  if (!l.ok(f)) return std::nullopt;
   GText version(atspi_accessible_get_toolkit_version(obj->app->root, &f));
+  if (!l.ok(f)) return std::nullopt;
+  const Werkzeug w = werkzeugAus(name ? name.get() : "", version ? version.get() : "");
+  werkzeuge[bus] = w;
+  return w;
+}
+
+bool AtspiZugang::Innen::istGtk4(Lesung& l, AtspiAccessible* o) { return werkzeug(l, o) == Werkzeug::gtk4; }
+
+// GTK 4 everywhere and every native Wayland client report their places relative to their window.
+bool AtspiZugang::Innen::istRelativ(Lesung& l, AtspiAccessible* o) {
+  if (istGtk4(l, o)) return true;
+  const std::string bus = busVon(o);
+  if (bus.empty()) return false;
+  if (auto it = fensterRelativ.find(bus); it != fensterRelativ.end()) return it->second;
+  if (l.aus()) return false;
+  GError* f = nullptr;
+  guint pid = atspi_accessible_get_process_id(o, &f);
   if (!l.ok(f)) return false;
-  bool gtk4 = name && std::string_view(name.get()) == "GTK" && version && version.get()[0] == '4';
-  fensterRelativ[bus] = gtk4;
-  return gtk4;
+  // Known once a window of it is: a program starting up may have none yet.
+  const auto w = lage.wayland(static_cast<int32_t>(pid));
+  if (!w) return false;
+  fensterRelativ[bus] = *w;
+  return *w;
 }
 
 // The frame an object belongs to (walking up), for window-relative extents.
@@ -140,12 +146,20 @@ Punkt AtspiZugang::Innen::versatzVon(Lesung& l, AtspiAccessible* o, AtspiAccessi
   auto it = versatz.find(schluessel);
   // Windows move rarely; one lookup serves a whole snapshot.
   if (it != versatz.end() && jetzt - it->second.stand < std::chrono::milliseconds(500)) return it->second.p;
+  Lesung fl(fenster.get());
+  const std::string titel = fl.name().value_or("");
   GError* f = nullptr;
-  std::string titel = ausGText(atspi_accessible_get_name(fenster.get(), &f));
-  if (!l.ok(f)) return {};
   guint pid = atspi_accessible_get_process_id(fenster.get(), &f);
   if (!l.ok(f)) return {};
-  Punkt p = lage.ursprung(static_cast<int32_t>(pid), titel).value_or(Punkt{});
+  Punkt p{};
+  if (auto w = lage.fenster(static_cast<int32_t>(pid), titel)) {
+    const Werkzeug wz = werkzeug(l, fenster.get()).value_or(Werkzeug::anderes);
+    // Only Qt's origin depends on the size its frame reports.
+    Groesse groesse{};
+    if (wz == Werkzeug::qt)
+      if (const auto r = fl.rahmen()) groesse = {double(r->width), double(r->height)};
+    p = fensterUrsprung(*w, wz, groesse);
+  }
   versatz[schluessel] = {p, jetzt};
   return p;
 }
@@ -162,12 +176,12 @@ std::optional<Rechteck> AtspiZugang::Innen::bildschirmRahmen(Lesung& l, AtspiAcc
     e.x += wurzelVersatz.x;
     e.y += wurzelVersatz.y;
   }
-  if (r->x > kVerborgen && r->y > kVerborgen && istGtk4(l, o)) {
+  if (r->x > kVerborgen && r->y > kVerborgen && istRelativ(l, o)) {
     Punkt v = aufklappVersatz ? *aufklappVersatz : versatzVon(l, o, fenster);
     e.x += v.x;
     e.y += v.y;
     // A window's open popovers are part of what it shows, though they reach past its frame.
-    if (fenster == o) {
+    if (fenster == o && istGtk4(l, o)) {
       GError* f = nullptr;
       guint pid = atspi_accessible_get_process_id(o, &f);
       if (!l.ok(f)) return e;
@@ -188,7 +202,7 @@ Element AtspiZugang::Innen::tiefstesBei(AtspiAccessible* wurzel, Punkt p) {
   Objekt jetzt = geteilt(wurzel);
   Lesung l(wurzel);
   Punkt v{};
-  if (istGtk4(l, wurzel)) v = versatzVon(l, wurzel, wurzel);
+  if (istRelativ(l, wurzel)) v = versatzVon(l, wurzel, wurzel);
   for (int i = 0; i < 64; ++i) {
     GRef<AtspiComponent> k(atspi_accessible_get_component_iface(jetzt.get()));
     if (!k) break;

@@ -11,73 +11,16 @@
 #include <utility>
 
 #include "platform/linux/linux.h"
+#include "platform/linux/tastencodes.h"
 
 namespace pelkon {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Evdev key codes at the places of the virtual key codes 0–50 on an ANSI keyboard (10 is the extra
-// key of ISO keyboards). X key codes are these plus 8.
-constexpr std::array<uint8_t, 51> evdev = {
-    30, 31, 32, 33, 35, 34, 44, 45, 46, 47,  //  0–9: A S D F H G Z X C V
-    86, 48, 16, 17, 18, 19, 21, 20, 2,  3,   // 10–19: ISO B Q W E R Y T 1 2
-    4,  5,  7,  6,  13, 10, 8,  12, 9,  11,  // 20–29: 3 4 6 5 = 9 7 - 8 0
-    27, 24, 22, 26, 23, 25, 28, 38, 36, 40,  // 30–39: ] O U [ I P Return L J '
-    37, 39, 43, 51, 53, 49, 50, 52, 15, 57,  // 40–49: K ; \ , / N M . Tab Space
-    41,                                      // 50: `
-};
-
-KeySym benannt(uint16_t code) {
-  switch (code) {
-    case 36: return XK_Return;
-    case 48: return XK_Tab;
-    case 49: return XK_space;
-    case 51: return XK_BackSpace;
-    case 53: return XK_Escape;
-    case 76: return XK_KP_Enter;
-    case 117: return XK_Delete;
-    case 115: return XK_Home;
-    case 116: return XK_Prior;
-    case 119: return XK_End;
-    case 121: return XK_Next;
-    case 123: return XK_Left;
-    case 124: return XK_Right;
-    case 125: return XK_Down;
-    case 126: return XK_Up;
-    case 122: return XK_F1;
-    case 120: return XK_F2;
-    case 99: return XK_F3;
-    case 118: return XK_F4;
-    case 96: return XK_F5;
-    case 97: return XK_F6;
-    case 98: return XK_F7;
-    case 100: return XK_F8;
-    case 101: return XK_F9;
-    case 109: return XK_F10;
-    case 103: return XK_F11;
-    case 111: return XK_F12;
-    default: return NoSymbol;
-  }
-}
-
-// Keysyms of the code points of one character. A control character has none: typed, it would be a key
-// (Return, Tab, Esc) that acts on the window instead of writing into the field. Nor has a line or paragraph
-// separator: it is a line break, which only the field itself may take.
-std::vector<KeySym> symbole(const std::string& zeichen) {
-  std::vector<KeySym> syms;
-  if (!g_utf8_validate(zeichen.data(), static_cast<gssize>(zeichen.size()), nullptr) ||
-      zeichen.find('\0') != std::string::npos)
-    return {};
-  for (const char* p = zeichen.c_str(); *p; p = g_utf8_next_char(p)) {
-    gunichar c = g_utf8_get_char(p);
-    if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029) return {};
-    KeySym s = xkb_utf32_to_keysym(c);
-    if (s == NoSymbol) return {};
-    syms.push_back(s);
-  }
-  return syms;
-}
+using tasten::benannt;
+using tasten::evdev;
+using tasten::symbole;
 
 }  // namespace
 

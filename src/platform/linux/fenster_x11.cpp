@@ -172,33 +172,6 @@ std::optional<Window> fensterVon(Display* d, int32_t pid) {
   return std::nullopt;
 }
 
-std::optional<Window> vorneVon(Display* d, int32_t pid) {
-  if (auto aktiv = aktivesFenster(d); aktiv && pidVon(d, *aktiv) == pid) return aktiv;
-  return fensterVon(d, pid);
-}
-
-std::optional<Lage> lageVon(Display* d, Window w) {
-  XWindowAttributes a{};
-  if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return std::nullopt;
-  Lage l;
-  Window kind = 0;
-  if (!XTranslateCoordinates(d, w, wurzel(d), 0, 0, &l.x, &l.y, &kind)) return std::nullopt;
-  l.breite = a.width;
-  l.hoehe = a.height;
-  // Client-side decorations draw a shadow margin inside the X window.
-  auto rand = zahlen(d, w, "_GTK_FRAME_EXTENTS");
-  if (rand.size() == 4) {
-    l.x += static_cast<int>(rand[0]);
-    l.y += static_cast<int>(rand[2]);
-    l.breite -= static_cast<int>(rand[0] + rand[1]);
-    l.hoehe -= static_cast<int>(rand[2] + rand[3]);
-  }
-  auto t = text(d, w, "_NET_WM_NAME");
-  if (!t) t = text(d, w, "WM_NAME");
-  l.titel = t.value_or("");
-  return l;
-}
-
 std::vector<std::string> klassen(Display* d, Window w) {
   std::vector<std::string> k;
   auto t = text(d, w, "WM_CLASS");

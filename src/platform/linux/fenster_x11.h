@@ -36,15 +36,6 @@ std::optional<int32_t> pidVon(Display* d, Window w);
 std::vector<Window> stapel(Display* d);
 // The topmost client window of a process.
 std::optional<Window> fensterVon(Display* d, int32_t pid);
-// The window of a process the user sees in front: the active window when it is one of the process's,
-// else its topmost (a dialog stands above the window it belongs to).
-std::optional<Window> vorneVon(Display* d, int32_t pid);
-// A client window's title and where its content stands on screen.
-struct Lage {
-  std::string titel;
-  int x = 0, y = 0, breite = 0, hoehe = 0;
-};
-std::optional<Lage> lageVon(Display* d, Window w);
 // Res_name and res_class of WM_CLASS.
 std::vector<std::string> klassen(Display* d, Window w);
 

@@ -1,9 +1,14 @@
 #include "platform/linux/linux.h"
 
-#include "platform/linux/arbeitsplatz_x11.h"
+#include "platform/linux/arbeitsplatz_xdg.h"
+#include "platform/linux/einrichten.h"
 #include "platform/linux/einzeln_dbus.h"
 #include "platform/linux/ereignisse_x11.h"
-#include "platform/linux/fenster_x11.h"
+#include "platform/linux/fensterverwalter_atspi.h"
+#include "platform/linux/fensterverwalter_x11.h"
+#include "platform/linux/gnome_ereignisse.h"
+#include "platform/linux/gnome_kuerzel.h"
+#include "platform/linux/gnome_shell.h"
 #include "platform/linux/kuerzel_x11.h"
 #include "platform/linux/mikrofon_pulse.h"
 #include "platform/linux/mitteilung_dbus.h"
@@ -13,12 +18,29 @@ namespace pelkon {
 
 namespace {
 
+const std::string waylandFehlt =
+    "Auf dieser Wayland-Sitzung sagt die Arbeitsumgebung Pelkon nicht, wo Fenster stehen: Pelkon liest und bedient "
+    "Programme über die Bedienungshilfen, tippt und klickt aber nur in X11-Programmen.";
+
+// Which window manager speaks for this session: X11's properties (XWayland's too), GNOME Shell through
+// Pelkon's extension, or on a Wayland session without one the accessibility bus alone.
+std::unique_ptr<Fensterverwalter> verwalterFuer(Sitzungsart art, std::unique_ptr<GnomeShell>& shell) {
+  if (art == Sitzungsart::gnomeWayland) {
+    shell = std::make_unique<GnomeShell>();
+    if (shell->da()) return std::make_unique<GnomeFensterverwalter>(*shell);
+    return std::make_unique<AtspiFensterverwalter>(gnomeFehlt);
+  }
+  if (art == Sitzungsart::andereWayland) return std::make_unique<AtspiFensterverwalter>(waylandFehlt);
+  return std::make_unique<X11Fensterverwalter>();
+}
+
 class LinuxRechner : public Rechner {
  public:
   explicit LinuxRechner(std::string heim)
-      : zugang_(std::make_unique<AtspiZugang>()),
-        ereignisse_(std::make_unique<X11Ereignisse>()),
-        arbeitsplatz_(std::make_unique<X11Arbeitsplatz>([z = zugang_.get()] {
+      : verwalter_(verwalterFuer(sitzungsart(), shell_)),
+        zugang_(std::make_unique<AtspiZugang>(verwalter_.get())),
+        ereignisse_(ereignisseFuer()),
+        arbeitsplatz_(std::make_unique<XdgArbeitsplatz>(*verwalter_, [z = zugang_.get()] {
           std::vector<std::pair<int32_t, std::string>> r;
           for (const auto& a : z->anwendungen()) r.emplace_back(a.pid, a.name);
           return r;
@@ -26,26 +48,42 @@ class LinuxRechner : public Rechner {
         uhr_(std::make_unique<EchteUhr>()),
         katalog_(neueXdgQuelle(std::move(heim))),
         mikrofon_(std::make_unique<PulseMikrofon>()),
-        kuerzel_(std::make_unique<KuerzelX11>(ereignisse_->escMarke())),
+        kuerzel_(kuerzelFuer()),
         plattform_{*zugang_, *ereignisse_, *arbeitsplatz_, *uhr_, *katalog_, *mikrofon_} {
-    // The element at a point belongs to the program whose window is on top there, so a click
-    // guarded by it never lands in a window covering the target.
-    zugang_->setzeFensterSuche([](Punkt p) { return x11::pidBei(p.x, p.y); });
+    if (auto* a = dynamic_cast<AtspiFensterverwalter*>(verwalter_.get())) a->setzeZugang(zugang_.get());
   }
+
+  // Keys, clicks and the key combination go through the compositor's helper where it answers.
+  std::unique_ptr<Ereignisse> ereignisseFuer() {
+    if (gnome()) return std::make_unique<GnomeEreignisse>(*shell_, *verwalter_);
+    auto x11 = std::make_unique<X11Ereignisse>();
+    escMarke_ = &x11->escMarke();
+    return x11;
+  }
+  std::unique_ptr<Kuerzel> kuerzelFuer() {
+    if (gnome()) return std::make_unique<GnomeKuerzel>(*shell_);
+    return std::make_unique<KuerzelX11>(*escMarke_);
+  }
+  bool gnome() const { return dynamic_cast<GnomeFensterverwalter*>(verwalter_.get()) != nullptr; }
 
   Plattform& plattform() override { return plattform_; }
   Kuerzel& kuerzel() override { return *kuerzel_; }
   Einzelstart& einzelstart() override { return einzelstart_; }
+  std::string fehlt() override { return verwalter_->fehlt(); }
+  Fensterverwalter* fensterverwalter() override { return verwalter_.get(); }
   Mitteilung& mitteilung() override { return mitteilung_; }
 
  private:
+  std::unique_ptr<GnomeShell> shell_;
+  std::unique_ptr<Fensterverwalter> verwalter_;
   std::unique_ptr<AtspiZugang> zugang_;
-  std::unique_ptr<X11Ereignisse> ereignisse_;
-  std::unique_ptr<X11Arbeitsplatz> arbeitsplatz_;
+  EscMarke* escMarke_ = nullptr;
+  std::unique_ptr<Ereignisse> ereignisse_;
+  std::unique_ptr<XdgArbeitsplatz> arbeitsplatz_;
   std::unique_ptr<Uhr> uhr_;
   std::unique_ptr<Katalogquelle> katalog_;
   std::unique_ptr<Mikrofon> mikrofon_;
-  std::unique_ptr<KuerzelX11> kuerzel_;
+  std::unique_ptr<Kuerzel> kuerzel_;
   DbusEinzelstart einzelstart_;
   DbusMitteilung mitteilung_;
   Plattform plattform_;

@@ -11,7 +11,6 @@ namespace pelkon {
 
 std::unique_ptr<Zugang> neuerAtspiZugang();                  // zugang_atspi.cpp
 std::unique_ptr<Ereignisse> neueX11Ereignisse();             // ereignisse_x11.cpp
-std::unique_ptr<Arbeitsplatz> neuerX11Arbeitsplatz();        // arbeitsplatz_x11.cpp
 std::unique_ptr<Katalogquelle> neueXdgQuelle(std::string heim);  // xdg_katalog.cpp
 
 }  // namespace pelkon

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <unistd.h>
+
 #include "platform/linux/atspi_intern.h"
-#include "platform/linux/fenster_x11.h"
+#include "platform/linux/fensterverwalter_x11.h"
 #include "platform/linux/linux.h"
 
 // The backend's entry points: each takes the one lock and hands on to the pieces in atspi_*.cpp.
@@ -17,10 +19,14 @@ namespace pelkon {
 
 using namespace atspi;
 
-AtspiZugang::AtspiZugang() : innen_(std::make_unique<Innen>()) {
+AtspiZugang::AtspiZugang(Fensterverwalter* fv) {
+  if (!fv) {
+    eigenerVerwalter_ = std::make_unique<X11Fensterverwalter>();
+    fv = eigenerVerwalter_.get();
+  }
+  innen_ = std::make_unique<Innen>(fv);
   // The topmost window at a point tells whose element lies there.
-  innen_->fensterSuche = [](Punkt p) { return x11::pidBei(p.x, p.y); };
-  innen_->vorneSuche = [&lage = innen_->lage](int32_t pid) { return lage.vorne(pid); };
+  innen_->fensterSuche = [fv](Punkt p) { return fv->pidBei(p); };
 }
 AtspiZugang::~AtspiZugang() = default;
 
@@ -141,11 +147,6 @@ int AtspiZugang::fuehreAus(const Element& el, const std::string& aktion) {
   return innen_->fuehreAus(*e, aktion);
 }
 
-void AtspiZugang::setzeVorneSuche(VorneSuche suche) {
-  std::lock_guard sperre(innen_->schloss);
-  innen_->vorneSuche = std::move(suche);
-}
-
 void AtspiZugang::setzeFensterSuche(FensterSuche suche) {
   std::lock_guard sperre(innen_->schloss);
   innen_->fensterSuche = std::move(suche);
@@ -195,6 +196,25 @@ std::vector<AtspiZugang::Anwendung> AtspiZugang::anwendungen() {
     // A program that does not answer costs one time-out, then counts as not answering for a moment.
     Lesung l(a.get());
     r.push_back({pid, l.name().value_or("")});
+    return false;
+  });
+  return r;
+}
+
+std::optional<AtspiZugang::Anwendung> AtspiZugang::aktivesFenster() {
+  std::lock_guard sperre(innen_->schloss);
+  std::optional<Anwendung> r;
+  if (!innen_->verbinde()) return r;
+  const int32_t selbst = static_cast<int32_t>(getpid());
+  jedeAnwendung([&](Objekt& a, int32_t pid) {
+    // The shell itself is a program on the bus too; its frames are not windows of anyone's.
+    if (pid == selbst) return false;
+    Lesung l(a.get());
+    if (Element w = innen_->fokusFenster(l, true)) {
+      Lesung wl(alsAtspi(w)->obj.get());
+      r = Anwendung{pid, wl.name().value_or("")};
+      return true;
+    }
     return false;
   });
   return r;

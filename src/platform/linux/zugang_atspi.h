@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/fensterverwalter.h"
 #include "platform/zugang.h"
 
 namespace pelkon {
 
 class AtspiZugang : public Zugang {
  public:
-  AtspiZugang();
+  // `fv` tells where windows stand and whose window is on top; without one, the X11 desktop's.
+  explicit AtspiZugang(Fensterverwalter* fv = nullptr);
   ~AtspiZugang() override;
   AtspiZugang(const AtspiZugang&) = delete;
   AtspiZugang& operator=(const AtspiZugang&) = delete;
@@ -43,16 +45,6 @@ class AtspiZugang : public Zugang {
   using FensterSuche = std::function<std::optional<int32_t>(Punkt)>;
   // Without a search, elementBei takes the first program whose showing window holds the point.
   void setzeFensterSuche(FensterSuche suche);
-  // The window of a program the user sees in front, as the window system knows it: its title and
-  // frame on screen. Its accessible window is the one read; the bus's active state decides only
-  // where the window system does not know (no answer, or no accessible window matches).
-  struct VornesFenster {
-    std::string titel;
-    Rechteck rahmen;
-  };
-  using VorneSuche = std::function<std::optional<VornesFenster>(int32_t pid)>;
-  // Without a search, the active state alone decides.
-  void setzeVorneSuche(VorneSuche suche);
   // The deepest element under a screen point inside one program, or nullptr.
   Element elementBeiIn(int32_t pid, Punkt p);
 
@@ -62,9 +54,13 @@ class AtspiZugang : public Zugang {
     std::string name;  // what the toolkit calls the program
   };
   std::vector<Anwendung> anwendungen();
+  // The program whose window the toolkit marks active, with that window's title (`name`). GTK marks it
+  // only while the seat has a keyboard.
+  std::optional<Anwendung> aktivesFenster();
 
  private:
   struct Innen;
+  std::unique_ptr<Fensterverwalter> eigenerVerwalter_;
   std::unique_ptr<Innen> innen_;
   bool sammeln_ = true;
 };

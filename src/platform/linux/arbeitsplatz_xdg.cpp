@@ -1,4 +1,4 @@
-#include "platform/linux/arbeitsplatz_x11.h"
+#include "platform/linux/arbeitsplatz_xdg.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -141,10 +141,9 @@ std::string eintragsId(const std::string& ort) {
 // The desktop entry a window belongs to: by its WM_CLASS against StartupWMClass and the entry's id,
 // else by the executable (entries of terminal programs never: an interpreter is not the window's program),
 // else by the options it was started with (an office suite's start-up dialogs carry the suite's class).
-GZeiger<GDesktopAppInfo> eintragFuer(Display* d, std::optional<Window> w, int32_t pid) {
+GZeiger<GDesktopAppInfo> eintragFuer(const std::vector<std::string>& fensterKlassen, int32_t pid) {
   std::vector<std::string> klassen;
-  if (w)
-    for (auto& k : x11::klassen(d, *w)) klassen.push_back(klein(k));
+  for (auto& k : fensterKlassen) klassen.push_back(klein(k));
   std::string exe = echterPfad("/proc/" + std::to_string(pid) + "/exe");
   std::unique_ptr<GList, GListe> alle(g_app_info_get_all());
   GDesktopAppInfo* nachKlasse = nullptr;
@@ -185,12 +184,11 @@ GZeiger<GDesktopAppInfo> eintragFuer(Display* d, std::optional<Window> w, int32_
 bool laeuftNoch(int32_t pid) { return kill(pid, 0) == 0 && ausDatei("/proc/" + std::to_string(pid) + "/stat").find(") Z") == std::string::npos; }
 
 // A window of the program this desktop entry starts, topmost first.
-std::optional<Window> fensterVonEintrag(Display* d, const std::string& ort) {
-  auto s = x11::stapel(d);
+std::optional<Fensterinfo> fensterVonEintrag(Fensterverwalter& fv, const std::string& ort) {
+  auto s = fv.fenster();
   for (auto it = s.rbegin(); it != s.rend(); ++it) {
-    auto pid = x11::pidVon(d, *it);
-    if (!pid) continue;
-    auto e = eintragFuer(d, *it, *pid);
+    if (it->pid <= 0) continue;
+    auto e = eintragFuer(it->klassen, it->pid);
     if (!e) continue;
     const char* datei = g_desktop_app_info_get_filename(e.get());
     if (datei && eintragsId(datei) == eintragsId(ort)) return *it;
@@ -198,39 +196,37 @@ std::optional<Window> fensterVonEintrag(Display* d, const std::string& ort) {
   return std::nullopt;
 }
 
-void starteUndWarte(const std::string& ort, const std::optional<std::string>& dokument, bool aktivieren,
-                    const std::function<void(std::optional<Programm>)>& fertig) {
-  auto v = x11::verbinde();
+bool gleich(const Fensterinfo& a, const Fensterinfo& b) { return a.id == b.id; }
+
+void starteUndWarte(Fensterverwalter& fv, const std::string& ort, const std::optional<std::string>& dokument,
+                    bool aktivieren, const std::function<void(std::optional<Programm>)>& fertig) {
   GZeiger<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(ort.c_str()));
   // A program that runs in a terminal would open a terminal, which is never operated.
-  if (!v || !info || g_desktop_app_info_get_boolean(info.get(), "Terminal")) return fertig(std::nullopt);
-  Display* d = v.get();
-  auto liefere = [&](Window w) {
-    auto pid = x11::pidVon(d, w);
-    if (!pid) return false;
-    if (aktivieren) x11::aktiviere(d, w, 2s);
-    fertig(programmVon(d, *pid, w));
+  if (!info || g_desktop_app_info_get_boolean(info.get(), "Terminal")) return fertig(std::nullopt);
+  auto liefere = [&](const Fensterinfo& w) {
+    if (w.pid <= 0) return false;
+    if (aktivieren) fv.aktiviere(w.id, 2s);
+    fertig(programmVon(w.pid, w));
     return true;
   };
   // A program that is already running is brought forward, as a second copy would surprise.
   if (!dokument)
-    if (auto w = fensterVonEintrag(d, ort); w && liefere(*w)) return;
+    if (auto w = fensterVonEintrag(fv, ort); w && liefere(*w)) return;
 
   // Windows already there: a new one of the entry's program afterwards is what the launch opened,
   // even inside a process that was running before (a file manager's bulk renamer).
-  auto vorher = x11::stapel(d);
+  auto vorher = fv.fenster();
   std::string programm;
   if (const char* e = g_app_info_get_executable(G_APP_INFO(info.get()))) {
     GString voll(g_find_program_in_path(e));
     if (voll) programm = echterPfad(voll.get());
   }
-  auto neuesFensterDesProgramms = [&]() -> std::optional<Window> {
+  auto neuesFensterDesProgramms = [&]() -> std::optional<Fensterinfo> {
     if (programm.empty()) return std::nullopt;
-    auto s = x11::stapel(d);
+    auto s = fv.fenster();
     for (auto it = s.rbegin(); it != s.rend(); ++it) {
-      if (std::find(vorher.begin(), vorher.end(), *it) != vorher.end()) continue;
-      auto p = x11::pidVon(d, *it);
-      if (p && echterPfad("/proc/" + std::to_string(*p) + "/exe") == programm) return *it;
+      if (std::any_of(vorher.begin(), vorher.end(), [&](const Fensterinfo& v) { return gleich(v, *it); })) continue;
+      if (it->pid > 0 && echterPfad("/proc/" + std::to_string(it->pid) + "/exe") == programm) return *it;
     }
     return std::nullopt;
   };
@@ -262,32 +258,30 @@ void starteUndWarte(const std::string& ort, const std::optional<std::string>& do
     }).detach();
 
   auto anfang = std::chrono::steady_clock::now();
-  auto ende = anfang + X11Arbeitsplatz::startFrist;
+  auto ende = anfang + XdgArbeitsplatz::startFrist;
   while (std::chrono::steady_clock::now() < ende) {
     if (pid > 0) {
-      for (auto w : x11::stapel(d)) {
-        auto p = x11::pidVon(d, w);
-        if (p && stammtVon(*p, pid) && liefere(w)) return;
-      }
+      for (auto& w : fv.fenster())
+        if (w.pid > 0 && stammtVon(w.pid, pid) && liefere(w)) return;
     }
     // Handed over to a running instance (or started through a helper): the program's window counts.
     if (beendet->load() || std::chrono::steady_clock::now() - anfang > 2s) {
-      if (auto w = fensterVonEintrag(d, ort); w && liefere(*w)) return;
+      if (auto w = fensterVonEintrag(fv, ort); w && liefere(*w)) return;
       if (auto w = neuesFensterDesProgramms(); w && liefere(*w)) return;
     }
     std::this_thread::sleep_for(100ms);
   }
   // Still running without a window: that is the program, windowless.
-  if (pid > 0 && !beendet->load() && laeuftNoch(pid)) return fertig(programmVon(d, pid, std::nullopt));
+  if (pid > 0 && !beendet->load() && laeuftNoch(pid)) return fertig(programmVon(pid, std::nullopt));
   fertig(std::nullopt);
 }
 
 }  // namespace
 
-Programm programmVon(Display* d, int32_t pid, std::optional<Window> fenster) {
+Programm programmVon(int32_t pid, const std::optional<Fensterinfo>& fenster) {
   std::vector<std::string> namen;
   std::vector<std::string> arten;
-  if (auto e = eintragFuer(d, fenster, pid)) {
+  if (auto e = eintragFuer(fenster ? fenster->klassen : std::vector<std::string>{}, pid)) {
     if (const char* n = g_app_info_get_name(G_APP_INFO(e.get()))) namen.push_back(n);
     GString roh(g_desktop_app_info_get_string(e.get(), "Name"));
     if (roh) namen.push_back(roh.get());
@@ -312,55 +306,32 @@ Programm programmVon(Display* d, int32_t pid, std::optional<Window> fenster) {
   return p;
 }
 
-bool X11Arbeitsplatz::bereit() {
-  if (!versucht_) {
-    versucht_ = true;
-    d_ = x11::verbinde();
-  }
-  return d_ != nullptr;
+std::optional<Programm> XdgArbeitsplatz::vorne() {
+  const auto w = fv_.vorne();
+  if (!w || w->pid <= 0) return std::nullopt;
+  return pelkon::programmVon(w->pid, *w);
 }
 
-std::optional<Programm> X11Arbeitsplatz::vorne() {
-  std::lock_guard l(schloss_);
-  if (!bereit()) return std::nullopt;
-  // Until the window manager has published the active window, the keyboard focus tells.
-  auto w = x11::aktivesFenster(d_.get());
-  if (!w) w = x11::fokusFenster(d_.get());
-  if (!w) return std::nullopt;
-  auto pid = x11::pidVon(d_.get(), *w);
-  if (!pid) return std::nullopt;
-  return pelkon::programmVon(d_.get(), *pid, *w);
+std::optional<Programm> XdgArbeitsplatz::programmVon(int32_t pid) {
+  if (pid <= 0 || !laeuftNoch(pid)) return std::nullopt;
+  const auto seine = fensterVon(fv_.fenster(), pid);
+  return pelkon::programmVon(pid, seine.empty() ? std::nullopt : std::optional(seine.front()));
 }
 
-std::optional<Programm> X11Arbeitsplatz::programmVon(int32_t pid) {
-  std::lock_guard l(schloss_);
-  if (!bereit() || pid <= 0 || !laeuftNoch(pid)) return std::nullopt;
-  return pelkon::programmVon(d_.get(), pid, x11::fensterVon(d_.get(), pid));
+bool XdgArbeitsplatz::aktiviere(const Programm& programm) {
+  const auto seine = fensterVon(fv_.fenster(), programm.pid);
+  return !seine.empty() && fv_.aktiviere(seine.front().id, 2s);
 }
 
-bool X11Arbeitsplatz::aktiviere(const Programm& programm) {
-  std::optional<Window> w;
-  {
-    std::lock_guard l(schloss_);
-    if (!bereit()) return false;
-    w = x11::fensterVon(d_.get(), programm.pid);
-  }
-  if (!w) return false;
-  // The wait for the window manager (up to 2 s) runs on a connection of its own, so the workspace's other
-  // questions are not held up meanwhile.
-  auto eigene = x11::verbinde();
-  return eigene && x11::aktiviere(eigene.get(), *w, 2s);
-}
-
-void X11Arbeitsplatz::oeffne(const std::string& ort, const std::optional<std::string>& dokument, bool aktivieren,
+void XdgArbeitsplatz::oeffne(const std::string& ort, const std::optional<std::string>& dokument, bool aktivieren,
                              std::function<void(std::optional<Programm>)> fertig) {
-  // Holds nothing of this object, so the caller may drop it before the launch is through.
-  std::thread([ort, dokument, aktivieren, fertig = std::move(fertig)] {
-    starteUndWarte(ort, dokument, aktivieren, fertig);
+  // Holds nothing of this object but the window manager, which lives as long as the platform.
+  std::thread([&fv = fv_, ort, dokument, aktivieren, fertig = std::move(fertig)] {
+    starteUndWarte(fv, ort, dokument, aktivieren, fertig);
   }).detach();
 }
 
-std::optional<std::string> X11Arbeitsplatz::browserFuer(const std::string& adresse) {
+std::optional<std::string> XdgArbeitsplatz::browserFuer(const std::string& adresse) {
   auto doppelpunkt = adresse.find(':');
   if (doppelpunkt == std::string::npos || doppelpunkt == 0) return std::nullopt;
   GZeiger<GAppInfo> info(g_app_info_get_default_for_uri_scheme(klein(adresse.substr(0, doppelpunkt)).c_str()));
@@ -370,22 +341,22 @@ std::optional<std::string> X11Arbeitsplatz::browserFuer(const std::string& adres
   return std::string(datei);
 }
 
-std::string X11Arbeitsplatz::anzeigeName(const std::string& ort) {
+std::string XdgArbeitsplatz::anzeigeName(const std::string& ort) {
   GZeiger<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(ort.c_str()));
   if (info)
     if (const char* n = g_app_info_get_name(G_APP_INFO(info.get()))) return n;
   return eintragsId(ort);
 }
 
-std::vector<Programm> X11Arbeitsplatz::laufende() {
+std::vector<Programm> XdgArbeitsplatz::laufende() {
   std::vector<Programm> laufend;
   if (!anwendungen_) return laufend;
   const auto liste = anwendungen_();
-  std::lock_guard l(schloss_);
-  Display* d = bereit() ? d_.get() : nullptr;
+  const auto alle = fv_.fenster();
   for (const auto& [pid, atspi] : liste) {
     if (pid <= 0) continue;
-    Programm p = d ? pelkon::programmVon(d, pid, x11::fensterVon(d, pid)) : Programm{pid, atspi, {}};
+    const auto seine = fensterVon(alle, pid);
+    Programm p = pelkon::programmVon(pid, seine.empty() ? std::nullopt : std::optional(seine.front()));
     // What the toolkit and the executable call it count as names too.
     for (const std::string& n : {atspi, exeName(pid)}) {
       if (n.empty() || n == p.name || std::find(p.weitereNamen.begin(), p.weitereNamen.end(), n) != p.weitereNamen.end())
@@ -400,6 +371,5 @@ std::vector<Programm> X11Arbeitsplatz::laufende() {
   return laufend;
 }
 
-std::unique_ptr<Arbeitsplatz> neuerX11Arbeitsplatz() { return std::make_unique<X11Arbeitsplatz>(); }
 
 }  // namespace pelkon

@@ -1,18 +1,18 @@
 #pragma once
-// The workspace on an X11 desktop: the active window's program, desktop entries, launching through GIO.
-
-#include <mutex>
+// The workspace of a freedesktop desktop: the window manager's windows and their programs, desktop
+// entries, launching through GIO.
 
 #include "platform/arbeitsplatz.h"
-#include "platform/linux/fenster_x11.h"
+#include "platform/fensterverwalter.h"
 
 namespace pelkon {
 
-class X11Arbeitsplatz : public Arbeitsplatz {
+class XdgArbeitsplatz : public Arbeitsplatz {
  public:
   // The programs on the accessibility bus: pid and what the toolkit calls the program.
   using Anwendungen = std::function<std::vector<std::pair<int32_t, std::string>>()>;
-  explicit X11Arbeitsplatz(Anwendungen anwendungen = {}) : anwendungen_(std::move(anwendungen)) {}
+  explicit XdgArbeitsplatz(Fensterverwalter& fv, Anwendungen anwendungen = {})
+      : fv_(fv), anwendungen_(std::move(anwendungen)) {}
 
   std::optional<Programm> vorne() override;
   std::optional<Programm> programmVon(int32_t pid) override;
@@ -29,16 +29,12 @@ class X11Arbeitsplatz : public Arbeitsplatz {
   static constexpr std::chrono::seconds startFrist{15};
 
  private:
-  bool bereit();
-
+  Fensterverwalter& fv_;
   Anwendungen anwendungen_;
-  std::mutex schloss_;
-  x11::Verbindung d_;
-  bool versucht_ = false;
 };
 
 // The names a running program is known by, the display name first: its desktop entry's localised
 // and own Name, the name it gives the accessibility bus, its process name.
-Programm programmVon(Display* d, int32_t pid, std::optional<Window> fenster);
+Programm programmVon(int32_t pid, const std::optional<Fensterinfo>& fenster);
 
 }  // namespace pelkon

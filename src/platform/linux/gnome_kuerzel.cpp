@@ -1,0 +1,35 @@
+#include "platform/linux/gnome_kuerzel.h"
+
+namespace pelkon {
+
+GnomeKuerzel::~GnomeKuerzel() {
+  if (gemeldet_) shell_.rufOk("Kuerzel", g_variant_new("(b)", FALSE));
+  escWacheAus();
+}
+
+bool GnomeKuerzel::melde(std::function<void()> an, std::function<void()> aus) {
+  if (gemeldet_) return false;
+  shell_.beiSignal("KuerzelAn", std::move(an));
+  shell_.beiSignal("KuerzelAus", std::move(aus));
+  gemeldet_ = shell_.rufOk("Kuerzel", g_variant_new("(b)", TRUE));
+  return gemeldet_;
+}
+
+bool GnomeKuerzel::escWache(std::function<void()> fremd) {
+  shell_.beiSignal("Esc", std::move(fremd));
+  wache_ = true;
+  return true;
+}
+
+void GnomeKuerzel::escWacheAus() {
+  if (!wache_) return;
+  wache_ = false;
+  shell_.rufOk("EscWache", g_variant_new("(b)", FALSE));
+}
+
+// Esc belongs to the programs while nothing runs.
+void GnomeKuerzel::laufAktiv(bool an) {
+  if (wache_) shell_.rufOk("EscWache", g_variant_new("(b)", gboolean(an)));
+}
+
+}  // namespace pelkon
