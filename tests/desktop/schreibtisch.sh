@@ -51,9 +51,11 @@ case "${1:-}" in
     tail -n 20 "$PELKON_SCHREIBTISCH/shell.log" >&2
     exit 77
   fi
-  # It starts in the overview, which would take the keyboard from every window.
-  gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
-    --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null
+  # It starts in the overview, which would take the keyboard from every window (its object may come a
+  # moment after the extension's).
+  warte_bis 10 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' \
+    || { melde "GNOME Shell verlässt die Übersicht nicht"; exit 97; }
   adresse="$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
     --method org.a11y.Bus.GetAddress)"
   adresse="${adresse#\(\'}"; adresse="${adresse%\',\)}"
@@ -62,9 +64,11 @@ case "${1:-}" in
     --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
   export WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland QT_QPA_PLATFORM=wayland
   if [ -n "${PELKON_EIGENE_X11:-}" ]; then
-    # X11 programs reach XWayland with the key the shell wrote for its own session.
-    export DISPLAY=:0
-    warte_bis 10 sh -c 'ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*' || true
+    # X11 programs reach XWayland on the display the shell chose (its lock files in /tmp are shared) with
+    # the key it wrote for its own session.
+    DISPLAY="$(grep -o 'Using public X11 display :[0-9]*' "$PELKON_SCHREIBTISCH/shell.log" | grep -o ':[0-9]*$' | head -n 1)"
+    export DISPLAY="${DISPLAY:-:0}"
+    warte_bis 30 sh -c 'ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*' || melde "XWayland meldet keinen Schlüssel"
     XAUTHORITY="$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)"
     export XAUTHORITY
   fi
