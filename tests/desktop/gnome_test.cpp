@@ -465,5 +465,19 @@ TEST_F(Gnome, EinrichtenLegtDieErweiterungFuerDenNutzerAn) {
   EXPECT_NE(an->find("pelkon@kelvaron.de"), std::string::npos) << *an;
 }
 
+// Before the setup (or the login after it) the shell has no extension: Pelkon says in German what it lacks
+// and how to mend it, and still answers.
+TEST(GnomeOhneErweiterung, SagtWasFehltUndWieManEsBehebt) {
+  ASSERT_FALSE(GnomeShell().da());
+  Kind vorschau({"sh", "-c", std::string(PELKON_PROGRAMM) + " --vorschau 2>&1"}, true);
+  auto aus = vorschau.ausgabe(60s);
+  ASSERT_TRUE(aus);
+  EXPECT_EQ(vorschau.status(), 0) << *aus;
+  EXPECT_NE(aus->find("Pelkons Erweiterung für GNOME Shell läuft nicht."), std::string::npos) << *aus;
+  EXPECT_NE(aus->find("Führe „pelkon --einrichten“ aus und melde dich danach einmal ab und wieder an."),
+            std::string::npos)
+      << *aus;
+}
+
 }  // namespace
 }  // namespace pelkon

@@ -45,7 +45,9 @@ case "${1:-}" in
   [ -n "${PELKON_EIGENE_X11:-}" ] || x11=(--no-x11)
   gnome-shell --headless --wayland --virtual-monitor 1280x1024 "${x11[@]}" >"$PELKON_SCHREIBTISCH/shell.log" 2>&1 &
   shell=$!
-  if ! warte_bis 30 gdbus call --session --dest de.kelvaron.PelkonShell --object-path /de/kelvaron/PelkonShell \
+  bereit=(de.kelvaron.PelkonShell /de/kelvaron/PelkonShell)
+  [ -n "${PELKON_OHNE_ERWEITERUNG:-}" ] && bereit=(org.gnome.Shell /org/gnome/Shell)
+  if ! warte_bis 30 gdbus call --session --dest "${bereit[0]}" --object-path "${bereit[1]}" \
     --method org.freedesktop.DBus.Peer.Ping; then
     melde "GNOME Shell startet hier nicht (oder ohne Pelkons Erweiterung), Test übersprungen:"
     tail -n 20 "$PELKON_SCHREIBTISCH/shell.log" >&2
@@ -197,12 +199,15 @@ EOF
   xvfb=$!  # ended with the desktop
   warte_bis 10 test -S "$ort/systembus" || { melde "kein Systembus"; exit 97; }
   export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$ort/systembus"
-  # The extension as a user installs it, enabled before the shell starts (a running shell loads none).
-  erweiterung="$XDG_DATA_HOME/gnome-shell/extensions/pelkon@kelvaron.de"
-  mkdir -p "$erweiterung"
-  cp "$(dirname "$selbst")/../../gnome/pelkon@kelvaron.de/"* "$erweiterung/"
-  # shellcheck disable=SC2086 # one path per word
-  python3 -c 'import json, sys; print(json.dumps(sys.argv[1:]))' ${PELKON_ERLAUBT:-} >"$erweiterung/erlaubt.json"
+  # The extension as a user installs it, enabled before the shell starts (a running shell loads none);
+  # with PELKON_OHNE_ERWEITERUNG set the session has none, as before the setup.
+  if [ -z "${PELKON_OHNE_ERWEITERUNG:-}" ]; then
+    erweiterung="$XDG_DATA_HOME/gnome-shell/extensions/pelkon@kelvaron.de"
+    mkdir -p "$erweiterung"
+    cp "$(dirname "$selbst")/../../gnome/pelkon@kelvaron.de/"* "$erweiterung/"
+    # shellcheck disable=SC2086 # one path per word
+    python3 -c 'import json, sys; print(json.dumps(sys.argv[1:]))' ${PELKON_ERLAUBT:-} >"$erweiterung/erlaubt.json"
+  fi
   export GSETTINGS_BACKEND=keyfile
   mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
   cat >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" <<EOF
