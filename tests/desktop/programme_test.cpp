@@ -173,6 +173,27 @@ TEST_F(Programme, TexteditorErsetzenfeldHaeltNurSeinenText) {
   EXPECT_EQ(textVon(hilfe::element(editor.pid(), "text", "GtkEntry")), "Butter");
 }
 
+// gnome-text-editor's replace bar (GTK 4): revealed by its key, its buttons are listed once the search
+// has found something (greyed out before), and "Alle ersetzen" replaces every match in the document.
+TEST_F(Programme, TexteditorErsetztAlles) {
+  auto pfad = ordner() + "/haus.txt";
+  std::ofstream(pfad) << "Das ist ein Haus. Das Haus ist rot.\n";
+  Kind editor({"env", "LANGUAGE=de_DE:de", "LC_ALL=de_DE.UTF-8", "gnome-text-editor", "--standalone", pfad});
+  ASSERT_TRUE(gestartet(editor.pid()));
+  modell({{{"aktionen", {{{"taste", "ctrl+h"}}}}},
+          {{"aktionen", {{{"tippen", {{"rolle", "Feld"}}}, {"text", "Haus"}}}}},
+          {{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Ersetzen"}}}, {"text", "Hütte"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Alle ersetzen"}}}}}}},
+          {{"aktionen", {{{"fertig", "Ersetzt."}}}}}});
+  auto e = pelkon("Ersetze Haus durch Hütte", "Texteditor");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Ersetzt.");
+  auto dokument = [&] { return textVon(hilfe::element(editor.pid(), "text", "EditorSourceView")); };
+  auto a = anfragen();
+  EXPECT_TRUE(warteBis([&] { return dokument() == "Das ist ein Hütte. Das Hütte ist rot."; }, 5s))
+      << dokument().value_or("(kein Dokument)") << "\n" << (a.empty() ? "" : a.back()["messages"].back()["content"].get<std::string>());
+}
+
 // gnome-text-editor's main menu is a popover reaching past the window: its items are listed
 // where they show, and a click on one lands.
 TEST_F(Programme, TexteditorMenueImAufklapperWirkt) {
