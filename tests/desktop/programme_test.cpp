@@ -215,7 +215,7 @@ TEST_F(Programme, UhrenNehmenEineWeltuhrAuf) {
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "Berlin ist da.");
   auto a = anfragen();
-  ASSERT_EQ(a.size(), 5u);
+  ASSERT_EQ(a.size(), 4u);
   auto nachTippen = a[2]["messages"].back()["content"].get<std::string>();
   EXPECT_NE(nachTippen.find("„Berlin“ in „aktives Feld“ geschrieben"), std::string::npos) << nachTippen;
   // The world clock's row carries its time of day.
@@ -240,7 +240,7 @@ TEST_F(Programme, KcalcAnzeigeErreichtDasModell) {
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "42");
   auto a = anfragen();
-  ASSERT_EQ(a.size(), 5u);
+  ASSERT_EQ(a.size(), 4u);
   EXPECT_NE(a[4].dump().find("Text = 42"), std::string::npos) << a[4].dump();
   AtspiAccessible* anzeige = hilfe::element(rechner.pid(), "frame", "42");
   EXPECT_NE(anzeige, nullptr);
@@ -307,22 +307,25 @@ TEST_F(Programme, ThunarZeileErsetztDieAuswahl) {
   EXPECT_TRUE(warteBis([&] { return gewaehlt() == std::vector<int>{4}; }, 5s)) << gewaehlt().size();
 }
 
-// Thunar: F10 opens the menu bar's first menu, as it does for a user; its commands then show.
+// Thunar: F10 opens the menu bar's first menu, as it does for a user; its commands then show. The dialog one
+// of them opens reads and takes its keys while the run goes on: Return makes the folder.
 TEST_F(Programme, ThunarOeffnetDasMenueMitF10) {
   auto dateien = ordner() + "/dateien";
   std::filesystem::create_directories(dateien);
   Kind thunar({"thunar", dateien});
   ASSERT_TRUE(gestartet(thunar.pid()));
-  modell({{{"aktionen", {{{"taste", "f10"}}}}}, {{"aktionen", {{{"fertig", "Menü offen."}}}}}});
-  auto e = pelkon("Öffne das Menü", "Thunar-Dateiverwaltung");
+  modell({{{"aktionen", {{{"taste", "f10"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Menüpunkt"}, {"name", "Ordner erstellen …"}}}}}}},
+          {{"aktionen", {{{"taste", "enter"}}}}},
+          {{"aktionen", {{{"fertig", "Ordner da."}}}}}});
+  auto e = pelkon("Leg einen Ordner an", "Thunar-Dateiverwaltung");
   ASSERT_FALSE(e.zeilen.empty());
-  EXPECT_EQ(e.zeilen.back(), "Menü offen.");
-  EXPECT_TRUE(warteBis([&] {
-    return hatZustand(hilfe::element(thunar.pid(), "menu item", "Ordner erstellen …"), ATSPI_STATE_SHOWING);
-  }, 5s));
+  EXPECT_EQ(e.zeilen.back(), "Ordner da.");
+  EXPECT_TRUE(warteBis([&] { return std::filesystem::is_directory(dateien + "/Neuer Ordner"); }, 5s));
   auto a = anfragen();
-  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(a.size(), 4u);
   EXPECT_NE(a[1].dump().find("Menüpunkt „Ordner erstellen …“"), std::string::npos);
+  EXPECT_NE(a[2].dump().find("FENSTER: Neuen Ordner erstellen"), std::string::npos);
 }
 
 // Delete in a file manager moves the chosen file to the trash, Shift+Delete removes it for good: both are
