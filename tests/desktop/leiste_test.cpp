@@ -2,6 +2,7 @@
 // desktop with a compositor, the key combination and Esc sent through XTest, zenity as the program
 // it works on, the scripted local model. Effects are read back from zenity and the X server.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/terminal_hilfe.h"
@@ -266,6 +268,28 @@ TEST_F(Leiste, EinGetipptesZielLaeuftInZenity) {
   EXPECT_TRUE(pelkon_->laeuft());
 }
 
+// The yes in the bar holds for the button the question named: renamed to „Konto löschen“ while the question
+// waits, it is not pressed after Ctrl+Return, and the model reads why.
+TEST_F(Leiste, NachDemJaInDerLeisteNurDerBestaetigteKnopf) {
+  starte();
+  Kind fenster({PELKON_QUELLE "/tools/fixtures/wechselknopf.py", "umbenennen"});
+  ASSERT_TRUE(bereit(fenster.pid()));
+  modell(json::parse(R"([{"aktionen": [{"klick": {"rolle": "Knopf", "name": "Senden"}}]},
+                           {"aktionen": [{"fertig": "Erledigt."}]}])"));
+  ziel("schick die antwort");
+  ASSERT_TRUE(warteBis([&] { return leisteSagt("„Senden“ in ") && tastatur() == pelkonPid(); }, 15s))
+      << "keine Frage in der Leiste: " << zuletzt();
+  kill(fenster.pid(), SIGUSR1);
+  ASSERT_TRUE(warteBis([&] { return fenster.bisher() == "gewechselt\n"; }, 5s));
+  std::this_thread::sleep_for(300ms);
+  druecke(XK_Return, XK_Control_L);
+  ASSERT_TRUE(warteBis([&] { return leisteSagt("Erledigt."); }, 15s)) << zuletzt();
+  EXPECT_EQ(fenster.bisher(), "gewechselt\n");
+  const auto a = anfragen();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_NE(a[1].dump().find("„Senden“ hat sich seit der Frage verändert, nichts ausgelöst"), std::string::npos);
+}
+
 // What a finished run did stays in the bar, step by step behind its button, as the model was told it; Up in
 // the field of the next opening brings back the goal.
 TEST_F(Leiste, DieSchritteEinesLaufsUndSeinZielBleiben) {
@@ -293,6 +317,32 @@ TEST_F(Leiste, DieSchritteEinesLaufsUndSeinZielBleiben) {
   druecke(XK_Up);
   EXPECT_TRUE(warteBis([&] { return hilfe::textIn(pelkonPid(), "text") == "trag Anna ein"; }, 5s))
       << hilfe::textIn(pelkonPid(), "text").value_or("kein Feld");
+}
+
+// Without a compositing manager (openbox alone) nothing is translucent: the bar comes without its margin and
+// shadow, and none of its pixels on screen is the black of a transparent one.
+TEST_F(Leiste, OhneCompositorHatDieLeisteKeinenSchwarzenRand) {
+  compositor_.reset();
+  ASSERT_TRUE(warteBis([&] { return !compositorDa(); }, 5s));
+  starte();
+  kuerzel();
+  ASSERT_TRUE(warteBis([&] { return leisteOffen(); }, 5s));
+  std::this_thread::sleep_for(500ms);
+  auto w = panel();
+  ASSERT_TRUE(w);
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(d_.get(), *w, &a));
+  EXPECT_EQ(a.width, 580);
+  Window kind = 0;
+  int x = 0, y = 0;
+  XTranslateCoordinates(d_.get(), *w, DefaultRootWindow(d_.get()), 0, 0, &x, &y, &kind);
+  XImage* bild = XGetImage(d_.get(), DefaultRootWindow(d_.get()), x, y, a.width, a.height, AllPlanes, ZPixmap);
+  ASSERT_NE(bild, nullptr);
+  int schwarz = 0;
+  for (int j = 0; j < a.height; ++j)
+    for (int i = 0; i < a.width; ++i) schwarz += (XGetPixel(bild, i, j) & 0xFFFFFF) == 0;
+  XDestroyImage(bild);
+  EXPECT_EQ(schwarz, 0);
 }
 
 // A sensitive click waits for the question in the bar (read as a screen reader reads it). Ctrl+Return answers

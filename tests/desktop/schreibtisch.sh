@@ -61,7 +61,13 @@ case "${1:-}" in
   gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
     --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
   export WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland QT_QPA_PLATFORM=wayland
-  [ -n "${PELKON_EIGENE_X11:-}" ] && export DISPLAY=:0
+  if [ -n "${PELKON_EIGENE_X11:-}" ]; then
+    # X11 programs reach XWayland with the key the shell wrote for its own session.
+    export DISPLAY=:0
+    warte_bis 10 sh -c 'ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*' || true
+    XAUTHORITY="$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)"
+    export XAUTHORITY
+  fi
   rc=0
   "$@" || rc=$?
   kill "$shell" 2>/dev/null || true

@@ -218,6 +218,16 @@ TEST(Tue, KlickUndTippenZeigenErstDasElement) {
   EXPECT_THAT(u.meldungen, ElementsAre("Schaut hin …", "Schreibt „Milch“", "Klickt „OK“", "Überlegt …"));
 }
 
+// The progress line names the keys as the keyboard labels them; the model's history keeps its own spelling.
+TEST(Tue, DerFortschrittNenntDieTastenWieDieTastatur) {
+  Umgebung u;
+  u.notizen();
+  u.antworten = {antwort(R"({"typ":"taste","text":"ctrl+end"})"), fertig("Ende.")};
+  EXPECT_EQ(u.los("ganz ans ende"), "Ende.");
+  EXPECT_THAT(u.meldungen, testing::Contains("Drückt Strg+Ende"));
+  EXPECT_THAT(u.verlauf(), ElementsAre("1. Taste ctrl+end gedrückt"));
+}
+
 // After an action that may change the window, the rest of the reply was meant for a window that is gone.
 TEST(Tue, NachMenueTasteUndScrollenFolgtNichtsMehrAusDerAntwort) {
   for (const std::string erste : {R"({"typ":"menue","text":"Neu"})", R"({"typ":"taste","text":"cmd+n"})",
@@ -305,10 +315,17 @@ TEST(Tue, ProgrammImTerminalIstGesperrt) {
 }
 
 // A key that would type a character goes into a focused password field like typed text would.
+// While a password field has the focus, only keys that move on pass: nothing types, pastes, cuts, deletes or
+// undoes there, whatever the modifiers.
 TEST(Tue, TasteInsPasswortfeldNie) {
   const std::pair<std::string, bool> faelle[] = {
-      {"x", false},      {"shift+x", false}, {"space", false}, {"alt+x", false}, {"cmd+a", true},
-      {"ctrl+v", true},  {"tab", true},      {"down", true},   {"backspace", true},
+      {"x", false},          {"shift+x", false},      {"space", false},     {"alt+x", false},
+      {"cmd+a", false},      {"ctrl+v", false},       {"cmd+v", false},     {"ctrl+shift+v", false},
+      {"ctrl+x", false},     {"ctrl+z", false},       {"ctrl+shift+z", false}, {"backspace", false},
+      {"ctrl+backspace", false}, {"delete", false},   {"alt+backspace", false}, {"return", false},
+      {"shift+insert", false},
+      {"tab", true},         {"shift+tab", true},     {"escape", true},     {"down", true},
+      {"left", true},        {"shift+right", true},   {"end", true},
   };
   for (const auto& [taste, erlaubt] : faelle) {
     SCOPED_TRACE(taste);

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdlib>
+#include <string>
 
 #include "platform/abbruch.h"
 #include "platform/qt/ansage_qt.h"
@@ -13,6 +14,7 @@
 #include "platform/qt/qt.h"
 #include "platform/qt/ring_qt.h"
 #include "platform/qt/status_qt.h"
+#include "platform/qt/traysuche.h"
 #include "platform/qt/wecker_qt.h"
 
 namespace pelkon {
@@ -38,6 +40,26 @@ void aufAllenSchreibtischen(QWindow& w) {
   xcb_flush(c);
 }
 
+// A compositing manager owns the screen's _NET_WM_CM_S<n> selection; without one, transparent pixels show
+// black. The offscreen platform composes like one.
+bool mitCompositor() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+  xcb_connection_t* c = x11->connection();
+  if (!c) return true;
+  // The bar lives on the default screen of the display, as X11 desktops have it.
+  const std::string name = "_NET_WM_CM_S0";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+  if (!atom) return true;
+  xcb_get_selection_owner_reply_t* besitzer =
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+  const bool da = besitzer && besitzer->owner != XCB_NONE;
+  std::free(besitzer);
+  std::free(atom);
+  return da;
+}
+
 // The bar's own window as the compositor lists it.
 std::optional<uint64_t> eigenesFenster(Fensterverwalter& fv) {
   for (auto& f : fv.fenster())
@@ -47,7 +69,8 @@ std::optional<uint64_t> eigenesFenster(Fensterverwalter& fv) {
 
 class PanelQt : public Fenster {
  public:
-  PanelQt(Groesse g, Fensterverwalter* fv) : fv_(fv && fv->stelltFenster() ? fv : nullptr) {
+  PanelQt(Groesse g, Fensterverwalter* fv, std::function<void()> vorZeigen)
+      : fv_(fv && fv->stelltFenster() ? fv : nullptr), vorZeigen_(std::move(vorZeigen)) {
     // Tool and frameless, above ordinary windows; shown without taking the keyboard from the
     // program in front until it is asked to. (WindowDoesNotAcceptFocus would make typing impossible.)
     fenster_.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -84,7 +107,10 @@ class PanelQt : public Fenster {
   }
 
   void zeige() override {
-    if (!fenster_.isVisible()) aufAllenSchreibtischen(fenster_);
+    if (!fenster_.isVisible()) {
+      if (vorZeigen_) vorZeigen_();
+      aufAllenSchreibtischen(fenster_);
+    }
     fenster_.show();
     fenster_.raise();
   }
@@ -100,7 +126,18 @@ class PanelQt : public Fenster {
     fenster_.hide();
   }
   bool sichtbar() override { return fenster_.isVisible(); }
-  Rechteck rahmen() override { return rechteck(fenster_.geometry()); }
+  Rechteck rahmen() override {
+    Rechteck r = rechteck(fenster_.geometry());
+    // A Wayland program knows its size but not where its window stands; the compositor does.
+    if (fv_ && fenster_.isVisible())
+      for (auto& f : fv_->fenster())
+        if (f.pid == static_cast<int32_t>(QCoreApplication::applicationPid()) && f.titel == "Pelkon" &&
+            f.rahmen.breite > 0) {
+          r.x = f.rahmen.x;
+          r.y = f.rahmen.y;
+        }
+    return r;
+  }
   void setzeUrsprung(Punkt p) override {
     fenster_.setPosition(qRound(p.x), qRound(p.y));
     ort_ = p;
@@ -117,6 +154,7 @@ class PanelQt : public Fenster {
   std::optional<Punkt> ort_;
   bool platzieren_ = false, aktivieren_ = false;
   int versuche_ = 0;
+  std::function<void()> vorZeigen_;
   QQuickView fenster_;
 };
 
@@ -166,7 +204,11 @@ struct Vorbereitung {
 
 class QtFenster : private Vorbereitung, public QtFenstersystem {
  public:
-  QtFenster(int& argc, char** argv) : app_(argc, argv) {
+  // Widgets only where a tray can show the status item with its menu: without one the assistant stays
+  // about 5 MB smaller.
+  QtFenster(int& argc, char** argv)
+      : mitStatus_(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb") && trayDa()),
+        app_(mitStatus_ ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QGuiApplication>(argc, argv)) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setApplicationName(QStringLiteral("pelkon"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Pelkon"));
@@ -179,10 +221,14 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
     aussehen_.beiAenderung([this, geaendert](Aussehen a) { post([geaendert, a] { geaendert(a); }); });
   }
 
+  bool durchsichtig() override { return mitCompositor(); }
+  void beiZeigen(std::function<void()> vorZeigen) override { vorZeigen_ = std::move(vorZeigen); }
   void setzeVerwalter(Fensterverwalter* fv) override { fv_ = fv; }
 
   std::unique_ptr<Fenster> leiste(Groesse groesse) override {
-    auto panel = std::make_unique<PanelQt>(groesse, fv_);
+    auto panel = std::make_unique<PanelQt>(groesse, fv_, [this] {
+      if (vorZeigen_) vorZeigen_();
+    });
     if (fuelle_) fuelle_(panel->view());
     return panel;
   }
@@ -203,12 +249,14 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
     return alle;
   }
   std::optional<Punkt> zeiger() override {
+    // A Wayland program knows the pointer only over its own windows.
+    if (fv_ && fv_->stelltFenster()) return fv_->zeiger();
     const QPoint p = QCursor::pos();
     return Punkt{double(p.x()), double(p.y())};
   }
 
   void post(std::function<void()> aufgabe) override {
-    QMetaObject::invokeMethod(&app_, [a = std::move(aufgabe)] { a(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app_.get(), [a = std::move(aufgabe)] { a(); }, Qt::QueuedConnection);
   }
   std::unique_ptr<Wecker> einmal(Dauer nach, std::function<void()> aufgabe) override {
     return std::make_unique<WeckerQt>(nach, false, std::move(aufgabe));
@@ -219,8 +267,8 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
   void ansage(const std::string& text, int) override { ansage_.sag(QString::fromStdString(text)); }
 
   void statusSymbol(std::function<void()> oeffnen, std::function<void()> beenden) override {
-    // The offscreen platform (tests, pictures) has no tray.
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    // The offscreen platform (tests, pictures) and a desktop without a tray have none.
+    if (!mitStatus_ || QGuiApplication::platformName() != QLatin1String("xcb")) return;
     status_ = std::make_unique<StatusQt>(std::move(oeffnen), std::move(beenden));
   }
 
@@ -228,11 +276,12 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
   void beende(int code) override { QCoreApplication::exit(code); }
 
  private:
-  // Widgets only for the tray icon's menu.
-  QApplication app_;
+  bool mitStatus_;
+  std::unique_ptr<QGuiApplication> app_;
   AussehenWache aussehen_;
   AnsageQt ansage_;
   std::function<void(QQuickView&)> fuelle_;
+  std::function<void()> vorZeigen_;
   QColor ringfarbe_{0xD9, 0x57, 0x2B};
   Fensterverwalter* fv_ = nullptr;
   std::shared_ptr<uint64_t> ringZaehler_ = std::make_shared<uint64_t>(0);
