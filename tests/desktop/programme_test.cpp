@@ -215,7 +215,7 @@ TEST_F(Programme, UhrenNehmenEineWeltuhrAuf) {
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "Berlin ist da.");
   auto a = anfragen();
-  ASSERT_EQ(a.size(), 4u);
+  ASSERT_EQ(a.size(), 5u);
   auto nachTippen = a[2]["messages"].back()["content"].get<std::string>();
   EXPECT_NE(nachTippen.find("„Berlin“ in „aktives Feld“ geschrieben"), std::string::npos) << nachTippen;
   // The world clock's row carries its time of day.
@@ -240,7 +240,7 @@ TEST_F(Programme, KcalcAnzeigeErreichtDasModell) {
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "42");
   auto a = anfragen();
-  ASSERT_EQ(a.size(), 4u);
+  ASSERT_EQ(a.size(), 5u);
   EXPECT_NE(a[4].dump().find("Text = 42"), std::string::npos) << a[4].dump();
   AtspiAccessible* anzeige = hilfe::element(rechner.pid(), "frame", "42");
   EXPECT_NE(anzeige, nullptr);
