@@ -16,6 +16,11 @@ PAKETE_TEST="$PAKETE_TEST gedit gnome-text-editor gnome-clocks kcalc evince thun
 # A headless GNOME Shell session on Wayland with native GTK and Qt programs.
 PAKETE_TEST="$PAKETE_TEST gnome-shell xwayland qtwayland5 qt6-wayland"
 
+# A headless KWin session on Wayland: KWin itself, its fake-input protocol for keys and clicks, the
+# Wayland client library and the layer-shell protocol for the ring.
+PAKETE_BAU="$PAKETE_BAU libwayland-dev wayland-protocols plasma-wayland-protocols"
+PAKETE_TEST="$PAKETE_TEST kwin-wayland libkf5service-bin"
+
 # Fuzzing and sanitizer builds (GCC brings ASan, UBSan and TSan; libFuzzer comes with clang).
 PAKETE_TEST="$PAKETE_TEST libasan8 libubsan1 libtsan2 clang-14 libclang-rt-14-dev"
 

@@ -81,6 +81,15 @@ class ZielTest : public ::testing::Test {
     return e;
   }
 
+  // What pelkon --vorschau shows the model of the program in front.
+  std::string vorschau() {
+    Kind p({PELKON_PROGRAMM, "--vorschau"}, true);
+    auto aus = p.ausgabe(60s);
+    if (!aus) return "";
+    auto j = json::parse(*aus, nullptr, false);
+    return j.is_array() && j.size() == 2 ? j[1].value("content", "") : "";
+  }
+
   // The program's window is shown and has the keyboard.
   bool bereit(int32_t pid) {
     return warteBis([&] { return x11::fensterVon(d_.get(), pid).has_value() && x11::hatTastatur(d_.get(), pid); });

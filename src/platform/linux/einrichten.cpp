@@ -31,10 +31,10 @@ std::string umgebung(const char* name) {
   return w ? w : "";
 }
 
-bool enthaeltGnome(std::string_view desktops) {
+bool enthaelt(std::string_view desktops, std::initializer_list<std::string_view> namen) {
   while (!desktops.empty()) {
     auto teil = desktops.substr(0, desktops.find(':'));
-    if (teil == "GNOME" || teil == "GNOME-Classic" || teil == "ubuntu") return true;
+    if (std::find(namen.begin(), namen.end(), teil) != namen.end()) return true;
     desktops.remove_prefix(std::min(desktops.size(), teil.size() + 1));
   }
   return false;
@@ -108,7 +108,12 @@ bool schalteEin() {
 
 Sitzungsart sitzungsart() {
   const bool wayland = umgebung("XDG_SESSION_TYPE") == "wayland" && !umgebung("WAYLAND_DISPLAY").empty();
-  if (wayland) return enthaeltGnome(umgebung("XDG_CURRENT_DESKTOP")) ? Sitzungsart::gnomeWayland : Sitzungsart::andereWayland;
+  if (wayland) {
+    const std::string desktops = umgebung("XDG_CURRENT_DESKTOP");
+    if (enthaelt(desktops, {"GNOME", "GNOME-Classic", "ubuntu"})) return Sitzungsart::gnomeWayland;
+    if (enthaelt(desktops, {"KDE"})) return Sitzungsart::kdeWayland;
+    return Sitzungsart::andereWayland;
+  }
   if (!umgebung("DISPLAY").empty()) return Sitzungsart::x11;
   return Sitzungsart::keine;
 }
@@ -155,6 +160,7 @@ Einrichtung richteEin(const std::string& heim) {
       GnomeShell shell;
       return richteGnomeEin(datenOrdner(heim), selbst, shell.da());
     }
+    case Sitzungsart::kdeWayland:
     case Sitzungsart::andereWayland:
       return {false, false,
               "Für diese Wayland-Sitzung hat Pelkon noch nichts einzurichten: es liest und bedient Programme über die "

@@ -6,7 +6,7 @@
 
 namespace pelkon {
 
-enum class Sitzungsart { x11, gnomeWayland, andereWayland, keine };
+enum class Sitzungsart { x11, gnomeWayland, kdeWayland, andereWayland, keine };
 
 // From XDG_SESSION_TYPE, WAYLAND_DISPLAY, DISPLAY and XDG_CURRENT_DESKTOP.
 Sitzungsart sitzungsart();

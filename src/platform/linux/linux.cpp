@@ -10,6 +10,7 @@
 #include "platform/linux/gnome_kuerzel.h"
 #include "platform/linux/gnome_shell.h"
 #include "platform/linux/kuerzel_x11.h"
+#include "platform/linux/kwin_fenster.h"
 #include "platform/linux/mikrofon_pulse.h"
 #include "platform/linux/zugang_atspi.h"
 
@@ -17,17 +18,27 @@ namespace pelkon {
 
 namespace {
 
+const std::string kwinFehlt =
+    "KWin antwortet Pelkon auf dieser Plasma-Sitzung nicht: Pelkon liest und bedient Programme nur über die "
+    "Bedienungshilfen und sieht nicht, welches Fenster vorne ist.";
+
 const std::string waylandFehlt =
     "Auf dieser Wayland-Sitzung sagt die Arbeitsumgebung Pelkon nicht, wo Fenster stehen: Pelkon liest und bedient "
     "Programme über die Bedienungshilfen, tippt und klickt aber nur in X11-Programmen.";
 
 // Which window manager speaks for this session: X11's properties (XWayland's too), GNOME Shell through
 // Pelkon's extension, or on a Wayland session without one the accessibility bus alone.
-std::unique_ptr<Fensterverwalter> verwalterFuer(Sitzungsart art, std::unique_ptr<GnomeShell>& shell) {
+std::unique_ptr<Fensterverwalter> verwalterFuer(Sitzungsart art, std::unique_ptr<GnomeShell>& shell,
+                                                std::unique_ptr<KWinSkripte>& kwin) {
   if (art == Sitzungsart::gnomeWayland) {
     shell = std::make_unique<GnomeShell>();
     if (shell->da()) return std::make_unique<GnomeFensterverwalter>(*shell);
     return std::make_unique<AtspiFensterverwalter>(gnomeFehlt);
+  }
+  if (art == Sitzungsart::kdeWayland) {
+    kwin = std::make_unique<KWinSkripte>();
+    if (kwin->da()) return std::make_unique<KWinFensterverwalter>(*kwin);
+    return std::make_unique<AtspiFensterverwalter>(kwinFehlt);
   }
   if (art == Sitzungsart::andereWayland) return std::make_unique<AtspiFensterverwalter>(waylandFehlt);
   return std::make_unique<X11Fensterverwalter>();
@@ -36,7 +47,7 @@ std::unique_ptr<Fensterverwalter> verwalterFuer(Sitzungsart art, std::unique_ptr
 class LinuxRechner : public Rechner {
  public:
   explicit LinuxRechner(std::string heim)
-      : verwalter_(verwalterFuer(sitzungsart(), shell_)),
+      : verwalter_(verwalterFuer(sitzungsart(), shell_, kwin_)),
         zugang_(std::make_unique<AtspiZugang>(verwalter_.get())),
         ereignisse_(ereignisseFuer()),
         arbeitsplatz_(std::make_unique<XdgArbeitsplatz>(*verwalter_, [z = zugang_.get()] {
@@ -72,6 +83,7 @@ class LinuxRechner : public Rechner {
 
  private:
   std::unique_ptr<GnomeShell> shell_;
+  std::unique_ptr<KWinSkripte> kwin_;
   std::unique_ptr<Fensterverwalter> verwalter_;
   std::unique_ptr<AtspiZugang> zugang_;
   EscMarke* escMarke_ = nullptr;
