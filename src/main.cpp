@@ -95,8 +95,10 @@ int assistent(int argc, char** argv, bool zeigen) {
     std::_Exit(0);
   }).detach();
 
-  // The first start on a GNOME Wayland session sets up Pelkon's shell extension and says what comes next.
-  if (sitzungsart() == Sitzungsart::gnomeWayland && !gnomeEingerichtet(heim()))
+  // The first start on a GNOME Wayland session sets up Pelkon's shell extension and says what comes next;
+  // on KDE Plasma the entry that lets it type and click, which works at once.
+  if ((sitzungsart() == Sitzungsart::gnomeWayland && !gnomeEingerichtet(heim())) ||
+      (sitzungsart() == Sitzungsart::kdeWayland && !kdeEingerichtet(heim())))
     std::fprintf(stderr, "%s\n", richteEin(heim()).meldung.c_str());
   auto rechner = neuePlattform(heim());
   // A second start hands over to the running assistant and ends.

@@ -1,7 +1,7 @@
 # Pelkon on a headless KWin session (Wayland); skipped (77) where no compositor can run. The programs
 # named here get the desktop entry that lets them use KWin's fake input.
 add_executable(test_kde ${CMAKE_CURRENT_LIST_DIR}/kde_test.cpp)
-target_link_libraries(test_kde PRIVATE pelkon_linux pelkon_screen pelkon_model nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
+target_link_libraries(test_kde PRIVATE pelkon_linux pelkon_screen pelkon_input pelkon_model nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
 target_include_directories(test_kde PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(test_kde PRIVATE PELKON_QUELLE="${PROJECT_SOURCE_DIR}"
                            PELKON_PROGRAMM="$<TARGET_FILE:pelkon>" PELKON_PYTHON="${Python3_EXECUTABLE}")

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 
 #include "platform/linux/gnome_erweiterung.h"
 #include "platform/linux/gnome_shell.h"
+#include "platform/linux/kwin_eingabe.h"
 
 namespace pelkon {
 
@@ -50,6 +53,11 @@ std::string lies(const fs::path& p) {
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+std::string selbst() {
+  std::error_code f;
+  return fs::read_symlink("/proc/self/exe", f).string();
 }
 
 // Written beside and then moved over the old one, so a shell reading it never sees half a file.
@@ -118,6 +126,8 @@ Sitzungsart sitzungsart() {
   return Sitzungsart::keine;
 }
 
+bool kdeEingerichtet(const std::string& heim) { return kdeEingerichtet(datenOrdner(heim), selbst()); }
+
 bool gnomeEingerichtet(const std::string& heim) {
   const fs::path ort = fs::path(datenOrdner(heim)) / "gnome-shell/extensions" / std::string(gnome::uuid);
   return lies(ort / "extension.js") == gnome::erweiterung && lies(ort / "metadata.json") == gnome::metadata;
@@ -155,12 +165,19 @@ Einrichtung richteGnomeEin(const std::string& daten, const std::string& programm
 Einrichtung richteEin(const std::string& heim) {
   switch (sitzungsart()) {
     case Sitzungsart::gnomeWayland: {
-      std::error_code f;
-      const std::string selbst = fs::read_symlink("/proc/self/exe", f).string();
       GnomeShell shell;
-      return richteGnomeEin(datenOrdner(heim), selbst, shell.da());
+      return richteGnomeEin(datenOrdner(heim), selbst(), shell.da());
     }
-    case Sitzungsart::kdeWayland:
+    case Sitzungsart::kdeWayland: {
+      Einrichtung e = richteKdeEin(datenOrdner(heim), selbst());
+      // KWin learns of the entry a moment after KDE's cache does.
+      if (e.ok && e.neu) {
+        const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!KWinEingabe().da() && std::chrono::steady_clock::now() < ende)
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      return e;
+    }
     case Sitzungsart::andereWayland:
       return {false, false,
               "Für diese Wayland-Sitzung hat Pelkon noch nichts einzurichten: es liest und bedient Programme über die "

@@ -62,6 +62,9 @@ struct KWinSkripte::Innen {
   std::string kwinName;  // KWin's unique name while a script runs
   std::map<std::string, std::optional<std::string>> antworten;
   unsigned zaehler = 0;
+  bool versucht = false;
+
+  bool verbinde();
 
   static void rufe(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar* methode,
                    GVariant* parameter, GDBusMethodInvocation* aufruf, gpointer daten) {
@@ -109,8 +112,13 @@ struct KWinSkripte::Innen {
   }
 };
 
-KWinSkripte::KWinSkripte() : innen_(std::make_unique<Innen>()) {
-  Innen& i = *innen_;
+KWinSkripte::KWinSkripte() : innen_(std::make_unique<Innen>()) {}
+
+// Connects on first use: a session that never asks KWin costs no connection and no thread.
+bool KWinSkripte::Innen::verbinde() {
+  if (versucht) return bus && objekt;
+  versucht = true;
+  Innen& i = *this;
   GError* f = nullptr;
   // A connection of its own: its callbacks run on this object's thread, whoever else uses the bus.
   gchar* adresse = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &f);
@@ -120,7 +128,7 @@ KWinSkripte::KWinSkripte() : innen_(std::make_unique<Innen>()) {
         nullptr, nullptr, &f);
   g_free(adresse);
   if (f) g_error_free(f);
-  if (!i.bus) return;
+  if (!i.bus) return false;
   g_dbus_connection_set_exit_on_close(i.bus, FALSE);
   i.selbst = g_dbus_connection_get_unique_name(i.bus);
   i.kontext = g_main_context_new();
@@ -136,6 +144,7 @@ KWinSkripte::KWinSkripte() : innen_(std::make_unique<Innen>()) {
     g_main_loop_run(s);
     g_main_context_pop_thread_default(k);
   });
+  return i.objekt != 0;
 }
 
 KWinSkripte::~KWinSkripte() {
@@ -154,7 +163,10 @@ KWinSkripte::~KWinSkripte() {
 }
 
 bool KWinSkripte::da() {
-  if (!innen_->bus) return false;
+  {
+    std::lock_guard einer(innen_->einer);
+    if (!innen_->verbinde()) return false;
+  }
   GVariant* r = innen_->scripting("isScriptLoaded", g_variant_new("(s)", "pelkon"), "(b)");
   if (r) g_variant_unref(r);
   return r != nullptr;
@@ -162,8 +174,8 @@ bool KWinSkripte::da() {
 
 std::optional<std::string> KWinSkripte::fuehreAus(const std::string& rumpf, std::chrono::milliseconds hoechstens) {
   Innen& i = *innen_;
-  if (!i.bus || !i.objekt) return std::nullopt;
   std::lock_guard einer(i.einer);
+  if (!i.verbinde()) return std::nullopt;
   const auto besitzer = i.kwinBesitzer();
   if (!besitzer) return std::nullopt;
   const std::string marke = zufall();

@@ -10,6 +10,7 @@
 #include "platform/linux/gnome_kuerzel.h"
 #include "platform/linux/gnome_shell.h"
 #include "platform/linux/kuerzel_x11.h"
+#include "platform/linux/kwin_ereignisse.h"
 #include "platform/linux/kwin_fenster.h"
 #include "platform/linux/mikrofon_pulse.h"
 #include "platform/linux/zugang_atspi.h"
@@ -21,6 +22,10 @@ namespace {
 const std::string kwinFehlt =
     "KWin antwortet Pelkon auf dieser Plasma-Sitzung nicht: Pelkon liest und bedient Programme nur über die "
     "Bedienungshilfen und sieht nicht, welches Fenster vorne ist.";
+
+const std::string kwinEingabeFehlt =
+    "KWin lässt Pelkon noch nicht tippen und klicken: Pelkon liest und bedient Programme über die Bedienungshilfen, "
+    "tippt und klickt aber nur in X11-Programmen. Führe „pelkon --einrichten“ aus, danach geht es ohne Neuanmeldung.";
 
 const std::string waylandFehlt =
     "Auf dieser Wayland-Sitzung sagt die Arbeitsumgebung Pelkon nicht, wo Fenster stehen: Pelkon liest und bedient "
@@ -66,6 +71,15 @@ class LinuxRechner : public Rechner {
   // Keys, clicks and the key combination go through the compositor's helper where it answers.
   std::unique_ptr<Ereignisse> ereignisseFuer() {
     if (gnome()) return std::make_unique<GnomeEreignisse>(*shell_, *verwalter_);
+    if (kde()) {
+      eingabe_ = std::make_unique<KWinEingabe>();
+      if (eingabe_->da()) {
+        auto k = std::make_unique<KWinEreignisse>(*eingabe_, *verwalter_);
+        escMarke_ = &k->escMarke();
+        return k;
+      }
+      eingabeFehlt_ = kwinEingabeFehlt;
+    }
     auto x11 = std::make_unique<X11Ereignisse>();
     escMarke_ = &x11->escMarke();
     return x11;
@@ -75,17 +89,24 @@ class LinuxRechner : public Rechner {
     return std::make_unique<KuerzelX11>(*escMarke_);
   }
   bool gnome() const { return dynamic_cast<GnomeFensterverwalter*>(verwalter_.get()) != nullptr; }
+  bool kde() const { return dynamic_cast<KWinFensterverwalter*>(verwalter_.get()) != nullptr; }
 
   Plattform& plattform() override { return plattform_; }
   Kuerzel& kuerzel() override { return *kuerzel_; }
   Einzelstart& einzelstart() override { return einzelstart_; }
-  std::string fehlt() override { return verwalter_->fehlt(); }
+  std::string fehlt() override {
+    std::string f = verwalter_->fehlt();
+    if (!eingabeFehlt_.empty()) f += (f.empty() ? "" : "\n") + eingabeFehlt_;
+    return f;
+  }
 
  private:
   std::unique_ptr<GnomeShell> shell_;
   std::unique_ptr<KWinSkripte> kwin_;
   std::unique_ptr<Fensterverwalter> verwalter_;
   std::unique_ptr<AtspiZugang> zugang_;
+  std::unique_ptr<KWinEingabe> eingabe_;
+  std::string eingabeFehlt_;
   EscMarke* escMarke_ = nullptr;
   std::unique_ptr<Ereignisse> ereignisse_;
   std::unique_ptr<XdgArbeitsplatz> arbeitsplatz_;
