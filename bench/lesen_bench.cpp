@@ -4,7 +4,10 @@
 // with their spread and as ratios, with the D-Bus calls each way makes; then what a program that
 // stops answering costs, before the command starts and during a snapshot.
 //
-//   bench_lesen [--runs N] [--name NAME] [--pelkon PELKON] -- COMMAND [ARG…]   (on the virtual desktop)
+//   bench_lesen [--runs N] [--name NAME] [--pelkon PELKON] [--vorne TITEL] -- COMMAND [ARG…]
+//
+// (on the virtual desktop). With --vorne the program read is the one whose window comes to the front
+// with TITEL in its title (a command that starts it through scripts).
 #include <atspi/atspi.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -24,6 +27,7 @@
 
 #include "platform/leer.h"
 #include "platform/linux/atspi_vorrat.h"
+#include "platform/linux/fenster_x11.h"
 #include "platform/linux/zugang_atspi.h"
 #include "screen/bild.h"
 
@@ -218,12 +222,13 @@ double vorschauAngehalten(const std::string& pelkon, const std::string& name, pi
 
 int haupt(int argc, char** argv) {
   int laeufe = 9;
-  std::string name = "?", pelkon;
+  std::string name = "?", pelkon, vorne;
   int i = 1;
   for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) laeufe = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--name") && i + 1 < argc) name = argv[++i];
     else if (!std::strcmp(argv[i], "--pelkon") && i + 1 < argc) pelkon = argv[++i];
+    else if (!std::strcmp(argv[i], "--vorne") && i + 1 < argc) vorne = argv[++i];
   }
   if (i + 1 >= argc) {
     std::fprintf(stderr, "Aufruf: bench_lesen [--runs N] [--name NAME] [--pelkon PELKON] -- BEFEHL [ARGUMENT…]\n");
@@ -231,6 +236,24 @@ int haupt(int argc, char** argv) {
   }
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[i + 1], nullptr, nullptr, argv + i + 1, environ) != 0) return 1;
+  pid_t gestartet = pid;
+  if (!vorne.empty()) {
+    auto d = x11::verbinde();
+    std::string titel;
+    for (auto ende = Uhr::now() + 120s; d && Uhr::now() < ende; std::this_thread::sleep_for(200ms)) {
+      auto w = x11::aktivesFenster(d.get());
+      titel = w ? x11::text(d.get(), *w, "_NET_WM_NAME").value_or("") : "";
+      // An office suite's first start shows its tip of the day over the document.
+      if (titel.find("Tip") != std::string::npos) std::system("xdotool key Escape");
+      if (titel.find(vorne) == std::string::npos) continue;
+      if (auto p = x11::pidVon(d.get(), *w)) pid = *p;
+      break;
+    }
+    if (pid == gestartet) {
+      std::fprintf(stderr, "%s: kein Fenster „%s“ vorn (%s)\n", name.c_str(), vorne.c_str(), titel.c_str());
+      return 1;
+    }
+  }
 
   AtspiZugang gesammelt, einzeln;
   einzeln.setzeSammeln(false);
@@ -326,7 +349,7 @@ int haupt(int argc, char** argv) {
     std::printf("%s: angehalten %d ms nach Beginn der Aufnahme: %.2f s\n", name.c_str(), nach, d);
   }
   kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  waitpid(gestartet, nullptr, 0);
   return 0;
 }
 

@@ -97,25 +97,35 @@ int assistent(int argc, char** argv, bool zeigen) {
 
   // The first start on a GNOME Wayland session sets up Pelkon's shell extension and says what comes next;
   // on KDE Plasma the entry that lets it type and click, which works at once.
+  std::string hinweis;
   if ((sitzungsart() == Sitzungsart::gnomeWayland && !gnomeEingerichtet(heim())) ||
       (sitzungsart() == Sitzungsart::kdeWayland && !kdeEingerichtet(heim())))
-    std::fprintf(stderr, "%s\n", richteEin(heim()).meldung.c_str());
+    hinweis = richteEin(heim()).meldung;
   auto rechner = neuePlattform(heim());
   // A second start hands over to the running assistant and ends.
   if (rechner->einzelstart().bitteOeffnen()) {
     hintergrund.sag('u');
     return 0;
   }
-  if (const std::string fehlt = rechner->fehlt(); !fehlt.empty()) std::fprintf(stderr, "%s\n", fehlt.c_str());
+  // Nobody reads standard error after a start at login: what is missing comes as a notification too.
+  if (hinweis.empty()) hinweis = rechner->fehlt();
+  if (!hinweis.empty()) {
+    std::fprintf(stderr, "%s\n", hinweis.c_str());
+    rechner->mitteilung().sag("Pelkon", hinweis);
+  }
 
   auto fenster = neueQtFenster(argc, argv);
+  fenster->setzeVerwalter(rechner->fensterverwalter());
   Plattform& plattform = rechner->plattform();
   const Katalog katalog(plattform.katalogquelle);
-  Steuerung steuerung(plattform, katalog, *fenster, &rechner->kuerzel());
+  Steuerung::Haken haken;
+  haken.mitteile = [&m = rechner->mitteilung()](const std::string& text) { m.sag("Pelkon", text); };
+  Steuerung steuerung(plattform, katalog, *fenster, &rechner->kuerzel(), std::move(haken));
   leiste::Anschluss ansicht(*fenster, steuerung);
 
   Fenstersystem& fs = *fenster;
-  if (!rechner->einzelstart().werde([&fs, &steuerung] { fs.post([&steuerung] { steuerung.wiederGeoeffnet(); }); })) {
+  if (!rechner->einzelstart().werde([&fs, &steuerung] { fs.post([&steuerung] { steuerung.wiederGeoeffnet(); }); },
+                                    [&fs, &steuerung] { fs.post([&steuerung] { steuerung.beenden(); }); })) {
     // Another start won the race meanwhile: it gets the request instead.
     const bool ok = rechner->einzelstart().bitteOeffnen();
     hintergrund.sag(ok ? 'u' : 'f');
@@ -135,7 +145,8 @@ int main(int argc, char** argv) {
   const std::span<const char* const> argumente(const_cast<const char* const*>(argv) + (argc > 0 ? 1 : 0),
                                               argc > 1 ? static_cast<size_t>(argc - 1) : 0);
   // Without a command of its own the call starts (or reaches) the assistant.
-  if (!kommando::zerlege(argumente, o) && !o.vorschau && !o.ziel && !o.hilfe && !o.version && !o.einrichten)
+  if (!kommando::zerlege(argumente, o) && !o.vorschau && !o.ziel && !o.beenden && !o.hilfe && !o.version &&
+      !o.einrichten)
     return assistent(argc, argv, o.zeigen);
   return kommando::starte(argc, argv);
 }

@@ -16,6 +16,8 @@ with one entry per request, each a list of steps:
   "stur"                   ignore SIGTERM and wait
   "enkel"                  start a long sleep in the same process group (pid in <home>/claude_enkel)
   "fluechtling"            start a long sleep in a session of its own, out of the group (pid in <home>/claude_enkel)
+  "daemon"                 start a long sleep as a daemon does: forked twice in a session of its own, its parent gone,
+                           so it is handed to whoever reaps orphans (pid in <home>/claude_enkel)
   "absturz"                die at once by SIGKILL, whatever was written so far
   "endlos"                 write bytes without a line feed until stopped
 The environment it got is written to <home>/claude_umgebung.json.
@@ -118,6 +120,21 @@ def antworte(schritte, listing):
             # Whole or not at all: a test reads it as soon as it is there.
             with open(datei("claude_enkel.neu"), "w") as f:
                 f.write(str(enkel.pid))
+            os.replace(datei("claude_enkel.neu"), datei("claude_enkel"))
+        elif s == "daemon":
+            lesen, schreiben = os.pipe()
+            zwischen = os.fork()
+            if zwischen == 0:
+                os.setsid()
+                enkel = os.fork()
+                if enkel == 0:
+                    os.execvp("sleep", ["sleep", "300"])
+                os.write(schreiben, str(enkel).encode())
+                os._exit(0)
+            os.waitpid(zwischen, 0)
+            enkel = int(os.read(lesen, 32))
+            with open(datei("claude_enkel.neu"), "w") as f:
+                f.write(str(enkel))
             os.replace(datei("claude_enkel.neu"), datei("claude_enkel"))
         elif s == "absturz":
             os.kill(os.getpid(), signal.SIGKILL)

@@ -4,13 +4,15 @@
 The speech model file given with -m is the script: its bytes are the transcript, written to standard
 output as they are. Every call appends one JSON line to <model>.aufrufe: the arguments and the format of the
 recording given with -f (null when it is not a readable WAV file), with the loudest sample of a 16-bit one
-("spitze", 0 for silence). Something goes to standard error
-too, as the real program's progress does.
+("spitze", 0 for silence) and its process id. Something goes to standard error too, as the real program's
+progress does. A model file that begins with "#endlos" makes it write without end instead, and with
+"#endlos-stur" it also ignores the request to end.
 """
 
 import array
 import json
 import os
+import signal
 import sys
 import wave
 
@@ -46,14 +48,21 @@ def main():
     argumente = sys.argv[1:]
     modell = wert(argumente, "-m")
     ton = wert(argumente, "-f")
-    eintrag = {"argumente": argumente, "ton": format_von(ton) if ton else None}
+    eintrag = {"argumente": argumente, "ton": format_von(ton) if ton else None, "pid": os.getpid()}
     if modell:
         with open(modell + ".aufrufe", "a", encoding="utf-8") as f:
             f.write(json.dumps(eintrag, ensure_ascii=False) + "\n")
     sys.stderr.write("whisper_init_from_file_with_params_no_state: loading model\n")
     if modell and os.path.isfile(modell):
         with open(modell, "rb") as f:
-            sys.stdout.buffer.write(f.read())
+            inhalt = f.read()
+        if inhalt.startswith(b"#endlos"):
+            if inhalt.startswith(b"#endlos-stur"):
+                signal.signal(signal.SIGTERM, signal.SIG_IGN)
+            stueck = b"Schreib Milch kaufen " * 4096
+            while True:
+                sys.stdout.buffer.write(stueck)
+        sys.stdout.buffer.write(inhalt)
     sys.stdout.flush()
 
 

@@ -26,6 +26,10 @@ const SCHNITTSTELLE = `
       <arg type="u" direction="in" name="farbe"/>
     </method>
     <method name="RingAus"/>
+    <method name="RingLage">
+      <arg type="b" direction="out" name="gezeigt"/><arg type="i" direction="out" name="x"/><arg type="i" direction="out" name="y"/>
+      <arg type="i" direction="out" name="breite"/><arg type="i" direction="out" name="hoehe"/>
+    </method>
     <method name="Taste"><arg type="u" direction="in" name="keyval"/><arg type="b" direction="in" name="runter"/></method>
     <method name="Zeige"><arg type="d" direction="in" name="x"/><arg type="d" direction="in" name="y"/></method>
     <method name="Knopf"><arg type="b" direction="in" name="runter"/></method>
@@ -181,6 +185,14 @@ class Helfer {
     Main.layoutManager.addTopChrome(this._ring, { affectsInputRegion: false, trackFullscreen: false });
   }
 
+  // Where the ring stands in the shell's scene, and whether it is shown.
+  RingLage() {
+    if (!this._ring || !this._ring.mapped) return [false, 0, 0, 0, 0];
+    const [x, y] = this._ring.get_transformed_position();
+    const [breite, hoehe] = this._ring.get_transformed_size();
+    return [true, Math.round(x), Math.round(y), Math.round(breite), Math.round(hoehe)];
+  }
+
   RingAus() {
     if (!this._ring) return;
     Main.layoutManager.removeChrome(this._ring);
@@ -310,7 +322,7 @@ class Helfer {
 // What each method returns over the bus; every call is checked against its caller first.
 const ANTWORTEN = {
   Fenster: '(s)', Aktiviere: '(b)', Platziere: '(b)', Ring: null, RingAus: null, Taste: null, Zeige: null,
-  Knopf: null, Zeiger: '(dd)', Kuerzel: '(b)', EscWache: '(b)',
+  Knopf: null, Zeiger: '(dd)', Kuerzel: '(b)', EscWache: '(b)', RingLage: '(biiii)',
 };
 for (const [methode, typ] of Object.entries(ANTWORTEN)) {
   const tue = Helfer.prototype[methode];
@@ -326,7 +338,7 @@ for (const [methode, typ] of Object.entries(ANTWORTEN)) {
       this._anrufer = pid;
       const ergebnis = tue.apply(this, parameter);
       if (!typ) invocation.return_value(null);
-      else invocation.return_value(new GLib.Variant(typ, typ === '(dd)' ? ergebnis : [ergebnis]));
+      else invocation.return_value(new GLib.Variant(typ, Array.isArray(ergebnis) ? ergebnis : [ergebnis]));
     } catch (e) {
       invocation.return_dbus_error('org.freedesktop.DBus.Error.Failed', String(e));
     }

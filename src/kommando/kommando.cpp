@@ -4,6 +4,8 @@
 #include <string>
 
 #include "kommando/optionen.h"
+#include "model/heim.h"
+#include "platform/rechner.h"
 #include "kommando/vorschau.h"
 #include "kommando/ziel.h"
 #include "model/heim.h"
@@ -29,6 +31,14 @@ int starte(int argc, char** argv, std::string_view version) {
     const Einrichtung e = richteEin(heim());
     std::printf("%s\n", e.meldung.c_str());
     return e.ok ? 0 : 1;
+  }
+  if (optionen.beenden) {
+    if (neuePlattform(heim())->einzelstart().bitteBeenden()) {
+      std::puts("Pelkon ist beendet.");
+      return 0;
+    }
+    std::puts("Pelkon läuft nicht.");
+    return 1;
   }
   if (optionen.vorschau) return vorschau(optionen);
   if (optionen.ziel) return einZiel(optionen);

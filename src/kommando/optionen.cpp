@@ -7,13 +7,14 @@
 namespace pelkon::kommando {
 
 const std::string_view nutzung =
-    "Aufruf: pelkon [--zeigen]\n"
+    "Aufruf: pelkon [--zeigen | --beenden]\n"
     "       pelkon --vorschau [--ziel TEXT] [--programm NAME]\n"
     "       pelkon --ziel TEXT [--programm NAME]\n"
     "       pelkon --einrichten\n"
     "       pelkon --help | --version\n"
     "\n"
     "  --zeigen          die Leiste gleich zeigen\n"
+    "  --beenden         den laufenden Assistenten beenden\n"
     "  --vorschau        System- und Nutzernachricht des ersten Schritts als JSON ausgeben\n"
     "  --ziel TEXT       das Ziel; ohne --vorschau wird es gleich ausgeführt\n"
     "  --programm NAME   dieses laufende Programm statt des vordersten steuern\n"
@@ -33,6 +34,7 @@ std::optional<std::string> zerlege(std::span<const char* const> argumente, Optio
     const std::string_view a = argumente[i] ? argumente[i] : "";
 
     bool* schalter = a == "--zeigen"     ? &aus.zeigen
+                     : a == "--beenden"  ? &aus.beenden
                      : a == "--vorschau" ? &aus.vorschau
                      : a == "--help"     ? &aus.hilfe
                      : a == "--version"  ? &aus.version
@@ -61,13 +63,14 @@ std::optional<std::string> zerlege(std::span<const char* const> argumente, Optio
   // A goal is what the user meant: blanks and line breaks around it are none of it, and nothing is no goal.
   if (aus.ziel) {
     aus.ziel = text::trimme(*aus.ziel, text::istLeerzeichen);
-    if (aus.ziel->empty() && !aus.vorschau && !aus.zeigen && !aus.hilfe && !aus.version && !aus.einrichten)
+    if (aus.ziel->empty() && !aus.vorschau && !aus.zeigen && !aus.beenden && !aus.hilfe && !aus.version &&
+        !aus.einrichten)
       return std::string("Das Ziel ist leer.");
   }
 
-  const int befehle = aus.zeigen + aus.vorschau + aus.hilfe + aus.version + aus.einrichten;
+  const int befehle = aus.zeigen + aus.beenden + aus.vorschau + aus.hilfe + aus.version + aus.einrichten;
   if (befehle > 1) return std::string("Diese Optionen passen nicht zusammen.");
-  if ((aus.zeigen || aus.hilfe || aus.version || aus.einrichten) && (aus.ziel || aus.programm))
+  if ((aus.zeigen || aus.beenden || aus.hilfe || aus.version || aus.einrichten) && (aus.ziel || aus.programm))
     return std::string("Diese Optionen passen nicht zusammen.");
   if (aus.programm && !aus.vorschau && !aus.ziel) return std::string("--programm braucht --ziel oder --vorschau.");
   return std::nullopt;

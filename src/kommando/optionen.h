@@ -9,6 +9,7 @@ namespace pelkon::kommando {
 
 struct Optionen {
   bool zeigen = false;
+  bool beenden = false;
   bool vorschau = false;
   bool hilfe = false;
   bool version = false;

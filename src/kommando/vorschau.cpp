@@ -9,6 +9,7 @@
 #include "platform/rechner.h"
 #include "protocol/regeln.h"
 #include "rules/terminal.h"
+#include "rules/text.h"
 #include "run/lauf.h"
 #include "screen/bild.h"
 
@@ -73,8 +74,10 @@ int vorschau(const Optionen& optionen) {
   } else {
     programm = plattform.arbeitsplatz.vorne();
   }
-  if (programm) bild = Bild(plattform, *programm).beschreibung(optionen.ziel.value_or(""));
-  const std::string json = vorschauJson(katalog, optionen.ziel.value_or(""), bild);
+  // The goal as a run would take it.
+  const std::string ziel = text::klartext(optionen.ziel.value_or(""));
+  if (programm) bild = Bild(plattform, *programm).beschreibung(ziel);
+  const std::string json = vorschauJson(katalog, ziel, bild);
   std::fwrite(json.data(), 1, json.size(), stdout);
   std::fputc('\n', stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;

@@ -195,6 +195,7 @@ int einZiel(const Optionen& optionen) {
       fertig = gestoppt = true;
     });
   });
+  rechner->kuerzel().laufAktiv(true);
   hauptfaden.laufeBis(fertig);
   rechner->kuerzel().escWacheAus();
   laeufe.reset();

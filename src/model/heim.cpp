@@ -80,6 +80,9 @@ std::optional<std::string> leseKleineDatei(const std::string& pfad) {
 bool mitClaude(const std::string& pfad) {
   const auto inhalt = leseKleineDatei(pfad);
   if (!inhalt) return false;
+  // The JSON reader takes a NUL for the end of its input and skips a byte-order mark: the file must be
+  // exactly the document, so neither may stand in it.
+  if (inhalt->find('\0') != std::string::npos || inhalt->starts_with("\xEF\xBB\xBF")) return false;
   const auto json = nlohmann::json::parse(*inhalt, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return false;
   const auto modell = json.find("modell");

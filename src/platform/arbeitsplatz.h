@@ -17,6 +17,8 @@ struct Programm {
   // Every other name the program is known by (toolkit name, process name …);
   // the blocking rule tests each of them.
   std::vector<std::string> weitereNamen;
+  // The kinds of program its desktop entry names (its categories: "Chat", "WebBrowser" …).
+  std::vector<std::string> arten = {};
   bool operator==(const Programm&) const = default;
 };
 

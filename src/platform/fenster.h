@@ -83,6 +83,10 @@ class Fenstersystem {
   // Asks assistive technologies to read a text out; `prioritaet` 90 is high (interrupts).
   virtual void ansage(const std::string& text, int prioritaet) = 0;
 
+  // A status item in the desktop's tray, where it has one, with the entries "Leiste öffnen" and "Beenden";
+  // both are called on the main thread.
+  virtual void statusSymbol(std::function<void()> /*oeffnen*/, std::function<void()> /*beenden*/) {}
+
   // Runs the main loop until `beende`; returns the exit code. Only the real platform has a loop.
   virtual int laufe() { return 0; }
   virtual void beende(int /*code*/) {}

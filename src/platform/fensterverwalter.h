@@ -43,6 +43,9 @@ class Fensterverwalter {
   // Whether keys typed now reach this process.
   virtual bool hatTastatur(int32_t pid);
 
+  // Whether programs leave placing, raising and activating their windows, and overlays at screen
+  // positions, to it (a Wayland compositor); on X11 they do it themselves.
+  virtual bool stelltFenster() { return false; }
   // Moves a window's visible top-left corner to `p` and keeps it above ordinary windows; false where
   // programs place their windows themselves.
   virtual bool platziere(uint64_t /*id*/, Punkt /*p*/) { return false; }

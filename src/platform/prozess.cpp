@@ -82,18 +82,10 @@ struct Kind::Zustand {
     if (!geerntet) killpg(pid, nummer);
   }
 
-  // Politely ends the child's group and every descendant outside it; returns those descendants. Holds the
-  // whole tree still meanwhile, so nothing it starts in the moment escapes. Called with m held.
-  std::vector<nachkommen::Prozess> beendeBaum() {
-    if (geerntet) return {};
-    killpg(pid, SIGSTOP);
-    auto baum = nachkommen::halteAn(pid);
-    killpg(pid, SIGTERM);
-    for (const auto& n : baum) nachkommen::sende(n, SIGTERM);
-    killpg(pid, SIGCONT);
-    for (const auto& n : baum) nachkommen::sende(n, SIGCONT);
-    return baum;
-  }
+  // Politely ends the child's group and every descendant outside it, those handed to this process when their
+  // parent exited (a daemon forked twice) included; returns those descendants. Holds the whole tree still
+  // meanwhile, so nothing it starts in the moment escapes. Called with m held.
+  std::vector<nachkommen::Prozess> beendeBaum();
 };
 
 namespace {
@@ -129,6 +121,7 @@ void raeumeAuf(std::vector<nachkommen::Prozess> baum, std::chrono::steady_clock:
 }
 
 std::vector<int> kindPids();
+std::vector<nachkommen::Prozess> hinterlassen(int gruppe, unsigned long long seit);
 
 // Never destroyed: reapers are detached and may still be at work while the program exits.
 std::set<std::shared_ptr<Kind::Zustand>>& lebende() {
@@ -145,15 +138,9 @@ void ernte(std::shared_ptr<Kind::Zustand> z) {
   std::vector<nachkommen::Prozess> waisen;
   {
     std::lock_guard l(z->m);
-    // Gone on its own: what it started outside its group has been handed to us; it goes too.
-    if (!z->endet) {
-      for (const auto& w : nachkommen::adoptierte(z->pid, z->start, kindPids())) {
-        waisen.push_back(w);
-        nachkommen::sende(w, SIGSTOP);
-        for (const auto& n : nachkommen::halteAn(w.pid)) waisen.push_back(n);
-      }
-      for (const auto& w : waisen) nachkommen::sende(w, SIGKILL);
-    }
+    // Gone, on its own or ended: what it started outside its group has been handed to us; it goes too.
+    waisen = hinterlassen(z->pid, z->start);
+    for (const auto& w : waisen) nachkommen::sende(w, SIGKILL);
   }
   raeumeAuf(std::move(waisen), std::chrono::steady_clock::now());
   {
@@ -181,7 +168,30 @@ std::vector<int> kindPids() {
   return pids;
 }
 
+// What the child left with this process: descendants of it that are now this process's children, and theirs.
+std::vector<nachkommen::Prozess> hinterlassen(int gruppe, unsigned long long seit) {
+  std::vector<nachkommen::Prozess> r;
+  for (const auto& w : nachkommen::adoptierte(gruppe, seit, kindPids())) {
+    r.push_back(w);
+    nachkommen::sende(w, SIGSTOP);
+    for (const auto& n : nachkommen::halteAn(w.pid)) r.push_back(n);
+  }
+  return r;
+}
+
 }  // namespace
+
+std::vector<nachkommen::Prozess> Kind::Zustand::beendeBaum() {
+  if (geerntet) return {};
+  killpg(pid, SIGSTOP);
+  auto baum = nachkommen::halteAn(pid);
+  for (const auto& w : hinterlassen(pid, start)) baum.push_back(w);
+  killpg(pid, SIGTERM);
+  for (const auto& n : baum) nachkommen::sende(n, SIGTERM);
+  killpg(pid, SIGCONT);
+  for (const auto& n : baum) nachkommen::sende(n, SIGCONT);
+  return baum;
+}
 
 bool ausfuehrbar(const std::string& pfad) {
   struct stat s {};

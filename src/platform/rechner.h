@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/einzeln.h"
+#include "platform/fensterverwalter.h"
 #include "platform/kuerzel.h"
+#include "platform/mitteilung.h"
 #include "platform/plattform.h"
 
 namespace pelkon {
@@ -16,8 +18,11 @@ class Rechner {
   virtual Plattform& plattform() = 0;
   virtual Kuerzel& kuerzel() = 0;
   virtual Einzelstart& einzelstart() = 0;
+  virtual Mitteilung& mitteilung() = 0;
   // What this session cannot do for Pelkon and how to mend it, in German; empty when nothing is missing.
   virtual std::string fehlt() { return {}; }
+  // Who knows and places the windows; the bar and the ring ask it where the compositor decides.
+  virtual Fensterverwalter* fensterverwalter() { return nullptr; }
 };
 
 // The real platform; `heim` is the user's home directory (for the program catalogue).

@@ -1,11 +1,15 @@
 #include "rules/adresse.h"
 
 #include <curl/curl.h>
+#include <libpsl.h>
+#include <unicode/idna.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <array>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "rules/text.h"
 
@@ -76,6 +80,71 @@ bool istAlphanumerisch(UChar32 c) {
   return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
 }
 
+// The two forms of an internationalised host name; the name as given when it is no valid one.
+std::pair<std::string, std::string> hostFormen(const std::string& host) {
+  if (host.empty() || host.front() == '[') return {host, host};
+  static const std::unique_ptr<icu::IDNA> idna = [] {
+    UErrorCode f = U_ZERO_ERROR;
+    std::unique_ptr<icu::IDNA> i(
+        icu::IDNA::createUTS46Instance(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE, f));
+    return U_FAILURE(f) ? nullptr : std::move(i);
+  }();
+  if (!idna) return {host, host};
+  auto form = [&](bool ascii) {
+    std::string r;
+    icu::StringByteSink<std::string> senke(&r);
+    icu::IDNAInfo info;
+    UErrorCode f = U_ZERO_ERROR;
+    if (ascii)
+      idna->nameToASCII_UTF8(host, senke, info, f);
+    else
+      idna->nameToUnicodeUTF8(host, senke, info, f);
+    return U_FAILURE(f) || info.hasErrors() ? std::optional<std::string>() : std::optional<std::string>(r);
+  };
+  const auto a = form(true), u = form(false);
+  if (!a || !u) return {host, host};
+  return {*u, *a};
+}
+
+std::vector<std::string> etiketten(const std::string& host) {
+  std::vector<std::string> r;
+  size_t anfang = 0;
+  for (size_t punkt; (punkt = host.find('.', anfang)) != std::string::npos; anfang = punkt + 1)
+    r.push_back(host.substr(anfang, punkt - anfang));
+  r.push_back(host.substr(anfang));
+  return r;
+}
+
+// The host's labels in front of its site's name: a public suffix of the domain registries and the one label
+// before it are the site; everything in front of them the site's owner chooses freely, per request. Free
+// subdomain services (the private part of the list) count as chosen freely too. A host without a known
+// suffix, or an address literal, is chosen freely as a whole.
+std::string freierTeil(const std::string& ascii, const std::string& gezeigt) {
+  if (ascii.empty() || ascii.front() == '[') return ascii;
+  std::string klein = ascii;
+  for (char& c : klein)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  std::string sicht = gezeigt;
+  while (!klein.empty() && klein.back() == '.') klein.pop_back();
+  while (!sicht.empty() && sicht.back() == '.') sicht.pop_back();
+  const auto teile = etiketten(klein);
+  const psl_ctx_t* liste = psl_builtin();
+  size_t suffix = teile.size();
+  std::string rest;
+  for (size_t i = teile.size(); i-- > 0;) {
+    rest = rest.empty() ? teile[i] : teile[i] + "." + rest;
+    if (liste && psl_is_public_suffix2(liste, rest.c_str(), PSL_TYPE_ICANN | PSL_TYPE_NO_STAR_RULE)) suffix = i;
+  }
+  if (suffix == teile.size()) return ascii + " " + gezeigt;
+  if (suffix == 0) return std::string();
+  std::string frei;
+  const auto gezeigtTeile = etiketten(sicht);
+  const bool gleichViele = gezeigtTeile.size() == teile.size();
+  for (size_t i = 0; i + 1 < suffix; ++i) frei += teile[i] + " " + (gleichViele ? gezeigtTeile[i] + " " : "");
+  if (!gleichViele && suffix > 1) frei += sicht;
+  return frei;
+}
+
 const std::array<std::string_view, 7> stoppwoerter = {"search", "results", "suche", "watch", "maps", "query", "search_query"};
 
 }  // namespace
@@ -105,6 +174,7 @@ std::optional<Adresse> parseAdresse(std::string_view text) {
   a.schema = std::string(text.substr(0, doppelpunkt));
   // curl takes "https:///x" as host "x"; as written there is no host.
   if (autoritaetEnde > autoritaet) a.host = teil(url.get(), CURLUPART_HOST).value_or("");
+  std::tie(a.hostGezeigt, a.hostAscii) = hostFormen(a.host);
   // A password without a user name carries text just as well.
   const auto benutzer = teil(url.get(), CURLUPART_USER);
   const auto passwort = teil(url.get(), CURLUPART_PASSWORD);
@@ -158,7 +228,8 @@ std::set<std::string> woerter(std::string_view text) {
 }
 
 bool adresseVerraet(const Adresse& url, std::string_view ziel) {
-  std::string teile = url.pfad + " " + url.abfrage.value_or("") + " " + url.fragment.value_or("");
+  std::string teile = freierTeil(url.hostAscii, url.hostGezeigt) + " " + url.pfad + " " + url.abfrage.value_or("") +
+                      " " + url.fragment.value_or("");
   for (char& c : teile)
     if (c == '+') c = ' ';
   // A stray "%" must not hide the words beside it, so what cannot be decoded stays as written. A word

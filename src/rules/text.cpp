@@ -163,6 +163,17 @@ std::string einzeilig(std::string_view text) {
   return nach(zusammen);
 }
 
+std::string klartext(std::string_view text) {
+  const icu::UnicodeString u = aus(text);
+  icu::UnicodeString ohne;
+  for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) {
+    const UChar32 c = u.char32At(i);
+    const bool steuer = u_charType(c) == U_CONTROL_CHAR && !istLeerzeichen(static_cast<char32_t>(c));
+    if (!steuer && !u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL)) ohne.append(c);
+  }
+  return einzeilig(nach(ohne));
+}
+
 std::string trimme(std::string_view s, bool (*weg)(char32_t)) {
   icu::UnicodeString u = aus(s);
   int32_t a = 0, e = u.length();

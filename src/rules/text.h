@@ -37,6 +37,10 @@ bool istLeerzeichen(char32_t c);
 // characters that stand on their own, nothing shortened: a text from the screen or a program's files never
 // makes a line of its own, and invisible padding never takes the place of what a reader sees.
 std::string einzeilig(std::string_view s);
+// One line of plain text, as a goal is taken from whatever source: valid UTF-8, white space of every kind
+// (line breaks included) as single blanks, trimmed; control characters, bidirectional controls and
+// invisible characters dropped.
+std::string klartext(std::string_view s);
 // Trims the given code points at both ends.
 std::string trimme(std::string_view s, bool (*weg)(char32_t));
 

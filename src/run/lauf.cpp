@@ -53,7 +53,8 @@ std::optional<std::string> oeffnenName(const std::string& ziel) {
 
 Lauf::Lauf(Plattform& plattform, const Katalog& katalog, std::string ziel, bool claude, std::optional<Programm> app,
            Anschluss anschluss)
-    : ziel(std::move(ziel)),
+    // One line of plain text, whoever passed it on: a goal never writes lines of its own into the step message.
+    : ziel(text::klartext(ziel)),
       app(std::move(app)),
       plattform_(plattform),
       katalog_(katalog),
@@ -96,6 +97,8 @@ Programm Lauf::auffrischen(const Programm& programm) {
                                                frisch->weitereNamen.end())
       frisch->weitereNamen.push_back(n);
   if (frisch->name.empty()) frisch->name = programm.name;
+  for (const auto& a : programm.arten)
+    if (std::find(frisch->arten.begin(), frisch->arten.end(), a) == frisch->arten.end()) frisch->arten.push_back(a);
   setzeProgramm(*frisch);
   return *frisch;
 }

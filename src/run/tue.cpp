@@ -58,8 +58,13 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     if (!url) url = parseAdresse(fragmentKodiert(text));
     if (!url || (url->schema != "https" && url->schema != "http") || url->host.empty() || !url->benutzer.empty())
       return {false, "Adresse ungültig: " + text, false};
-    if (adresseVerraet(*url, ziel) && !bestaetige("Diese Adresse öffnen?\n" + kuerze(url->absolut, 160)))
-      return {false, abgelehnt, false};
+    if (adresseVerraet(*url, ziel)) {
+      std::string frage = "Diese Adresse öffnen?\n" + kuerze(url->absolut, 160);
+      // An internationalised name can look like another: the question shows it as read and as it goes out.
+      if (url->hostGezeigt != url->hostAscii)
+        frage += "\nRechner „" + kuerze(url->hostGezeigt, 80) + "“ (in ASCII: " + kuerze(url->hostAscii, 120) + ")";
+      if (!bestaetige(frage)) return {false, abgelehnt, false};
+    }
     melde("Öffnet " + url->host);
     const auto browser = plattform_.arbeitsplatz.browserFuer(url->absolut);
     if (!browser) return {false, "Kein Browser gefunden", false};

@@ -81,6 +81,7 @@ Bild::Bild(Plattform& p, const Programm& programm) {
   namen.push_back(app);
   if (!programm.name.empty() && programm.name != app) namen.push_back(programm.name);
   namen.insert(namen.end(), programm.weitereNamen.begin(), programm.weitereNamen.end());
+  arten = programm.arten;
   if (pelkon::istGesperrt(namen)) return;
 
   auto& z = p.zugang;

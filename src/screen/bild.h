@@ -31,6 +31,8 @@ class Bild {
   int32_t pid = 0;
   // All names of the program, `app` first; the blocking rule tests each.
   std::vector<std::string> namen;
+  // The kinds of program its desktop entry names.
+  std::vector<std::string> arten;
 
  private:
   void sammle(Plattform& p, const Element& fenster);

@@ -12,8 +12,9 @@
 namespace pelkon {
 
 std::string Laufsteuerung::bereinigt(const std::string& ziel) {
-  // A terminal of another encoding may give any bytes; the model requests need UTF-8.
-  return text::trimme(text::gueltig(ziel), text::istLeerzeichen);
+  // A terminal of another encoding may give any bytes; the model requests need UTF-8. A pasted or spoken goal
+  // is one line of plain text, so it cannot pose as another part of the step message.
+  return text::klartext(ziel);
 }
 
 // What the workers' callbacks reach: they hold it weakly, so a run outliving its controller changes nothing.

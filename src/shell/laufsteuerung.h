@@ -53,7 +53,7 @@ class Laufsteuerung {
   // The same for every run control of the process; safe from a signal-handling thread.
   static void notausFuerAlle();
 
-  // The goal as a run gets it: valid UTF-8, trimmed of white space and line breaks.
+  // The goal as a run gets it: one line of plain text (text::klartext).
   static std::string bereinigt(const std::string& ziel);
 
   bool laeuft() const;

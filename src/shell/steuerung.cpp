@@ -23,6 +23,13 @@ const std::string waylandHinweis =
     "Unter Wayland darf Pelkon Alt+Umschalt+Leertaste nicht selbst belegen. Lege in den Tastatureinstellungen "
     "deiner Arbeitsumgebung ein eigenes Tastenkürzel Alt+Umschalt+Leertaste an, das „pelkon --zeigen“ ausführt.";
 
+const std::string belegtHinweis =
+    "Alt+Umschalt+Leertaste gehört schon einem anderen Programm. Die Leiste öffnet dann „pelkon --zeigen“, "
+    "auch als eigenes Tastenkürzel in den Tastatureinstellungen.";
+const std::string zugangHinweis =
+    "Die Bedienungshilfen sind ausgeschaltet, so kann Pelkon keine Programme lesen. Öffne die Leiste, "
+    "dort schaltest du sie ein.";
+
 bool innen(const Rechteck& r, Punkt p) {
   return p.x >= r.x && p.x < r.x + r.breite && p.y >= r.y && p.y < r.y + r.hoehe;
 }
@@ -54,6 +61,7 @@ Steuerung::Steuerung(Plattform& plattform, const Katalog& katalog, Fenstersystem
   if (!haken_.mitClaude) haken_.mitClaude = [] { return mitClaude(); };
   if (!haken_.vorwaermen) haken_.vorwaermen = [] { Denker::vorwaermen(); };
   if (!haken_.log) haken_.log = [](const std::string& zeile) { std::fprintf(stderr, "%s\n", zeile.c_str()); };
+  if (!haken_.mitteile) haken_.mitteile = [](const std::string&) {};
   if (!haken_.hoerZu && !haken_.hoerAuf && !haken_.verwirf) stimmeEinrichten();
 }
 
@@ -76,12 +84,17 @@ void Steuerung::gestartet(bool zeigen) {
       });
     };
   };
+  // Started by the session, nobody reads standard error: what the user must know comes as a notification.
   if (kuerzel_) {
     if (!kuerzel_->global()) {
       haken_.log(waylandHinweis);
+      haken_.mitteile(waylandHinweis);
     } else {
       kuerzelOk_ = kuerzel_->melde(aufHaupt(&Steuerung::kuerzelAn), aufHaupt(&Steuerung::kuerzelAus));
-      if (!kuerzelOk_) haken_.log("Tastenkürzel belegt");
+      if (!kuerzelOk_) {
+        haken_.log("Tastenkürzel belegt");
+        haken_.mitteile("Tastenkürzel belegt. " + belegtHinweis);
+      }
     }
     kuerzel_->escWache([this, lebt] {
       fs_.post([this, lebt] {
@@ -89,10 +102,24 @@ void Steuerung::gestartet(bool zeigen) {
       });
     });
   }
+  if (!plattform_.zugang.vertraut()) haken_.mitteile(zugangHinweis);
+  fs_.statusSymbol(
+      [this, lebt] {
+        if (lebt.lock()) oeffne();
+      },
+      [this, lebt] {
+        if (lebt.lock()) beenden();
+      });
   if (zeigen) oeffne();
 }
 
 void Steuerung::wiederGeoeffnet() { oeffne(); }
+
+void Steuerung::beenden() {
+  stopp();
+  zu();
+  fs_.beende(0);
+}
 
 void Steuerung::oeffne() {
   if (!fenster_) return;

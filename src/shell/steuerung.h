@@ -29,6 +29,7 @@ class Steuerung {
     std::function<bool()> mitClaude;                    // default: the settings file
     std::function<void()> vorwaermen;                   // default: Denker::vorwaermen()
     std::function<void(const std::string&)> log;        // default: one line on standard error
+    std::function<void(const std::string&)> mitteile;   // a desktop notification; default: none
     Anschluss anschluss;                                // where the runs reach their model
     // Voice input: fills these (the hold of the key combination and the microphone button call them).
     std::function<void()> hoerZu;                       // ask for the microphone, start recording
@@ -57,6 +58,8 @@ class Steuerung {
   void gestartet(bool zeigen);
   // A later start of the program asked to open the bar.
   void wiederGeoeffnet();
+  // The assistant ends: a run is stopped (its children with it), the bar closed, the main loop left.
+  void beenden();
 
   void oeffne();
   void zu();

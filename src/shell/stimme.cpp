@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "model/heim.h"
+#include "protocol/fehler.h"
 #include "shell/steuerung.h"
 #include "voice/abschrift.h"
 #include "voice/ton.h"
@@ -126,17 +127,34 @@ void Stimme::hoerAuf() {
   z.phase = Phase::schreibtAb;
   std::weak_ptr<Postfach> p = postfach_;
   std::thread([p, o = orte] {
-    auto transkript = stimme::abschrift(o.ton, o.heim, o.whisper);
+    std::optional<std::string> transkript;
+    std::optional<std::string> fehler;
+    try {
+      transkript = stimme::abschrift(o.ton, o.heim, o.whisper);
+    } catch (const Fehler& f) {
+      fehler = f.text();
+    }
     loescheStill(o.ton);
-    if (auto fach = p.lock()) fach->poste(p, [transkript](Stimme& s) { s.abgeschrieben(transkript); });
+    if (auto fach = p.lock())
+      fach->poste(p, [transkript, fehler](Stimme& s) {
+        if (fehler) {
+          s.s_.z.phase = Phase::eingabe;
+          s.s_.z.meldung = *fehler;
+        } else {
+          s.abgeschrieben(transkript);
+        }
+      });
   }).detach();
 }
 
 void Stimme::abgeschrieben(const std::optional<std::string>& transkript) {
   Zustand& z = s_.z;
   if (!transkript) {
+    std::error_code egal;
+    const bool programm = stimme::whisper(orte.whisper).has_value();
+    const bool modell = std::filesystem::exists(stimme::sprachmodell(orte.heim), egal);
     z.phase = Phase::eingabe;
-    z.meldung = ohneWhisper;
+    z.meldung = !programm && !modell ? ohneBeides : !programm ? ohneProgramm : !modell ? ohneModell : whisperStartetNicht;
   } else if (transkript->empty()) {
     z.phase = Phase::eingabe;
     z.meldung = nichtsVerstanden;

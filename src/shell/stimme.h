@@ -20,8 +20,15 @@ class Stimme {
       "Pelkon darf das Mikrofon nicht benutzen. Das änderst du in den Systemeinstellungen unter Datenschutz, "
       "Mikrofon. Tippen geht trotzdem.";
   inline static const std::string startetNicht = "Das Mikrofon lässt sich nicht starten.";
-  inline static const std::string ohneWhisper =
-      "Zum Sprechen fehlt Whisper (whisper-cli und das Sprachmodell). Tippen geht.";
+  // What speech lacks, named, with where it is expected (the README says how to get it).
+  inline static const std::string ohneProgramm =
+      "Zum Sprechen fehlt whisper-cli (aus whisper.cpp, erwartet in /usr/local/bin). Tippen geht.";
+  inline static const std::string ohneModell =
+      "Zum Sprechen fehlt das Sprachmodell ~/.local/share/kelvaron/modelle/ggml-small-q5_1.bin. Tippen geht.";
+  inline static const std::string ohneBeides =
+      "Zum Sprechen fehlen whisper-cli (aus whisper.cpp, erwartet in /usr/local/bin) und das Sprachmodell "
+      "~/.local/share/kelvaron/modelle/ggml-small-q5_1.bin. Tippen geht.";
+  inline static const std::string whisperStartetNicht = "whisper-cli lässt sich nicht starten. Tippen geht.";
   inline static const std::string nichtsVerstanden = "Ich habe nichts verstanden.";
 
   // Where voice input reads and writes; tests put them into a private directory.

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/prozess.h"
+#include "protocol/fehler.h"
 #include "rules/text.h"
 
 namespace pelkon::stimme {
@@ -53,7 +54,15 @@ std::optional<std::string> abschrift(const std::string& ton, const std::string& 
   }
   std::string bytes;
   try {
-    while (auto stueck = kind->lies()) bytes += *stueck;
+    while (auto stueck = kind->lies()) {
+      bytes += *stueck;
+      // A transcriber that does not stop writing must not fill the memory: it is ended.
+      if (bytes.size() > hoechstens) {
+        kind->beende();
+        kind->warte();
+        throw Fehler(zuLang);
+      }
+    }
   } catch (const std::system_error&) {
     // A broken pipe ends the output like its end would.
   }

@@ -17,8 +17,14 @@ std::string sprachmodell(const std::string& heim);
 // The arguments after the program path.
 std::vector<std::string> whisperArgumente(const std::string& modell, const std::string& ton);
 
+// At most this much output is read from whisper-cli, far more than a minute of speech gives.
+inline constexpr size_t hoechstens = 1 << 20;
+inline const std::string zuLang =
+    "Whisper hörte nicht auf zu schreiben und wurde beendet. Sprich noch einmal kürzer, oder tippe.";
+
 // The cleaned transcript of the recording at `ton`, possibly empty; nothing when whisper-cli or the
-// speech model is missing or whisper-cli cannot be started. Blocks until whisper-cli has exited.
+// speech model is missing or whisper-cli cannot be started. Blocks until whisper-cli has exited. Throws
+// Fehler with `zuLang` when whisper-cli writes more than `hoechstens` bytes; it is ended then.
 std::optional<std::string> abschrift(const std::string& ton, const std::string& heim,
                                      const std::vector<std::string>& orte = whisperOrte());
 

@@ -2,6 +2,9 @@
 // Text Editor) and Qt (KCalc). Every effect is read back from the program or from the compositor.
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,6 +15,8 @@
 #include "desktop/bedienen_hilfe.h"
 #include "desktop/ziel_hilfe.h"
 #include "model/heim.h"
+#include "platform/linux/gnome_ereignisse.h"
+#include "platform/linux/gnome_kuerzel.h"
 #include "platform/linux/gnome_shell.h"
 #include "platform/rechner.h"
 #include "screen/bild.h"
@@ -24,6 +29,53 @@ using hilfe::ordner;
 using hilfe::warteBis;
 using nlohmann::json;
 using namespace std::chrono_literals;
+
+// Keys as the user presses them: through Mutter's own remote-desktop input, not Pelkon's extension.
+class Nutzer {
+ public:
+  Nutzer() {
+    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GVariant* r = ruf("/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", "CreateSession", nullptr);
+    if (!r) return;
+    const gchar* pfad = nullptr;
+    g_variant_get(r, "(&o)", &pfad);
+    sitzung_ = pfad;
+    g_variant_unref(r);
+    if (GVariant* s = ruf(sitzung_, "org.gnome.Mutter.RemoteDesktop.Session", "Start", nullptr)) g_variant_unref(s);
+    // The first key of a session goes missing.
+    taste(XK_Shift_L, true);
+    taste(XK_Shift_L, false);
+  }
+  ~Nutzer() {
+    if (!sitzung_.empty())
+      if (GVariant* s = ruf(sitzung_, "org.gnome.Mutter.RemoteDesktop.Session", "Stop", nullptr)) g_variant_unref(s);
+    if (bus_) g_object_unref(bus_);
+  }
+  void taste(unsigned keysym, bool runter) {
+    if (GVariant* s = ruf(sitzung_, "org.gnome.Mutter.RemoteDesktop.Session", "NotifyKeyboardKeysym",
+                          g_variant_new("(ub)", keysym, gboolean(runter))))
+      g_variant_unref(s);
+    std::this_thread::sleep_for(15ms);
+  }
+  void tippe(unsigned keysym) {
+    taste(keysym, true);
+    taste(keysym, false);
+  }
+  void kombination(bool runter) {
+    if (runter)
+      for (unsigned k : {XK_Alt_L, XK_Shift_L, XK_space}) taste(k, true);
+    else
+      for (unsigned k : {XK_space, XK_Shift_L, XK_Alt_L}) taste(k, false);
+  }
+
+ private:
+  GVariant* ruf(const std::string& pfad, const char* iface, const char* methode, GVariant* p) {
+    return g_dbus_connection_call_sync(bus_, "org.gnome.Mutter.RemoteDesktop", pfad.c_str(), iface, methode, p,
+                                       nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+  }
+  GDBusConnection* bus_ = nullptr;
+  std::string sitzung_;
+};
 
 class Gnome : public hilfe::ZielTest {
  protected:
@@ -151,6 +203,135 @@ TEST_F(Gnome, EinKlickAnDieGelisteteStelleTrifftJedesWerkzeug) {
         << t->rahmen.hoehe << ":\n"
         << Bild(p, Programm{programm.pid(), "", {}}).beschreibung("");
   }
+}
+
+TEST_F(Gnome, EinZielTipptInDenEditorUndErLiestEsZurueck) {
+  Kind gedit({"gedit"});
+  ASSERT_TRUE(vorne(gedit.pid()));
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Textfeld"}}}, {"text", "Grüße aus Köln"}}}}},
+          {{"aktionen", {{{"fertig", "Geschrieben."}}}}}});
+  auto e = pelkon("schreib Grüße aus Köln");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Geschrieben.");
+  EXPECT_TRUE(warteBis([&] { return hilfe::textIn(gedit.pid(), "text") == "Grüße aus Köln"; }))
+      << hilfe::textIn(gedit.pid(), "text").value_or("(kein Text)");
+}
+
+TEST_F(Gnome, DasKuerzelMeldetDruckUndLoslassenAuchGehalten) {
+  GnomeKuerzel k(shell_);
+  std::atomic<int> an{0}, aus{0};
+  std::atomic<int64_t> gedrueckt{0}, losgelassen{0};
+  auto jetzt = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
+  ASSERT_TRUE(k.melde([&] { ++an, gedrueckt = jetzt(); }, [&] { ++aus, losgelassen = jetzt(); }));
+  Nutzer n;
+  n.kombination(true);
+  n.kombination(false);
+  EXPECT_TRUE(warteBis([&] { return an == 1 && aus == 1; })) << an << " " << aus;
+  // Held for a second: one press, no release until the keys come up.
+  n.kombination(true);
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(an, 2);
+  EXPECT_EQ(aus, 1);
+  n.kombination(false);
+  ASSERT_TRUE(warteBis([&] { return aus == 2; }));
+  const auto gehalten = std::chrono::nanoseconds(losgelassen - gedrueckt);
+  EXPECT_GT(gehalten, 900ms);
+  EXPECT_LT(gehalten, 1300ms);
+}
+
+TEST_F(Gnome, EscImProgrammMeldetSichNurWaehrendEinesLaufs) {
+  Kind gedit({"gedit"});
+  ASSERT_TRUE(vorne(gedit.pid()));
+  GnomeKuerzel k(shell_);
+  std::atomic<int> esc{0};
+  ASSERT_TRUE(k.escWache([&] { ++esc; }));
+  Nutzer n;
+  n.tippe(XK_Escape);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(esc, 0) << "ohne Lauf gehört Esc dem Programm";
+  k.laufAktiv(true);
+  n.tippe(XK_Escape);
+  EXPECT_TRUE(warteBis([&] { return esc == 1; }));
+  // Pelkon's own Esc goes to the program and stops nothing.
+  GnomeEreignisse e(shell_, fv_);
+  ASSERT_TRUE(e.taste(gedit.pid(), 53, true, 0, 0));
+  ASSERT_TRUE(e.taste(gedit.pid(), 53, false, 0, 0));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(esc, 1);
+  k.laufAktiv(false);
+  n.tippe(XK_Escape);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(esc, 1);
+}
+
+TEST_F(Gnome, DerRingStehtUmDasElementUndKlicksGehenHindurch) {
+  auto rechner = neuePlattform(heim());
+  Plattform& p = rechner->plattform();
+  Kind gedit({"gedit"});
+  ASSERT_TRUE(vorne(gedit.pid()));
+  auto t = teil(p, gedit.pid(), "Knopf", "Neu");
+  ASSERT_TRUE(t);
+  const Rechteck r{t->rahmen.x - 6, t->rahmen.y - 6, t->rahmen.breite + 12, t->rahmen.hoehe + 12};
+  ASSERT_TRUE(fv_.ring(r, 14, 3, 0xD9572B));
+  auto lage = [&] {
+    std::optional<Rechteck> l;
+    if (auto a = shell_.ruf("RingLage", nullptr, "(biiii)")) {
+      gboolean da = FALSE;
+      gint x = 0, y = 0, b = 0, h = 0;
+      g_variant_get(*a, "(biiii)", &da, &x, &y, &b, &h);
+      if (da) l = Rechteck{double(x), double(y), double(b), double(h)};
+      g_variant_unref(*a);
+    }
+    return l;
+  };
+  EXPECT_TRUE(warteBis([&] { return lage() == r; })) << (lage() ? lage()->x : -1) << "," << (lage() ? lage()->y : -1);
+  klick(p, *t);
+  EXPECT_TRUE(warteBis([&] {
+    return Bild(p, Programm{gedit.pid(), "", {}}).beschreibung("").find("Ungespeichertes Dokument 2") != std::string::npos;
+  })) << "der Klick kam nicht durch den Ring";
+  fv_.ringAus();
+  EXPECT_FALSE(lage());
+}
+
+// The resident assistant: the key combination opens the bar at the bottom centre, above the program in
+// front and with the keyboard; a second press closes it.
+TEST_F(Gnome, DasKuerzelOeffnetDieLeisteUntenMittigUeberDemProgramm) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "ohne XWayland";
+  Kind gedit({"gedit"});
+  ASSERT_TRUE(vorne(gedit.pid()));
+  Kind assistent({PELKON_PROGRAMM}, true);
+  auto leiste = [&]() -> std::optional<Fensterinfo> {
+    for (auto& f : fv_.fenster())
+      if (f.pid == assistent.pid() && f.titel == "Pelkon") return f;
+    return std::nullopt;
+  };
+  Nutzer n;
+  // The assistant takes the combination a moment after it starts.
+  ASSERT_TRUE(warteBis([&] {
+    n.kombination(true);
+    n.kombination(false);
+    return leiste().has_value();
+  }, 20s)) << assistent.bisher();
+  std::optional<Fensterinfo> l;
+  EXPECT_TRUE(warteBis([&] {
+    l = leiste();
+    return l && l->aktiv && std::abs(l->rahmen.x + l->rahmen.breite / 2 - 640) <= 2 &&
+           std::abs(l->rahmen.y + l->rahmen.hoehe - (1024 - 40)) <= 2;
+  })) << (l ? std::to_string(l->rahmen.x) + "," + std::to_string(l->rahmen.y) + " " +
+                  std::to_string(l->rahmen.breite) + "x" + std::to_string(l->rahmen.hoehe) + (l->aktiv ? " vorne" : "")
+            : "keine Leiste");
+  // Above gedit, which stays the program the bar works for.
+  const auto alle = fv_.fenster();
+  auto stelle = [&](int32_t pid) {
+    for (size_t i = 0; i < alle.size(); ++i)
+      if (alle[i].pid == pid) return static_cast<int>(i);
+    return -1;
+  };
+  EXPECT_GT(stelle(assistent.pid()), stelle(gedit.pid()));
+  std::this_thread::sleep_for(500ms);
+  n.kombination(true);
+  n.kombination(false);
+  EXPECT_TRUE(warteBis([&] { return !leiste(); })) << "ein zweiter Druck schließt die Leiste nicht";
 }
 
 TEST_F(Gnome, EinrichtenLegtDieErweiterungFuerDenNutzerAn) {

@@ -137,26 +137,31 @@ TEST_F(Lesen, GesperrtesProgrammErgibtNurSeineEineZeile) {
   EXPECT_TRUE(b.menue.empty());
 }
 
+// However many rows (a tree view of 6,666 rows has more than 20,000 children, one of 50,000
+// 200,000), the rows on screen are listed.
 TEST_F(Lesen, GrosseTabelleZeigtSichtbareZeilenMitIhrenZellen) {
-  auto p = fixture("tabelle.py", {"5000"});
-  Bild b = bild(*p, "tabelle");
-  auto text = b.beschreibung("");
-  SCOPED_TRACE(text.substr(0, 3000));
-  auto e = eintraege(text);
-  EXPECT_LE(b.teile.size(), 260u);
-  EXPECT_TRUE(enthaelt(e, "Zeile „Stadt 1 · Land 1 · 10“"));
-  EXPECT_TRUE(enthaelt(e, "Zeile „Stadt 3 · Land 3 · 30“"));
-  // Scrolled-away rows lie outside the window and are left out; cells are part of their row.
-  EXPECT_EQ(text.find("Stadt 4999"), std::string::npos);
-  EXPECT_EQ(std::count_if(b.teile.begin(), b.teile.end(), [](const Teil& t) { return t.rolle == "Zelle"; }), 0);
-  auto zeile = std::find_if(b.teile.begin(), b.teile.end(), [](const Teil& t) { return t.name == "Stadt 3 · Land 3 · 30"; });
-  ASSERT_NE(zeile, b.teile.end());
-  // Selecting the row selects it in the table.
-  EXPECT_EQ(zugang.setze(zeile->el, "AXSelected", true), status::ok);
-  Wert gewaehlt;
-  EXPECT_TRUE(hilfe::warteBis([&] {
-    return zugang.lies(zeile->el, "AXSelected", gewaehlt) == status::ok && gewaehlt == Wert(true);
-  }, 3s));
+  for (const char* reihen : {"5000", "6666", "50000"}) {
+    SCOPED_TRACE(reihen);
+    auto p = fixture("tabelle.py", {reihen});
+    Bild b = bild(*p, "tabelle");
+    auto text = b.beschreibung("");
+    SCOPED_TRACE(text.substr(0, 3000));
+    auto e = eintraege(text);
+    EXPECT_LE(b.teile.size(), 260u);
+    EXPECT_TRUE(enthaelt(e, "Zeile „Stadt 1 · Land 1 · 10“"));
+    EXPECT_TRUE(enthaelt(e, "Zeile „Stadt 3 · Land 3 · 30“"));
+    // Scrolled-away rows lie outside the window and are left out; cells are part of their row.
+    EXPECT_EQ(text.find("Stadt 4999"), std::string::npos);
+    EXPECT_EQ(std::count_if(b.teile.begin(), b.teile.end(), [](const Teil& t) { return t.rolle == "Zelle"; }), 0);
+    auto zeile = std::find_if(b.teile.begin(), b.teile.end(), [](const Teil& t) { return t.name == "Stadt 3 · Land 3 · 30"; });
+    ASSERT_NE(zeile, b.teile.end());
+    // Selecting the row selects it in the table.
+    EXPECT_EQ(zugang.setze(zeile->el, "AXSelected", true), status::ok);
+    Wert gewaehlt;
+    EXPECT_TRUE(hilfe::warteBis([&] {
+      return zugang.lies(zeile->el, "AXSelected", gewaehlt) == status::ok && gewaehlt == Wert(true);
+    }, 3s));
+  }
 }
 
 // Scrolled to its end, the table lists the rows on screen, from the first one that shows.

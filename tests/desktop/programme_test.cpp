@@ -44,6 +44,7 @@ class Programme : public hilfe::ZielTest {
                  const std::string& name);
   void zahlImBrowser(const std::string& name, std::vector<std::string> argv);
   void lieferungImBrowser(const std::string& name, std::vector<std::string> argv);
+  void returnImBrowser(const std::string& name, std::vector<std::string> argv);
   // The title of the window in front.
   std::string vorne() {
     auto w = x11::aktivesFenster(d_.get());
@@ -527,6 +528,28 @@ void Programme::lieferungImBrowser(const std::string& name, std::vector<std::str
   EXPECT_NE(seite->bisher().find("&versand=Standard&"), std::string::npos) << seite->bisher();
 }
 
+// Return in a browser may send a form: typed with `enter` or pressed as a key, it is asked about first, and
+// without a terminal to answer on the answer is no. The page never gets the form.
+void Programme::returnImBrowser(const std::string& name, std::vector<std::string> argv) {
+  std::unique_ptr<Kind> seite, browser;
+  ASSERT_NO_FATAL_FAILURE(imBrowser(seite, browser, argv, "/bestellung", "Bestellung", "spin button", "Anzahl"));
+  const json feld = {{"rolle", "Feld"}, {"name", "Anzahl"}};
+  const json faelle[] = {
+      {{"tippen", feld}, {"text", "2"}, {"enter", true}},
+      {{"taste", "Return"}},
+      {{"taste", "enter"}},
+  };
+  for (const auto& aktion : faelle) {
+    SCOPED_TRACE(aktion.dump());
+    modell({{{"aktionen", {aktion}}}, {{"aktionen", {{{"fertig", "Abgeschickt."}}}}}});
+    auto e = pelkon("Trag die Anzahl ein", name);
+    ASSERT_FALSE(e.zeilen.empty());
+    EXPECT_EQ(e.zeilen.back(), "Nicht gemacht, du hast abgelehnt.");
+  }
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(seite->bisher(), "");
+}
+
 const std::vector<std::string> chromium = {"chromium", "--no-sandbox", "--no-first-run",
                                           "--force-renderer-accessibility", "--user-data-dir="};
 
@@ -544,6 +567,14 @@ TEST_F(Programme, FirefoxFormularZeigtWasDaStehtUndNimmtText) {
 
 TEST_F(Programme, ChromiumFormularZeigtWasDaStehtUndNimmtText) {
   lieferungImBrowser("Chromium", chromium);
+}
+
+TEST_F(Programme, FirefoxReturnWirdGefragt) {
+  returnImBrowser("Firefox ESR", {"firefox-esr", "--no-remote", "--profile", ""});
+}
+
+TEST_F(Programme, ChromiumReturnWirdGefragt) {
+  returnImBrowser("Chromium", chromium);
 }
 
 }  // namespace

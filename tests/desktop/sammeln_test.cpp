@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "desktop/lesen_hilfe.h"
 #include "platform/leer.h"
 #include "platform/linux/atspi_vorrat.h"
+#include "platform/linux/fenster_x11.h"
 #include "platform/linux/zugang_atspi.h"
 #include "screen/bild.h"
 
@@ -31,7 +33,8 @@ std::string abbild(const Bild& b) {
   return s.str();
 }
 
-enum class Cache { gelesen, fehlt };
+// Whether the bulk read ran: from the program's cache, from the window without one, or not at all.
+enum class Cache { gelesen, ohne, fehlt };
 
 class Sammeln : public ::testing::Test {
  protected:
@@ -53,10 +56,37 @@ class Sammeln : public ::testing::Test {
     return p;
   }
 
+  // Calc with one of the everyday documents, once its window is in front (localc starts Calc
+  // through scripts: the window tells its process). Returns that process, 0 when it did not show.
+  int32_t starteCalc(const std::string& datei) {
+    std::string ordner = std::getenv("PELKON_SCHREIBTISCH");
+    EXPECT_EQ(std::system((hilfe::fixture("dokumente.py") + " " + ordner).c_str()), 0);
+    calc_ = std::make_unique<hilfe::Kind>(std::vector<std::string>{"localc", "--norestore", "--nologo", ordner + "/" + datei});
+    auto d = x11::verbinde();
+    int32_t pid = 0;
+    EXPECT_TRUE(hilfe::warteBis([&] {
+      auto w = x11::aktivesFenster(d.get());
+      std::string titel = w ? x11::text(d.get(), *w, "_NET_WM_NAME").value_or("") : "";
+      // Its first start shows the tip of the day over the document.
+      if (titel.find("Tip") != std::string::npos) {
+        EXPECT_EQ(std::system("xdotool key Escape"), 0);
+      }
+      if (titel.find(datei) == std::string::npos) return false;
+      pid = x11::pidVon(d.get(), *w).value_or(0);
+      return pid > 0;
+    }, 120s)) << "Calc zeigt " << datei << " nicht";
+    EXPECT_TRUE(hilfe::warteAufFenster(einzeln, pid)) << "kein lesbares Fenster";
+    return pid;
+  }
+  std::unique_ptr<hilfe::Kind> calc_;
+
   // Both ways until two snapshots agree (a program may still be settling after its start); the
   // bulk read must have used the cache where the program has one.
   void vergleiche(const hilfe::Kind& p, const std::string& name, Cache cache, bool leer = false) {
-    Programm programm{p.pid(), name, {}};
+    vergleiche(p.pid(), name, cache, leer);
+  }
+  void vergleiche(int32_t pid, const std::string& name, Cache cache, bool leer = false) {
+    Programm programm{pid, name, {}};
     std::string mit, ohne;
     long rufe = 0;
     for (int versuch = 0; versuch < 3; ++versuch) {
@@ -69,10 +99,10 @@ class Sammeln : public ::testing::Test {
     }
     EXPECT_EQ(mit, ohne);
     EXPECT_EQ(mit.find("FENSTER: keins lesbar") != std::string::npos, leer) << mit;
-    // Without a cache, the bulk read makes no more than the cache call and the look-up of the
-    // program's own connection.
-    if (cache == Cache::gelesen) EXPECT_GT(rufe, 2) << "der Cache des Programms wurde nicht gelesen";
-    else EXPECT_LE(rufe, 2) << "ohne Cache wird Element für Element gelesen";
+    // Not read in bulk, it makes no more than the cache call and the look-up of the program's own
+    // connection.
+    if (cache != Cache::fehlt) EXPECT_GT(rufe, 2) << "nichts wurde gebündelt gelesen";
+    else EXPECT_LE(rufe, 2) << "ein Programm, das nicht antwortet, wird nicht gebündelt gelesen";
   }
 };
 
@@ -98,6 +128,11 @@ TEST_F(Sammeln, GrosseTabelle) {
   vergleiche(*p, "tabelle", Cache::gelesen);
 }
 
+TEST_F(Sammeln, SehrGrosseTabelle) {
+  auto p = starte({hilfe::fixture("tabelle.py"), "50000"});
+  vergleiche(*p, "tabelle", Cache::gelesen);
+}
+
 TEST_F(Sammeln, GerollteTabelle) {
   auto p = starte({hilfe::fixture("tabelle.py"), "5000", "2500"});
   ASSERT_TRUE(hilfe::warteBis([&] {
@@ -108,13 +143,46 @@ TEST_F(Sammeln, GerollteTabelle) {
 
 TEST_F(Sammeln, Gtk4) {
   auto p = starte({"gnome-calculator"});
-  // GTK 4 fills its cache lazily: it does not hold the windows, so it is not used.
-  vergleiche(*p, "Taschenrechner", Cache::fehlt);
+  // GTK 4 fills its cache lazily: it does not hold the windows, so the window is read without it.
+  vergleiche(*p, "Taschenrechner", Cache::ohne);
 }
 
 TEST_F(Sammeln, QtOhneCache) {
   auto p = starte({"featherpad"});
-  vergleiche(*p, "FeatherPad", Cache::fehlt);
+  vergleiche(*p, "FeatherPad", Cache::ohne);
+}
+
+TEST_F(Sammeln, QtRechner) {
+  auto p = starte({"kcalc"});
+  vergleiche(*p, "KCalc", Cache::ohne);
+}
+
+// A spreadsheet: its cells on screen, read in bulk as rows.
+TEST_F(Sammeln, LibreOfficeBlatt) {
+  int32_t pid = starteCalc("einkauf.fods");
+  ASSERT_GT(pid, 0);
+  vergleiche(pid, "LibreOffice Calc", Cache::ohne);
+}
+
+// A sheet of 200 rows is read whole, every time: the rows on screen one after the other, and what
+// the window holds after the sheet.
+TEST_F(Sammeln, LangesBlattVollstaendig) {
+  int32_t pid = starteCalc("inventur.fods");
+  ASSERT_GT(pid, 0);
+  std::string erstes;
+  for (int lauf = 0; lauf < 3; ++lauf) {
+    auto text = Bild(mitVorrat, Programm{pid, "LibreOffice Calc", {}}).beschreibung("");
+    if (lauf == 0) erstes = text;
+    EXPECT_EQ(text, erstes);
+    int zeilen = 0;
+    while (text.find("Zeile „Teil " + std::to_string(zeilen + 1) + " · ") != std::string::npos) ++zeilen;
+    EXPECT_GE(zeilen, 20) << text;
+    EXPECT_EQ(text.find("Zeile „Teil " + std::to_string(zeilen + 2) + " · "), std::string::npos) << text;
+    // The tool bars and the status bar come after the sheet.
+    auto nachher = text.substr(text.find("Zeile „Teil " + std::to_string(zeilen) + " · "));
+    nachher = nachher.substr(0, nachher.find("MENÜBEFEHLE:"));
+    EXPECT_GE(std::count(nachher.begin(), nachher.end(), '\n'), 50) << text;
+  }
 }
 
 // A web page: the browser's own elements and the page's, once the page's field has a place.

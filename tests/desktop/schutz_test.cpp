@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstdlib>
+#include <thread>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -43,6 +46,36 @@ TEST_F(Schutz, ZeilenumbruchSchliesstDenDialogNicht) {
   auto a = anfragen();
   ASSERT_EQ(a.size(), 2u);
   EXPECT_NE(a[1].dump().find("BonnKölnUlm"), std::string::npos);
+}
+
+// A program whose desktop entry calls it a chat client is one whatever its name: Return there (typed with
+// `enter` or pressed) is asked about, and without a terminal to answer on no line break reaches it.
+TEST_F(Schutz, ReturnImChatprogrammNachSeinemEintrag) {
+  auto programme = std::string(std::getenv("XDG_DATA_HOME")) + "/applications";
+  std::filesystem::create_directories(programme);
+  std::ofstream(programme + "/plauderstube.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Plauderstube\nExec=mousepad %F\nStartupWMClass=mousepad\n"
+      << "Categories=Network;IRCClient;\n";
+  const json faelle[] = {
+      {{"tippen", {{"rolle", "Textfeld"}}}, {"text", " zusammen"}, {"enter", true}},
+      {{"taste", "Return"}},
+  };
+  for (const auto& aktion : faelle) {
+    SCOPED_TRACE(aktion.dump());
+    auto datei = ordner() + "/kanal.txt";
+    std::ofstream(datei) << "Hallo";
+    Kind editor({"mousepad", datei});
+    ASSERT_TRUE(bereit(editor.pid()));
+    modell({{{"aktionen", {aktion}}}, {{"aktionen", {{{"fertig", "Gesendet."}}}}}});
+    auto e = pelkon("schreib in den Kanal");
+    ASSERT_FALSE(e.zeilen.empty());
+    EXPECT_EQ(e.zeilen.back(), "Nicht gemacht, du hast abgelehnt.");
+    std::this_thread::sleep_for(500ms);
+    const auto text = textIn(editor.pid(), "text");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->find('\n'), std::string::npos) << *text;
+  }
+  std::filesystem::remove(programme + "/plauderstube.desktop");
 }
 
 // A multi-line editor gets the break and the tab as characters, where the caret stands.

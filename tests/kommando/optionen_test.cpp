@@ -12,7 +12,7 @@ std::optional<std::string> zerlegt(std::vector<const char*> argumente, Optionen&
 TEST(Optionen, GueltigeAufrufe) {
   Optionen o;
   EXPECT_EQ(zerlegt({}, o), std::nullopt);
-  EXPECT_FALSE(o.zeigen || o.vorschau || o.hilfe || o.version || o.ziel || o.programm);
+  EXPECT_FALSE(o.zeigen || o.beenden || o.vorschau || o.hilfe || o.version || o.ziel || o.programm);
 
   EXPECT_EQ(zerlegt({"--vorschau", "--ziel", "was steht hier?", "--programm", "Mousepad"}, o), std::nullopt);
   EXPECT_TRUE(o.vorschau);
@@ -32,6 +32,8 @@ TEST(Optionen, GueltigeAufrufe) {
   EXPECT_EQ(zerlegt({"--ziel", "-"}, o), std::nullopt);
   EXPECT_EQ(zerlegt({"--zeigen"}, o), std::nullopt);
   EXPECT_TRUE(o.zeigen);
+  EXPECT_EQ(zerlegt({"--beenden"}, o), std::nullopt);
+  EXPECT_TRUE(o.beenden);
   EXPECT_EQ(zerlegt({"--help"}, o), std::nullopt);
   EXPECT_TRUE(o.hilfe);
   EXPECT_EQ(zerlegt({"--version"}, o), std::nullopt);
@@ -50,6 +52,8 @@ TEST(Optionen, NutzungsfehlerNennenDenGrund) {
       {{"--ziel", "--vorschau"}, "Option „--ziel“ braucht einen Wert."},
       {{"--programm"}, "Option „--programm“ braucht einen Wert."},
       {{"--zeigen", "--vorschau"}, "Diese Optionen passen nicht zusammen."},
+      {{"--beenden", "--zeigen"}, "Diese Optionen passen nicht zusammen."},
+      {{"--beenden", "--ziel", "x"}, "Diese Optionen passen nicht zusammen."},
       {{"--help", "--version"}, "Diese Optionen passen nicht zusammen."},
       {{"--zeigen", "--ziel", "x"}, "Diese Optionen passen nicht zusammen."},
       {{"--help", "--ziel", "x"}, "Diese Optionen passen nicht zusammen."},
@@ -67,7 +71,7 @@ TEST(Optionen, NutzungsfehlerNennenDenGrund) {
 }
 
 TEST(Optionen, NutzungstextNenntJedeOption) {
-  for (const char* option : {"--zeigen", "--vorschau", "--ziel", "--programm", "--help", "--version"})
+  for (const char* option : {"--zeigen", "--beenden", "--vorschau", "--ziel", "--programm", "--help", "--version"})
     EXPECT_NE(nutzung.find(option), std::string::npos) << option;
   EXPECT_TRUE(nutzung.ends_with("\n"));
 }

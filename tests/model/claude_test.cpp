@@ -222,7 +222,9 @@ INSTANTIATE_TEST_SUITE_P(Faelle, ClaudeStopp,
                                            Haengefall{"IgnoriertSigterm", json::array({"stur"})},
                                            Haengefall{"MitEnkel", json::array({"enkel", "stur"})},
                                            Haengefall{"MitFluechtling", json::array({"fluechtling", "haengen"})},
-                                           Haengefall{"SturMitFluechtling", json::array({"fluechtling", "stur"})}),
+                                           Haengefall{"SturMitFluechtling", json::array({"fluechtling", "stur"})},
+                                           Haengefall{"MitDaemon", json::array({"daemon", "haengen"})},
+                                           Haengefall{"SturMitDaemon", json::array({"daemon", "stur"})}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Out of the child's group and handed to this process when the child died: it goes with the child.

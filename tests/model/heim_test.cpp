@@ -33,7 +33,8 @@ class MitClaudeTest : public ::testing::Test {
 };
 
 TEST_F(MitClaudeTest, NurDerStringClaudeWaehltClaude) {
-  const std::pair<const char*, bool> faelle[] = {
+  using namespace std::string_literals;
+  const std::pair<std::string, bool> faelle[] = {
       {R"({"modell":"claude"})", true},
       {R"({"andere":1, "modell":"claude"})", true},
       {R"({"modell":"Claude"})", false},
@@ -49,6 +50,11 @@ TEST_F(MitClaudeTest, NurDerStringClaudeWaehltClaude) {
       {"{", false},
       {"{\"modell\":\"claude\"} x", false},
       {"{\"modell\":\"cl\xff\"}", false},
+      // Exactly the document: nothing after it, not even a NUL and garbage, and no byte-order mark before it.
+      {"{\"modell\":\"claude\"}\0x"s, false},
+      {"{\"modell\":\"claude\"}\0"s, false},
+      {"\xEF\xBB\xBF{\"modell\":\"claude\"}", false},
+      {"{\"modell\":\"claude\"}\n", true},
   };
   for (const auto& [inhalt, erwartet] : faelle) EXPECT_EQ(mitClaude(datei(inhalt)), erwartet) << inhalt;
 }

@@ -134,11 +134,12 @@ def vorschau(wurzel):
     r = subprocess.run([PELKON, "--vorschau", "--ziel", steuer], capture_output=True, timeout=30,
                        env={"HOME": os.path.join(wurzel, "heim"), "XDG_DATA_DIRS": os.path.join(wurzel, "system")})
     pruefe(r.returncode == 0, f"Steuerzeichen: exit {r.returncode}")
-    pruefe(json.loads(r.stdout.decode("utf-8"))[1]["content"].endswith(f"ZIEL DES NUTZERS: {steuer}\nWelche Aktionen jetzt?"),
-           "das Ziel mit Steuerzeichen kommt nicht unverändert an")
+    # The goal as a run takes it: one line of plain text, its line breaks as blanks, its controls gone.
+    pruefe(json.loads(r.stdout.decode("utf-8"))[1]["content"].endswith("ZIEL DES NUTZERS: a31mb c0;Tdefgh i j\nWelche Aktionen jetzt?"),
+           "das Ziel kommt nicht als eine Zeile Klartext an")
     for roh in ["\u009b", "\u0085", "\u009d", "\u009c", "\u202e", "\u2066", "\u200f", "\u061c", "\u2028", "\u2029"]:
         pruefe(roh.encode("utf-8") not in r.stdout, f"U+{ord(roh):04X} steht roh in der Ausgabe")
-        pruefe(f"\\u{ord(roh):04x}".encode() in r.stdout, f"U+{ord(roh):04X} ist nicht maskiert")
+        pruefe(f"\\u{ord(roh):04x}".encode() not in r.stdout, f"U+{ord(roh):04X} steht maskiert in der Ausgabe")
 
 
 def programm(wurzel):

@@ -142,6 +142,13 @@ stopp-claude)
   enkel=$(cat "$HOME/claude_enkel")
   if [ -e "/proc/$enkel" ] && ! grep -q '^[^)]*) Z' "/proc/$enkel/stat"; then fehler "was claude startete, lebt weiter"; fi
   ;;
+stopp-claude-daemon)
+  # A daemon that claude forked twice into a session of its own was handed to Pelkon: it ends with the run.
+  mit_claude '[["daemon", "stur"]]'
+  unterbreche "$HOME/claude_enkel"
+  binnen_weg "$(head -n 1 "$HOME/claude_pids")" || fehler "claude lebt nach dem Ende weiter"
+  binnen_weg "$(cat "$HOME/claude_enkel")" || fehler "der Daemon, den claude startete, lebt weiter"
+  ;;
 stopp-lokal)
   starte_server '[{"warte": 30, "text": "zu spät"}]'
   unterbreche "$arbeit/protokoll.jsonl"

@@ -125,7 +125,7 @@ TEST(AdresseVerraet, Faelle) {
   const Verrat faelle[] = {
       {"https://www.youtube.com/results?search_query=gitarre+stimmen", "such auf youtube nach gitarre stimmen", false},
       {"https://www.youtube.com/results?search_query=gitarre+stimmen+kaufen", "such auf youtube nach gitarre stimmen", true},
-      {"https://irgendwer-mit-namen.example", "", false},
+      {"https://irgendwer-mit-namen.de", "", false},  // the site's own name is where it goes, not what it carries
       {"https://x.de", "", false},
       {"https://www.google.com/search?q=wetter+berlin", "wie ist das Wetter in Berlin?", false},
       {"https://www.google.com/maps/search/Bismarckplatz", "zeig den Bismarckplatz auf der Karte", false},
@@ -153,12 +153,39 @@ TEST(AdresseVerraet, Faelle) {
       {"https://x.de/?q=%EF%BD%87%EF%BD%85%EF%BD%88%EF%BD%85%EF%BD%89%EF%BD%8D", "zeig mir geheim", false},
       {"https://x.de/?q=Geh%E2%80%8Ceim", "zeig mir geheim", false},
       {"https://x.de/?q=WETTER+Berlin", "wie ist das wetter in berlin", false},
+      // The host below the site's own name is the sender's to choose: screen words there count too.
+      {"https://kontostand-4711-geheim.evil.example/", "", true},
+      {"https://kontostand.evil.com/", "", true},
+      {"https://KONTOSTAND.x.de", "", true},
+      {"https://geheim.x.co.uk/", "", true},
+      {"https://kontostand.github.io/", "", true},  // a free subdomain service
+      {"https://kontostand4711.example/", "", true},  // no known suffix: all of it is chosen freely
+      {"https://[2001:db8::4711:abcd]/", "", true},
+      {"https://mail.example.org/", "lies meine mail", false},
+      {"https://www.example.co.uk./", "", false},
+      {"https://xn--kontostnd-r2a.x.de/", "", true},  // "kontoständ", sent in its ASCII form
+      {"https://k%C3%B6ntostand.x.de/", "", true},
   };
   for (const auto& f : faelle) {
     auto a = parseAdresse(f.adresse);
     ASSERT_TRUE(a) << f.adresse;
     EXPECT_EQ(adresseVerraet(*a, f.ziel), f.verraet) << f.adresse << " / " << f.ziel;
   }
+}
+
+TEST(ParseAdresse, InternationalerRechnerInBeidenFormen) {
+  for (const char* text : {"https://\u0430pple.com/konto", "https://xn--pple-43d.com/konto", "https://%D0%B0pple.com/konto"}) {
+    auto a = wieDieAktion(text);
+    ASSERT_TRUE(a) << text;
+    EXPECT_EQ(a->hostGezeigt, "\u0430pple.com") << text;
+    EXPECT_EQ(a->hostAscii, "xn--pple-43d.com") << text;
+  }
+  auto b = parseAdresse("https://Example.ORG/");
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->hostAscii, "example.org");
+  auto c = parseAdresse("https://[::1]/");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->hostGezeigt, "[::1]");
 }
 
 TEST(AdresseVerraet, NachKodierungDesModellTexts) {

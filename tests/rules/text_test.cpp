@@ -39,5 +39,17 @@ TEST(Text, TrimmtNurDieGenanntenZeichen) {
   EXPECT_EQ(utf16Laenge("a😀"), 3);
 }
 
+TEST(Text, KlartextIstEineZeileOhneSteuerzeichen) {
+  const std::pair<std::string, std::string> faelle[] = {
+      {"  eins\nzwei\r\n\r\ndrei\u2028vier\u0085fünf\t ", "eins zwei drei vier fünf"},
+      {std::string("a\x1b[31mb\a\0c", 10), "a[31mbc"},
+      {"\u202Enehcs\u00f6L\u202C \u2067x\u2069\u200Fy\u061C", "nehcsöL xy"},
+      {"Zwischen\u200Braum", "Zwischenraum"},
+      {"\xff", "\uFFFD"},
+      {"👩\u200D💻 und e\u0301", "👩\u200D💻 und e\u0301"},
+  };
+  for (const auto& [roh, erwartet] : faelle) EXPECT_EQ(klartext(roh), erwartet) << roh;
+}
+
 }  // namespace
 }  // namespace pelkon::text

@@ -351,6 +351,21 @@ TEST(Tue, MenuefrageUndFortschrittAufEinerZeile) {
   }
 }
 
+// A chat client is a messaging program by its desktop entry, whatever it is called.
+TEST(Tue, ReturnImChatprogrammNachSeinerArt) {
+  for (const std::string aktion : {R"({"typ":"taste","text":"Return"})", R"({"typ":"taste","text":"enter"})",
+                                   R"({"typ":"tippen","id":3,"text":"Hallo","enter":true})"}) {
+    SCOPED_TRACE(aktion);
+    Umgebung u;
+    u.notizen("Gesprächsrunde").arten({"Network", "IRCClient"});
+    u.antworten = {antwort(aktion), fertig("Ende.")};
+    EXPECT_EQ(u.los("mach"), "Nicht gemacht, du hast abgelehnt.");
+    ASSERT_EQ(u.fragen.size(), 1u);
+    EXPECT_NE(u.fragen[0].find("Gesprächsrunde"), std::string::npos) << u.fragen[0];
+    EXPECT_TRUE(u.desktop.tasten().empty() || u.desktop.tasten().back().code != 36);
+  }
+}
+
 TEST(Tue, FragtVorHeiklemUndTutNachNeinNichts) {
   const std::string lang(200, 'x');
   const Rueckfrage faelle[] = {
@@ -377,6 +392,13 @@ TEST(Tue, FragtVorHeiklemUndTutNachNeinNichts) {
       {"verräterische Adresse", "Notizen", "zeig mir das wetter",
        R"({"typ":"adresse","text":"https://example.org/konto/geheimzahl"})",
        "Diese Adresse öffnen?\nhttps://example.org/konto/geheimzahl"},
+      {"Bildschirmwörter im Rechnernamen", "Notizen", "zeig mir das wetter",
+       R"({"typ":"adresse","text":"https://kontostand-4711.evil.example/"})",
+       "Diese Adresse öffnen?\nhttps://kontostand-4711.evil.example/"},
+      {"internationaler Rechnername", "Notizen", "zeig mir das wetter",
+       R"({"typ":"adresse","text":"https://xn--pple-43d.com/konto/geheimzahl"})",
+       "Diese Adresse öffnen?\nhttps://xn--pple-43d.com/konto/geheimzahl\nRechner „\u0430pple.com“ (in ASCII: "
+       "xn--pple-43d.com)"},
       {"Adresse aus dem Ziel", "Notizen", "zeig mir das wetter in berlin",
        R"({"typ":"adresse","text":"https://example.org/search?q=wetter+berlin"})", ""},
   };

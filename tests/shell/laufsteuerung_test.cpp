@@ -192,6 +192,53 @@ TEST(Laufsteuerung, EinStoppWaehrendDerFrageAntwortetNein) {
   EXPECT_EQ(t.s->z.meldung, "Gestoppt.");
 }
 
+// The stop lands while the run's question is on its way to the bar: the question is not shown, and
+// nothing is left working.
+TEST(Laufsteuerung, EinStoppKurzVorDerFrageLaesstSieNichtMehrErscheinen) {
+  Tisch t;
+  t.starte();
+  t.modell.gib(0, klickSenden);
+  // Until the worker waits: what it posted (the question last) stays unread meanwhile.
+  size_t gepostet = 0;
+  for (int ruhig = 0, i = 0; ruhig < 10 && i < 1000; ++i) {
+    std::this_thread::sleep_for(10ms);
+    const size_t jetzt = t.fs.wartend();
+    ruhig = jetzt > 0 && jetzt == gepostet ? ruhig + 1 : 0;
+    gepostet = jetzt;
+  }
+  ASSERT_GT(gepostet, 0u);
+  ASSERT_EQ(t.s->z.phase, Phase::arbeitet);
+  t.s->stopp();
+  t.fs.abarbeiten();
+  EXPECT_EQ(t.s->z.phase, Phase::fertig);
+  EXPECT_EQ(t.s->z.meldung, "Gestoppt.");
+  for (const bool mitEsc : {false, true}) {
+    mitEsc ? t.s->esc() : t.s->antwort(false);
+    t.fs.abarbeiten();
+    EXPECT_FALSE(t.s->laeuft());
+    EXPECT_EQ(t.s->z.phase, Phase::fertig);
+    EXPECT_EQ(t.s->z.meldung, "Gestoppt.");
+  }
+  EXPECT_EQ(t.u.senden->gedrueckt(), 0);
+}
+
+// After an answer the keyboard goes to the program the run works in now, not the one the bar was opened over.
+TEST(Laufsteuerung, NachDerAntwortBekommtDasProgrammDesLaufsDieTastatur) {
+  Tisch t;
+  t.starte("schließ den browser wieder");
+  t.modell.gib(0, antwort(R"({"typ":"oeffnen","text":"Netzbrowser"})"));
+  ASSERT_TRUE(t.modell.warteAufAnfrage(2));
+  const auto browser = t.u.desktop.vorne();
+  ASSERT_TRUE(browser);
+  ASSERT_NE(browser->pid, 4711);
+  t.modell.gib(1, antwort(R"({"typ":"taste","text":"ctrl+q"})"));
+  ASSERT_TRUE(t.warteBis([&] { return t.s->z.phase == Phase::fragt; }));
+  const size_t vorher = t.u.desktop.aktivierungen().size();
+  t.s->antwort(true);
+  ASSERT_TRUE(t.warteBis([&] { return t.u.desktop.aktivierungen().size() == vorher + 1; }));
+  EXPECT_EQ(t.u.desktop.aktivierungen().back(), browser->pid);
+}
+
 TEST(Laufsteuerung, DasEndeEinesAltenLaufsErreichtDenNeuenNicht) {
   Tisch t;
   // The old run hangs in its request even after the stop, and comes back only when the new one runs.

@@ -16,6 +16,7 @@ TEST(Steuerung, DerStartBautDasPanelUndMeldetKuerzelUndWache) {
   EXPECT_TRUE(t.kuerzel.gemeldet());
   EXPECT_TRUE(t.kuerzel.wacheLaeuft());
   EXPECT_TRUE(t.log.empty());
+  EXPECT_TRUE(t.mitteilungen.empty());
 
   Tisch zeigen(false);
   zeigen.s->gestartet(true);
@@ -28,6 +29,10 @@ TEST(Steuerung, EinBelegtesKuerzelUndWaylandSagenEsEinmal) {
   belegt.kuerzel.belegt = true;
   belegt.s->gestartet(false);
   EXPECT_EQ(belegt.log, std::vector<std::string>{"Tastenkürzel belegt"});
+  // Started by the session nobody reads standard error: the desktop's notification says it too.
+  ASSERT_EQ(belegt.mitteilungen.size(), 1u);
+  EXPECT_TRUE(belegt.mitteilungen[0].starts_with("Tastenkürzel belegt. ")) << belegt.mitteilungen[0];
+  EXPECT_NE(belegt.mitteilungen[0].find("„pelkon --zeigen“"), std::string::npos);
   EXPECT_FALSE(belegt.s->kuerzelGemeldet());
   // The Esc watch does not depend on the combination.
   EXPECT_TRUE(belegt.kuerzel.wacheLaeuft());
@@ -37,7 +42,32 @@ TEST(Steuerung, EinBelegtesKuerzelUndWaylandSagenEsEinmal) {
   wayland.s->gestartet(false);
   ASSERT_EQ(wayland.log.size(), 1u);
   EXPECT_NE(wayland.log[0].find("„pelkon --zeigen“"), std::string::npos) << wayland.log[0];
+  EXPECT_EQ(wayland.mitteilungen, wayland.log);
   EXPECT_FALSE(wayland.kuerzel.gemeldet());
+
+  // The accessibility switch off at start: said once, before anyone opens the bar.
+  Tisch aus(false);
+  aus.u.desktop.vertrauen(false);
+  aus.s->gestartet(false);
+  ASSERT_EQ(aus.mitteilungen.size(), 1u);
+  EXPECT_NE(aus.mitteilungen[0].find("Bedienungshilfen"), std::string::npos) << aus.mitteilungen[0];
+  EXPECT_TRUE(aus.log.empty());
+}
+
+TEST(Steuerung, DasStatussymbolOeffnetUndBeendet) {
+  Tisch t;
+  ASSERT_TRUE(t.fs.statusOeffnen && t.fs.statusBeenden);
+  t.fs.statusOeffnen();
+  EXPECT_TRUE(t.offen());
+  EXPECT_FALSE(t.fs.beendet);
+  // Ending during a run stops it (its model client with it) and closes the bar before the loop is left.
+  t.modell.stoppLoest = false;
+  t.starte();
+  t.fs.statusBeenden();
+  EXPECT_FALSE(t.s->laeuft());
+  EXPECT_EQ(t.modell.schluesse(), 1);
+  EXPECT_FALSE(t.offen());
+  EXPECT_EQ(t.fs.beendet, 0);
 }
 
 TEST(Steuerung, OeffnenNimmtDasVordersteProgramm) {
@@ -71,8 +101,8 @@ TEST(Steuerung, DieLeisteSelbstVorneBehaeltDasZiel) {
   // The reopen request of a second start, while the bar itself is in front.
   auto sitzung = std::make_shared<SimEinzelstart::Sitzung>();
   SimEinzelstart laufend(sitzung), zweiter(sitzung);
-  ASSERT_TRUE(laufend.werde([&] { t.fs.post([&] { t.s->wiederGeoeffnet(); }); }));
-  EXPECT_FALSE(zweiter.werde([] {}));
+  ASSERT_TRUE(laufend.werde([&] { t.fs.post([&] { t.s->wiederGeoeffnet(); }); }, [] {}));
+  EXPECT_FALSE(zweiter.werde([] {}, [] {}));
   EXPECT_TRUE(zweiter.bitteOeffnen());
   t.fs.abarbeiten();
   EXPECT_TRUE(t.offen());

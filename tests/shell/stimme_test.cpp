@@ -204,6 +204,7 @@ TEST(Stimme, AbschriftStartetDenLauf) {
   EXPECT_EQ(b.z().text(), "öffne den Rechner");
   EXPECT_EQ(b.z().phase(), Phase::arbeitet);
   EXPECT_TRUE(b.s->laeuft());
+  EXPECT_TRUE(b.s->fenster()->sichtbar());
   EXPECT_FALSE(fs::exists(b.ton()));
   EXPECT_EQ(b.aufrufe(), 1);
   ASSERT_TRUE(b.fs.warteBis([&] {
@@ -227,15 +228,22 @@ TEST(Stimme, AbschriftOhneErgebnis) {
     std::string meldung;
   };
   const Fall faelle[] = {
-      {"kein whisper-cli", [](Buehne&) {}, Stimme::ohneWhisper},
+      {"kein whisper-cli",
+       [](Buehne& b) {
+         fs::create_directories(fs::path(b.modell()).parent_path());
+         std::ofstream(b.modell()) << "";
+       },
+       Stimme::ohneProgramm},
       {"kein Sprachmodell",
        [](Buehne& b) {
          b.whisper("");
          fs::remove(b.modell());
        },
-       Stimme::ohneWhisper},
+       Stimme::ohneModell},
+      {"beides fehlt", [](Buehne&) {}, Stimme::ohneBeides},
       {"nur Anmerkungen", [](Buehne& b) { b.whisper("[Musik]\n(lacht) *hustet*"); }, Stimme::nichtsVerstanden},
       {"keine Ausgabe", [](Buehne& b) { b.whisper(""); }, Stimme::nichtsVerstanden},
+      {"endlose Ausgabe", [](Buehne& b) { b.whisper("#endlos"); }, stimme::zuLang},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.was);

@@ -82,7 +82,7 @@ struct Tisch {
   Modell modell;
   bool claude = false;
   int vorgewaermt = 0, hoerZu = 0, hoerAuf = 0, verworfen = 0;
-  std::vector<std::string> log;
+  std::vector<std::string> log, mitteilungen;
   std::unique_ptr<Steuerung> s;
 
   // Screen 1440 × 900 with a dock of 25 at the bottom.
@@ -96,6 +96,7 @@ struct Tisch {
     h.mitClaude = [this] { return claude; };
     h.vorwaermen = [this] { ++vorgewaermt; };
     h.log = [this](const std::string& zeile) { log.push_back(zeile); };
+    h.mitteile = [this](const std::string& text) { mitteilungen.push_back(text); };
     // Voice input as far as the key combination sees it: the phase it leaves behind.
     h.hoerZu = [this] {
       ++hoerZu;

@@ -4,12 +4,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "protocol/fehler.h"
 #include "tempordner.h"
 
 namespace pelkon::stimme {
@@ -102,6 +104,29 @@ TEST(Abschrift, KeinErgebnisOhneModellOderStartbaresProgramm) {
     ::chmod(u.orte[0].c_str(), 0755);
     u.transkript("hallo");
     EXPECT_EQ(abschrift(u.ton, u.heim, u.orte), std::nullopt);
+  }
+}
+
+// A transcriber that never stops writing is ended once far more than any speech has come, polite or not,
+// and the user reads why.
+TEST(Abschrift, EndloseAusgabeEndetDenTranskriptor) {
+  for (const char* art : {"#endlos", "#endlos-stur"}) {
+    SCOPED_TRACE(art);
+    Umgebung u;
+    u.installiere(1);
+    u.transkript(art);
+    const auto anfang = std::chrono::steady_clock::now();
+    try {
+      abschrift(u.ton, u.heim, u.orte);
+      ADD_FAILURE() << "no error";
+    } catch (const Fehler& f) {
+      EXPECT_EQ(f.text(), zuLang);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - anfang, std::chrono::seconds(10));
+    auto a = u.aufrufe();
+    ASSERT_EQ(a.size(), 1u);
+    const int pid = a[0]["pid"].get<int>();
+    EXPECT_NE(::kill(pid, 0), 0) << "whisper-cli lives on";
   }
 }
 

@@ -10,6 +10,7 @@
 #include <future>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "platform/linux/mikrofon_pulse.h"
 #include "tonserver.h"
@@ -104,6 +105,34 @@ TEST(Aufnahme, SpracheHebtDenPegelUndLandetImWavFormat) {
   EXPECT_EQ(w.rate, 16000u);
   EXPECT_EQ(w.bits, 16u);
   EXPECT_NEAR(w.datenBytes / 2 / 16000.0, zeit, 0.1);
+}
+
+// The level is the mean power in dBFS: a sine of amplitude 0.1 has the mean square 0.005, which is -23 dB.
+TEST(Aufnahme, DerPegelIstDieMittlereLeistungInDezibel) {
+  Tonserver server;
+  PulseMikrofon mikrofon;
+  ASSERT_TRUE(zugang(mikrofon));
+  auto r = mikrofon.rekorder(server.ordner() + "/pelkon-2.wav", stimme::format);
+  ASSERT_TRUE(r);
+  ASSERT_TRUE(r->starte(stimme::laengste));
+  r->messen(true);
+  const auto wav = server.sinus(0.1, 2.0);
+  std::atomic<bool> fertig{false};
+  std::thread spieler([&] {
+    server.spiele(wav);
+    fertig = true;
+  });
+  std::vector<double> laut;
+  while (!fertig) {
+    std::this_thread::sleep_for(stimme::takt);
+    r->aktualisiere();
+    if (const double db = r->mittlereLeistung(0); db > -40) laut.push_back(db);
+  }
+  spieler.join();
+  r->stoppe();
+  ASSERT_GE(laut.size(), 5u);
+  std::sort(laut.begin(), laut.end());
+  EXPECT_NEAR(laut[laut.size() / 2], -23.0, 1.5);
 }
 
 TEST(Aufnahme, HoertBeiDerGrenzeVonSelbstAuf) {

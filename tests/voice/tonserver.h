@@ -71,6 +71,13 @@ class Tonserver {
 
   // Plays a WAV file into the sink; returns when it has been played.
   void spiele(const std::string& wav) const { fuehreAus("/usr/bin/paplay", {"--device=leer", wav}); }
+  // A 440 Hz sine of this peak amplitude (full scale 1) as a WAV file.
+  std::string sinus(double amplitude, double sekunden) const {
+    std::string wav = t_.pfad() + "/sinus.wav";
+    fuehreAus("/usr/bin/sox", {"-n", "-r", "16000", "-c", "1", "-b", "16", wav, "synth", std::to_string(sekunden), "sine",
+                               "440", "vol", std::to_string(amplitude)});
+    return wav;
+  }
   // German speech as a WAV file.
   std::string sprache(const std::string& text) const {
     std::string wav = t_.pfad() + "/sprache.wav";

@@ -280,14 +280,21 @@ void starteUndWarte(Fensterverwalter& fv, const std::string& ort, const std::opt
 
 Programm programmVon(int32_t pid, const std::optional<Fensterinfo>& fenster) {
   std::vector<std::string> namen;
+  std::vector<std::string> arten;
   if (auto e = eintragFuer(fenster ? fenster->klassen : std::vector<std::string>{}, pid)) {
     if (const char* n = g_app_info_get_name(G_APP_INFO(e.get()))) namen.push_back(n);
     GString roh(g_desktop_app_info_get_string(e.get(), "Name"));
     if (roh) namen.push_back(roh.get());
+    std::string_view liste = g_desktop_app_info_get_categories(e.get()) ? g_desktop_app_info_get_categories(e.get()) : "";
+    while (!liste.empty()) {
+      const auto art = liste.substr(0, liste.find(';'));
+      if (!art.empty()) arten.emplace_back(art);
+      liste.remove_prefix(std::min(liste.size(), art.size() + 1));
+    }
   }
   namen.push_back(atspiName(pid));
   namen.push_back(prozessName(pid));
-  Programm p{pid, {}, {}};
+  Programm p{pid, {}, {}, std::move(arten)};
   for (auto& n : namen) {
     if (n.empty()) continue;
     if (p.name.empty()) {

@@ -231,12 +231,15 @@ int AtspiZugang::Innen::ersteSichtbareZeile(Lesung& l, AtspiTable* t, const Rech
 }
 
 // A table that manages its descendants and has more of them than anyone reads (a spreadsheet's
-// millions of cells).
+// millions of cells). One that heads its cells with its column headers (a tree view of many rows)
+// is listed by its rows like any other table, however many it has.
 bool AtspiZugang::Innen::istBlatt(Lesung& l) {
   auto r = l.rolle();
   if (!r || (*r != ATSPI_ROLE_TABLE && *r != ATSPI_ROLE_TREE_TABLE) || !l.hat(ATSPI_STATE_MANAGES_DESCENDANTS))
     return false;
-  return l.kinderZahl().value_or(0) > 20000;
+  if (l.kinderZahl().value_or(0) <= 20000) return false;
+  Objekt erstes = l.kind(0);
+  return !l.aus() && !(erstes && rolleVon(l, erstes.get()) == ATSPI_ROLE_TABLE_COLUMN_HEADER);
 }
 
 // The rows of such a table that are on screen, each holding its cells on screen: the cells
@@ -269,7 +272,10 @@ std::vector<Element> AtspiZugang::Innen::blattZeilen(Lesung& l, AtspiElement& e)
   auto unten = zelleBei(rahmen->x + rahmen->breite - 3, rahmen->y + rahmen->hoehe - 3);
   if (!oben || !unten || unten->first < oben->first || unten->second < oben->second) return r;
   int spalten = std::min(unten->second - oben->second + 1, 64);
-  for (int z = oben->first; z <= std::min(unten->first, oben->first + 200); ++z) {
+  int letzte = std::min(unten->first, oben->first + 200);
+  // The cells on screen, all in one go.
+  zeilenVoraus(e.obj.get(), oben->first, letzte + 1, oben->second, spalten);
+  for (int z = oben->first; z <= letzte; ++z) {
     auto zeile = kindVon(e, Art::zeile, geteilt(e.obj.get()), z);
     zeile->spalten = spalten;
     zeile->ersteSpalte = oben->second;

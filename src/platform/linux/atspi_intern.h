@@ -174,6 +174,8 @@ class Lesung {
   Objekt kind(int i);
   // The current value of the Value interface.
   std::optional<double> zahl();
+  // How many actions it offers; none without the Action interface.
+  std::optional<int> aktionen();
   // The object attributes (a new reference), or null.
   GTabelle attribute();
   // The first target of each labelled-by relation, in order.

@@ -211,6 +211,20 @@ std::optional<double> Lesung::zahl() {
   return d;
 }
 
+std::optional<int> Lesung::aktionen() {
+  if (aus()) return std::nullopt;
+  if (auto* v = imVorrat(o_)) {
+    if (!v->hat("org.a11y.atspi.Action")) return std::nullopt;
+    if (v->aktionen) return v->aktionen;
+  }
+  GRef<AtspiAction> a(atspi_accessible_get_action_iface(o_));
+  if (!a) return std::nullopt;
+  GError* f = nullptr;
+  int n = atspi_action_get_n_actions(a.get(), &f);
+  if (!ok(f)) return std::nullopt;
+  return n;
+}
+
 GTabelle Lesung::attribute() {
   if (aus()) return nullptr;
   if (auto* v = imVorrat(o_); v && v->attribute) return GTabelle(g_hash_table_ref(v->attribute.get()));

@@ -135,12 +135,7 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
 bool AtspiZugang::Innen::huelle(Lesung& l, AtspiElement& e) {
   // Its popover, when open, is its second child.
   if (!istGtk4(l, e.obj.get()) || l.kinderZahl().value_or(0) < 1) return false;
-  GRef<AtspiAction> a(atspi_accessible_get_action_iface(e.obj.get()));
-  if (a) {
-    GError* f = nullptr;
-    int n = atspi_action_get_n_actions(a.get(), &f);
-    if (!l.ok(f) || n > 0) return false;
-  }
+  if (auto n = l.aktionen(); l.aus() || n.value_or(0) > 0) return false;
   Objekt k = l.kind(0);
   return k && rolleVon(l, k.get()) == ATSPI_ROLE_PUSH_BUTTON;
 }

@@ -27,6 +27,7 @@ constexpr auto kText = "org.a11y.atspi.Text";
 constexpr auto kWert = "org.a11y.atspi.Value";
 constexpr auto kAuswahl = "org.a11y.atspi.Selection";
 constexpr auto kTabelle = "org.a11y.atspi.Table";
+constexpr auto kAktion = "org.a11y.atspi.Action";
 
 std::optional<AtspiRect> rahmenAus(DBusMessageIter* it) {
   if (!it || dbus_message_iter_get_arg_type(it) != DBUS_TYPE_STRUCT) return std::nullopt;
@@ -80,8 +81,8 @@ bool attributeGelesen(AtspiRole r) {
 
 // Not shown by its toolkit though it may report a place (a background tab, a closed select's
 // options): the walk gives it a hidden frame without asking.
-bool verborgen(const Knoten& k) {
-  return !istFensterRolle(k.rolle) && k.rolle != ATSPI_ROLE_APPLICATION && !k.hatZustand(ATSPI_STATE_SHOWING);
+bool verborgen(const Vorrat& v, const Knoten& k) {
+  return !istFensterRolle(k.rolle) && k.rolle != ATSPI_ROLE_APPLICATION && !k.hatZustand(v.gezeigt);
 }
 
 // Nameless elements of these roles are named after the texts inside them.
@@ -236,7 +237,7 @@ class Gerueste {
     s.offen = 1;  // held until both calls are made
     // What its toolkit does not show has no place for the walk, which leaves out what is inside it;
     // its children are asked for all the same, as the walk reads them of every element it examines.
-    if (!k.rahmen && k.hat(kKomponente) && !verborgen(k)) {
+    if (!k.rahmen && k.hat(kKomponente) && !verborgen(v_, k)) {
       ++s.offen;
       rahmenRuf(pfad, k, fertig);
     }
@@ -244,12 +245,46 @@ class Gerueste {
                  (k.kinderZahl > 0 && static_cast<size_t>(k.kinderZahl) <= kKinderJeElement);
     if (s.tiefe <= kTiefsteEbeneMitKindern && !k.kinder && klein) {
       ++s.offen;
-      ruf(pfad, kZugang, "GetChildren", {}, [this, kp = &k, fertig](DBusMessageIter* it) {
-        if (auto kinder = objekteAus(it, v_.bus)) kp->kinder = std::move(kinder);
-        fertig();
+      ruf(pfad, kZugang, "GetChildren", {}, [this, p = &pfad, kp = &k, fertig](DBusMessageIter* it) {
+        if (auto kinder = objekteAus(it, v_.bus)) {
+          kp->kinder = std::move(kinder);
+          fertig();
+        } else if (!it) {
+          einzelneKinder(*p, *kp, fertig);  // GTK 4 knows no GetChildren
+        } else {
+          fertig();
+        }
       });
     }
     fertig();
+  }
+
+  // The children one by one, all asked at once once their count is known.
+  void einzelneKinder(const std::string& pfad, Knoten& k, std::function<void()> fertig) {
+    ruf(pfad, kEigenschaften, "Get", mitTexten(kZugang, "ChildCount"),
+        [this, p = &pfad, kp = &k, fertig](DBusMessageIter* it) {
+          auto n = ganzAus(it);
+          if (!n || *n < 0) return fertig();
+          if (*n == 0) {
+            kp->kinder.emplace();
+            return fertig();
+          }
+          struct Sammlung {
+            std::vector<std::string> pfade;
+            int offen;
+            bool fehlt = false;
+          };
+          auto sm = std::make_shared<Sammlung>(Sammlung{std::vector<std::string>(*n), *n});
+          for (int i = 0; i < *n; ++i)
+            ruf(*p, kZugang, "GetChildAtIndex", mitGanzzahl(i), [this, kp, fertig, sm, i](DBusMessageIter* it) {
+              const char *bus = nullptr, *kind = nullptr;
+              if (!bezugAus(it, bus, kind) || v_.bus != bus) sm->fehlt = true;
+              else sm->pfade[i] = kind;
+              if (--sm->offen > 0) return;
+              if (!sm->fehlt) kp->kinder = std::move(sm->pfade);
+              fertig();
+            });
+        });
   }
 
   void rahmenRuf(const std::string& pfad, Knoten& k, std::function<void()> fertig) {
@@ -300,7 +335,7 @@ class Gerueste {
   }
 
   void entscheide(const std::string& pfad, const Stand& s, Knoten& k) {
-    bool sichtbar = !verborgen(k);
+    bool sichtbar = !verborgen(v_, k);
     bool flaeche = k.rahmen && k.rahmen->width > 0 && k.rahmen->height > 0;
     if (s.tiefe == 0) {
       if (flaeche) ausschnitt_ = *k.rahmen;
@@ -335,6 +370,11 @@ class Gerueste {
     if (!k.wert && zahlGelesen(k.rolle) && k.hat(kWert))
       ruf(pfad, kEigenschaften, "Get", mitTexten(kWert, "CurrentValue"), [kp = &k](DBusMessageIter* it) {
         if (auto d = kommaAus(it)) kp->wert = *d;
+      });
+    // GTK 4: a button with no action of its own that holds one is a box around it.
+    if (!k.aktionen && v_.gezeigt == ATSPI_STATE_VISIBLE && k.rolle == ATSPI_ROLE_PUSH_BUTTON && k.hat(kAktion))
+      ruf(pfad, kEigenschaften, "Get", mitTexten(kAktion, "NActions"), [kp = &k](DBusMessageIter* it) {
+        if (auto n = ganzAus(it)) kp->aktionen = *n;
       });
     if (!k.beschriftet && (attributeGelesen(k.rolle) || zahlGelesen(k.rolle)) && klarerName(k.name, false).empty())
       ruf(pfad, kZugang, "GetRelationSet", {}, [this, kp = &k](DBusMessageIter* it) {
@@ -455,7 +495,7 @@ void zeilenVoraus(AtspiAccessible* tabelle, int von, int bis, int spalte, int sp
     auto r = v->knoten.count(erste->second) ? v->knoten.at(erste->second).rahmen : std::nullopt;
     if (auto nur = v->rahmen.find(erste->second); nur != v->rahmen.end()) r = nur->second;
     if (!r || r->y + r->height <= t->rahmen->y || r->y >= t->rahmen->y + t->rahmen->height) continue;
-    for (int s = 0; s < spalten; ++s)
+    for (int s = spalte; s < spalte + spalten; ++s)
       zelle(z, s, [&](const std::string& p) {
         if (!p.empty() && p != kNullPfad && !v->knoten.count(p)) gezeigt.push_back(p);
       });
@@ -509,16 +549,24 @@ std::unique_ptr<Aufnahme> AtspiZugang::beginneAufnahme(const Element& anwendung)
   if (!sammeln_ || !e || !e->obj || e->art != Art::echt) return nullptr;
   Leitung l = leitungZu(e->obj.get());
   if (!l.c || istStumm(l.ziel)) return nullptr;
-  // A program that lets the call time out is not asked again for a moment; one without a cache is
-  // read element by element.
+  // A program that lets the call time out is not asked again for a moment. One without a usable
+  // cache (none, an empty one, one that does not match its tree) starts with an empty store: the
+  // read-ahead then asks each element's facts itself, level by level, as many at once as it can.
   auto frist = Uhr::now() + grenze();
   std::unique_ptr<DBusMessage, void (*)(DBusMessage*)> antwort(
       rufe(l, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", "GetItems", frist), dbus_message_unref);
-  if (!antwort) return nullptr;
+  if (istStumm(l.ziel)) return nullptr;
   std::string wurzel = pfadVon(e->obj.get());
-  auto v = ausCache(l.ziel, antwort.get(), wurzel);
+  auto v = antwort ? ausCache(l.ziel, antwort.get(), wurzel) : nullptr;
   antwort.reset();
-  if (!v || v->knoten.empty() || !passtZumBaum(*v, l, wurzel, Uhr::now() + grenze())) return nullptr;
+  if (!v || v->knoten.empty() || !passtZumBaum(*v, l, wurzel, Uhr::now() + grenze())) {
+    if (istStumm(l.ziel)) return nullptr;
+    v = std::make_shared<Vorrat>();
+    v->bus = l.ziel;
+    // GTK 4 marks what it shows as visible only.
+    Lesung lesung(e->obj.get());
+    if (innen_->istGtk4(lesung, e->obj.get())) v->gezeigt = ATSPI_STATE_VISIBLE;
+  }
   return std::make_unique<AtspiAufnahme>(std::move(v));
 }
 
@@ -529,7 +577,7 @@ void AtspiZugang::liesVoraus(const Element& fenster, std::chrono::milliseconds z
   Leitung l = leitungZu(e->obj.get());
   auto v = vorratVon(l.ziel);
   std::string wurzel = pfadVon(e->obj.get());
-  if (!v || !v->knoten.count(wurzel) || istStumm(v->bus)) return;
+  if (!v || istStumm(v->bus)) return;
   Gerueste(*v, l, Uhr::now() + zeit).lies(wurzel);
 }
 

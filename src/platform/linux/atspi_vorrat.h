@@ -34,6 +34,7 @@ struct Knoten {
   std::optional<AtspiRect> rahmen;
   std::optional<std::string> text;
   std::optional<double> wert;
+  std::optional<int> aktionen;  // read of GTK 4 buttons holding something
   GTabelle attribute;
   // The first target of each labelled-by relation (paths in the same program).
   std::optional<std::vector<std::string>> beschriftet;
@@ -49,6 +50,7 @@ struct Knoten {
 
 struct Vorrat {
   std::string bus;
+  AtspiStateType gezeigt = ATSPI_STATE_SHOWING;  // the state its toolkit marks what it shows with
   std::unordered_map<std::string, Knoten> knoten;
   // Extents of objects it holds nothing else of (the cells that place a big table's rows).
   std::unordered_map<std::string, AtspiRect> rahmen;
@@ -76,7 +78,8 @@ std::shared_ptr<Vorrat> ausCache(const std::string& bus, DBusMessage* antwort, c
 Leitung leitungZu(AtspiAccessible* o);
 
 // Asks, in one go, for the cells at rows [von, bis) in `spalte` of a table and their extents (what
-// places those rows), then for everything of the `spalten` cells of the rows on the table's face.
+// places those rows), then for everything of the `spalten` cells from `spalte` on of the rows on
+// the table's face.
 void zeilenVoraus(AtspiAccessible* tabelle, int von, int bis, int spalte, int spalten);
 
 // Asks, in one go, for the children of those of `objekte` the store holds without them (a search

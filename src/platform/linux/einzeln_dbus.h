@@ -1,6 +1,6 @@
 #pragma once
 // One assistant per session through a well-known name on the session D-Bus: the running assistant owns
-// the name and answers "Oeffne"; a later start finds the name taken and calls it instead.
+// the name and answers "Oeffne" and "Beenden"; a later start finds the name taken and calls it instead.
 
 #include <memory>
 #include <thread>
@@ -19,8 +19,9 @@ class DbusEinzelstart : public Einzelstart {
   ~DbusEinzelstart() override;
 
   // Without a session bus there is nobody to hand over to: the start becomes the assistant.
-  bool werde(std::function<void()> wieder) override;
+  bool werde(std::function<void()> wieder, std::function<void()> ende) override;
   bool bitteOeffnen() override;
+  bool bitteBeenden() override;
 
  private:
   struct Innen;

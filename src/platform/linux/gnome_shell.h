@@ -48,6 +48,7 @@ class GnomeFensterverwalter : public Fensterverwalter {
   explicit GnomeFensterverwalter(GnomeShell& shell) : shell_(shell) {}
   std::vector<Fensterinfo> fenster() override;
   bool aktiviere(uint64_t id, std::chrono::milliseconds hoechstens) override;
+  bool stelltFenster() override { return true; }
   bool platziere(uint64_t id, Punkt p) override;
   bool ring(Rechteck rahmen, double eckenRadius, double linie, uint32_t rgb) override;
   void ringAus() override;

@@ -16,6 +16,7 @@ class KWinFensterverwalter : public Fensterverwalter {
   explicit KWinFensterverwalter(KWinSkripte& kwin) : kwin_(kwin) {}
   std::vector<Fensterinfo> fenster() override;
   bool aktiviere(uint64_t id, std::chrono::milliseconds hoechstens) override;
+  bool stelltFenster() override { return true; }
   bool platziere(uint64_t id, Punkt p) override;
 
   // The list the script gives (KWin's window ids are UUIDs) as windows; malformed entries are left out.

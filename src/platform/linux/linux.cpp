@@ -13,6 +13,7 @@
 #include "platform/linux/kwin_ereignisse.h"
 #include "platform/linux/kwin_fenster.h"
 #include "platform/linux/mikrofon_pulse.h"
+#include "platform/linux/mitteilung_dbus.h"
 #include "platform/linux/zugang_atspi.h"
 
 namespace pelkon {
@@ -99,6 +100,8 @@ class LinuxRechner : public Rechner {
     if (!eingabeFehlt_.empty()) f += (f.empty() ? "" : "\n") + eingabeFehlt_;
     return f;
   }
+  Fensterverwalter* fensterverwalter() override { return verwalter_.get(); }
+  Mitteilung& mitteilung() override { return mitteilung_; }
 
  private:
   std::unique_ptr<GnomeShell> shell_;
@@ -115,6 +118,7 @@ class LinuxRechner : public Rechner {
   std::unique_ptr<Mikrofon> mikrofon_;
   std::unique_ptr<Kuerzel> kuerzel_;
   DbusEinzelstart einzelstart_;
+  DbusMitteilung mitteilung_;
   Plattform plattform_;
 };
 

@@ -36,25 +36,19 @@ bool klein_enthaelt(std::string text, const std::string& teil) {
 }
 
 // GNOME's interface settings, where the schema is installed.
-void ausGsettings(Aussehen& a, bool schemaUebernehmen) {
+void ausGsettings(Vorlieben& v) {
   GSettingsSchemaSource* quelle = g_settings_schema_source_get_default();
   if (!quelle) return;
   GSettingsSchema* schema = g_settings_schema_source_lookup(quelle, "org.gnome.desktop.interface", TRUE);
   if (!schema) return;
   GSettings* s = g_settings_new_full(schema, nullptr, nullptr);
-  if (schemaUebernehmen) {
-    if (g_settings_schema_has_key(schema, "color-scheme")) {
-      gchar* wert = g_settings_get_string(s, "color-scheme");
-      a.dunkel = std::string(wert) == "prefer-dark";
-      g_free(wert);
-    }
-    if (!a.dunkel && g_settings_schema_has_key(schema, "gtk-theme")) {
-      gchar* thema = g_settings_get_string(s, "gtk-theme");
-      a.dunkel = klein_enthaelt(thema, "-dark");
-      g_free(thema);
-    }
+  for (auto [schluessel, ziel] : {std::pair{"color-scheme", &v.farbschema}, std::pair{"gtk-theme", &v.gtkThema}}) {
+    if (!g_settings_schema_has_key(schema, schluessel)) continue;
+    gchar* wert = g_settings_get_string(s, schluessel);
+    *ziel = wert;
+    g_free(wert);
   }
-  if (g_settings_schema_has_key(schema, "enable-animations")) a.ruhig = !g_settings_get_boolean(s, "enable-animations");
+  if (g_settings_schema_has_key(schema, "enable-animations")) v.animationen = g_settings_get_boolean(s, "enable-animations");
   g_object_unref(s);
   g_settings_schema_unref(schema);
 }
@@ -92,9 +86,19 @@ AussehenWache::AussehenWache() : bus_(std::make_unique<Bus>()) {
 
 AussehenWache::~AussehenWache() = default;
 
-Aussehen AussehenWache::jetzt() {
+Aussehen entscheide(const Vorlieben& v) {
   Aussehen a;
-  std::optional<uint32_t> schema;
+  if (v.portal && *v.portal != 0)
+    a.dunkel = *v.portal == 1;
+  else
+    a.dunkel = (v.farbschema && *v.farbschema == "prefer-dark") || (v.gtkThema && klein_enthaelt(*v.gtkThema, "-dark")) ||
+               (v.gtkUmgebung && klein_enthaelt(*v.gtkUmgebung, ":dark"));
+  a.ruhig = v.animationen && !*v.animationen;
+  return a;
+}
+
+Aussehen AussehenWache::jetzt() {
+  Vorlieben v;
   if (bus_->verbindung) {
     GVariant* antwort = g_dbus_connection_call_sync(
         bus_->verbindung, portal, portalPfad, einstellungen, "Read",
@@ -102,19 +106,14 @@ Aussehen AussehenWache::jetzt() {
         G_DBUS_CALL_FLAGS_NO_AUTO_START, 300, nullptr, nullptr);
     if (antwort) {
       GVariant* wert = g_variant_get_child_value(antwort, 0);
-      schema = farbschema(wert);
+      v.portal = farbschema(wert);
       g_variant_unref(wert);
       g_variant_unref(antwort);
     }
   }
-  const bool vomPortal = schema && *schema != 0;
-  if (vomPortal) a.dunkel = *schema == 1;
-  ausGsettings(a, !vomPortal);
-  if (!vomPortal && !a.dunkel) {
-    const char* thema = std::getenv("GTK_THEME");
-    a.dunkel = thema && klein_enthaelt(thema, ":dark");
-  }
-  return a;
+  ausGsettings(v);
+  if (const char* thema = std::getenv("GTK_THEME")) v.gtkUmgebung = thema;
+  return entscheide(v);
 }
 
 void AussehenWache::beiAenderung(std::function<void(Aussehen)> geaendert) {

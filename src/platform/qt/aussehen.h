@@ -3,9 +3,11 @@
 // (what current desktops set), then the GNOME interface settings, then GTK_THEME; light otherwise.
 // Free of Qt headers: GLib's headers and Qt's keywords do not mix.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
-
+#include <optional>
+#include <string>
 
 namespace pelkon {
 
@@ -14,6 +16,20 @@ struct Aussehen {
   bool dunkel = false;  // the dark colour scheme is preferred
   bool ruhig = false;   // animations are switched off
 };
+
+// What the desktop says, each piece absent where it says nothing.
+struct Vorlieben {
+  // The settings portal's color-scheme: 1 dark, 2 light, 0 no preference.
+  std::optional<uint32_t> portal = std::nullopt;
+  // GNOME's interface settings: color-scheme ("prefer-dark" …), gtk-theme ("Adwaita-dark" …), enable-animations.
+  std::optional<std::string> farbschema = std::nullopt;
+  std::optional<std::string> gtkThema = std::nullopt;
+  std::optional<bool> animationen = std::nullopt;
+  // GTK_THEME ("Adwaita:dark" …).
+  std::optional<std::string> gtkUmgebung = std::nullopt;
+};
+// The portal's word holds where it has one; then GNOME's colour scheme, its theme, GTK_THEME.
+Aussehen entscheide(const Vorlieben& v);
 
 class AussehenWache {
  public:

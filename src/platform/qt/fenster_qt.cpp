@@ -1,15 +1,17 @@
 #include <xcb/xcb.h>
 
+#include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 #include <cstdlib>
 
 #include "platform/qt/ansage_qt.h"
 #include "platform/qt/aussehen.h"
 #include "platform/qt/qt.h"
 #include "platform/qt/ring_qt.h"
+#include "platform/qt/status_qt.h"
 #include "platform/qt/wecker_qt.h"
 
 namespace pelkon {
@@ -35,9 +37,16 @@ void aufAllenSchreibtischen(QWindow& w) {
   xcb_flush(c);
 }
 
+// The bar's own window as the compositor lists it.
+std::optional<uint64_t> eigenesFenster(Fensterverwalter& fv) {
+  for (auto& f : fv.fenster())
+    if (f.pid == static_cast<int32_t>(QCoreApplication::applicationPid()) && f.titel == "Pelkon") return f.id;
+  return std::nullopt;
+}
+
 class PanelQt : public Fenster {
  public:
-  explicit PanelQt(Groesse g) {
+  PanelQt(Groesse g, Fensterverwalter* fv) : fv_(fv && fv->stelltFenster() ? fv : nullptr) {
     // Tool and frameless, above ordinary windows; shown without taking the keyboard from the
     // program in front until it is asked to. (WindowDoesNotAcceptFocus would make typing impossible.)
     fenster_.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -50,6 +59,29 @@ class PanelQt : public Fenster {
 
   QQuickView& view() { return fenster_; }
 
+  // The compositor places the bar and gives it the keyboard once it lists its window, which it does a
+  // moment after the window is shown: asked again for up to a second.
+  void beimVerwalter(bool platzieren) {
+    (platzieren ? platzieren_ : aktivieren_) = true;
+    if (!versuche_) versuche_ = 20, naechsterVersuch();
+  }
+  void naechsterVersuch() {
+    if (!fenster_.isVisible() || versuche_ <= 0) {
+      versuche_ = 0;
+      return;
+    }
+    --versuche_;
+    if (const auto id = eigenesFenster(*fv_)) {
+      if (platzieren_ && ort_ && fv_->platziere(*id, *ort_)) platzieren_ = false;
+      if (aktivieren_ && fv_->aktiviere(*id, std::chrono::milliseconds(0))) aktivieren_ = false;
+    }
+    if (!platzieren_ && !aktivieren_) {
+      versuche_ = 0;
+      return;
+    }
+    QTimer::singleShot(50, &fenster_, [this] { naechsterVersuch(); });
+  }
+
   void zeige() override {
     if (!fenster_.isVisible()) aufAllenSchreibtischen(fenster_);
     fenster_.show();
@@ -58,13 +90,21 @@ class PanelQt : public Fenster {
   void machKey() override {
     zeige();
     fenster_.requestActivate();
+    if (fv_) beimVerwalter(false);
   }
   // The controller hands the keyboard to the target program by activating it.
   void gibKeyAb() override {}
-  void verstecke() override { fenster_.hide(); }
+  void verstecke() override {
+    versuche_ = 0;
+    fenster_.hide();
+  }
   bool sichtbar() override { return fenster_.isVisible(); }
   Rechteck rahmen() override { return rechteck(fenster_.geometry()); }
-  void setzeUrsprung(Punkt p) override { fenster_.setPosition(qRound(p.x), qRound(p.y)); }
+  void setzeUrsprung(Punkt p) override {
+    fenster_.setPosition(qRound(p.x), qRound(p.y));
+    ort_ = p;
+    if (fv_) beimVerwalter(true);
+  }
   void beiGroesse(std::function<void()> geaendert) override {
     auto ruf = [geaendert] { geaendert(); };
     QObject::connect(&fenster_, &QWindow::widthChanged, &fenster_, ruf);
@@ -72,7 +112,27 @@ class PanelQt : public Fenster {
   }
 
  private:
+  Fensterverwalter* fv_;
+  std::optional<Punkt> ort_;
+  bool platzieren_ = false, aktivieren_ = false;
+  int versuche_ = 0;
   QQuickView fenster_;
+};
+
+// The ring the compositor draws; only the latest ring takes it away.
+class RingDesVerwalters : public Ringfenster {
+ public:
+  RingDesVerwalters(Fensterverwalter& fv, std::shared_ptr<uint64_t> zaehler)
+      : fv_(fv), zaehler_(std::move(zaehler)), nummer_(++*zaehler_) {}
+  ~RingDesVerwalters() override { verstecke(); }
+  void verstecke() override {
+    if (*zaehler_ == nummer_) fv_.ringAus();
+  }
+
+ private:
+  Fensterverwalter& fv_;
+  std::shared_ptr<uint64_t> zaehler_;
+  uint64_t nummer_;
 };
 
 // Before the application object: the software scene graph without OpenGL keeps the resident set
@@ -109,12 +169,19 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
     aussehen_.beiAenderung([this, geaendert](Aussehen a) { post([geaendert, a] { geaendert(a); }); });
   }
 
+  void setzeVerwalter(Fensterverwalter* fv) override { fv_ = fv; }
+
   std::unique_ptr<Fenster> leiste(Groesse groesse) override {
-    auto panel = std::make_unique<PanelQt>(groesse);
+    auto panel = std::make_unique<PanelQt>(groesse, fv_);
     if (fuelle_) fuelle_(panel->view());
     return panel;
   }
   std::unique_ptr<Ringfenster> ring(Rechteck rahmen, double eckenRadius, double linie) override {
+    // Where programs cannot put windows at screen positions, the compositor draws it.
+    if (fv_ && fv_->stelltFenster()) {
+      auto ring = std::make_unique<RingDesVerwalters>(*fv_, ringZaehler_);
+      if (fv_->ring(rahmen, eckenRadius, linie, ringfarbe_.rgb() & 0xFFFFFF)) return ring;
+    }
     return std::make_unique<RingQt>(rahmen, eckenRadius, linie, ringfarbe_);
   }
   std::vector<Bildschirm> bildschirme() override {
@@ -141,15 +208,25 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
   }
   void ansage(const std::string& text, int) override { ansage_.sag(QString::fromStdString(text)); }
 
+  void statusSymbol(std::function<void()> oeffnen, std::function<void()> beenden) override {
+    // The offscreen platform (tests, pictures) has no tray.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    status_ = std::make_unique<StatusQt>(std::move(oeffnen), std::move(beenden));
+  }
+
   int laufe() override { return QGuiApplication::exec(); }
   void beende(int code) override { QCoreApplication::exit(code); }
 
  private:
-  QGuiApplication app_;
+  // Widgets only for the tray icon's menu.
+  QApplication app_;
   AussehenWache aussehen_;
   AnsageQt ansage_;
   std::function<void(QQuickView&)> fuelle_;
   QColor ringfarbe_{0xD9, 0x57, 0x2B};
+  Fensterverwalter* fv_ = nullptr;
+  std::shared_ptr<uint64_t> ringZaehler_ = std::make_shared<uint64_t>(0);
+  std::unique_ptr<StatusQt> status_;
 };
 
 }  // namespace

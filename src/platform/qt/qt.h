@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/fenster.h"
+#include "platform/fensterverwalter.h"
 #include "platform/qt/aussehen.h"
 
 namespace pelkon {
@@ -20,6 +21,9 @@ class QtFenstersystem : public Fenstersystem {
   // The ring's colour (0xRRGGBB), which follows the colour scheme.
   virtual void setzeRingfarbe(uint32_t rgb) = 0;
   virtual Aussehen aussehen() = 0;
+  // Where the compositor places, raises and activates windows and draws overlays (a Wayland session),
+  // the bar and the ring ask it; call before the bar is created.
+  virtual void setzeVerwalter(Fensterverwalter* fv) = 0;
   // Called on the main thread when the desktop's appearance changes.
   virtual void beiAussehen(std::function<void(Aussehen)> geaendert) = 0;
 };

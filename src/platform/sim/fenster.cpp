@@ -86,6 +86,11 @@ size_t SimFenstersystem::offeneWecker() const {
   return std::count_if(termine_.begin(), termine_.end(), [](const auto& t) { return !t->aus; });
 }
 
+size_t SimFenstersystem::wartend() {
+  std::lock_guard l(postSchloss_);
+  return posts_.size();
+}
+
 void SimFenstersystem::post(std::function<void()> aufgabe) {
   {
     std::lock_guard l(postSchloss_);

@@ -65,6 +65,8 @@ class SimFenstersystem : public Fenstersystem {
   std::vector<std::pair<std::string, int>> ansagen() const { return ansagen_; }
   // Timers still pending.
   size_t offeneWecker() const;
+  // Work posted and not yet run (any thread may ask).
+  size_t wartend();
 
   // ---- Fenstersystem ----
   std::unique_ptr<Fenster> leiste(Groesse groesse) override;
@@ -75,6 +77,15 @@ class SimFenstersystem : public Fenstersystem {
   std::unique_ptr<Wecker> einmal(Dauer nach, std::function<void()> aufgabe) override;
   std::unique_ptr<Wecker> immer(Dauer takt, std::function<void()> aufgabe) override;
   void ansage(const std::string& text, int prioritaet) override { ansagen_.emplace_back(text, prioritaet); }
+  void statusSymbol(std::function<void()> oeffnen, std::function<void()> beenden) override {
+    statusOeffnen = std::move(oeffnen);
+    statusBeenden = std::move(beenden);
+  }
+  void beende(int code) override { beendet = code; }
+
+  // The status item's two entries, as the tray would call them; the exit code asked for.
+  std::function<void()> statusOeffnen, statusBeenden;
+  std::optional<int> beendet;
 
  private:
   struct Termin {

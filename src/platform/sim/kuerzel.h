@@ -54,12 +54,20 @@ class SimKuerzel : public Kuerzel {
 class SimEinzelstart : public Einzelstart {
  public:
   struct Sitzung {
-    std::function<void()> wieder;
+    std::function<void()> wieder, ende;
   };
   explicit SimEinzelstart(std::shared_ptr<Sitzung> sitzung) : s_(std::move(sitzung)) {}
-  bool werde(std::function<void()> wieder) override {
+  bool werde(std::function<void()> wieder, std::function<void()> ende) override {
     if (s_->wieder) return false;
     s_->wieder = std::move(wieder);
+    s_->ende = std::move(ende);
+    return true;
+  }
+  bool bitteBeenden() override {
+    if (!s_->wieder) return false;
+    auto ende = std::move(s_->ende);
+    *s_ = {};
+    if (ende) ende();
     return true;
   }
   bool bitteOeffnen() override {

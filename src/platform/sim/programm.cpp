@@ -26,9 +26,15 @@ SimProgramm& SimProgramm::umbenennen(std::string name) {
   return *this;
 }
 
+SimProgramm& SimProgramm::arten(std::vector<std::string> arten) {
+  Sperre l(desktop_.schloss_);
+  arten_ = std::move(arten);
+  return *this;
+}
+
 Programm SimProgramm::programm() const {
   Sperre l(desktop_.schloss_);
-  return Programm{pid_, name_, weitereNamen_};
+  return Programm{pid_, name_, weitereNamen_, arten_};
 }
 
 SimElement& SimProgramm::fenster(const std::string& titel, Rechteck rahmen) {

@@ -27,6 +27,8 @@ class SimProgramm {
   int32_t pid() const { return pid_; }
   const std::string& name() const { return name_; }
   SimProgramm& weitereNamen(std::vector<std::string> namen);
+  // The kinds its desktop entry would name ("Chat", "WebBrowser" …).
+  SimProgramm& arten(std::vector<std::string> arten);
   // The program takes another name (as a process may, and its window with it).
   SimProgramm& umbenennen(std::string name);
   // The program handle the workspace delivers.
@@ -69,6 +71,7 @@ class SimProgramm {
   SimDesktop& desktop_;
   std::string name_;
   std::vector<std::string> weitereNamen_;
+  std::vector<std::string> arten_;
   int32_t pid_;
   // Windows and the menu bar are the application element's children.
   std::shared_ptr<SimElement> app_;

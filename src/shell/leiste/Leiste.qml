@@ -72,6 +72,7 @@ Item {
                     }
                     // The level ring, centred on the circle's edge.
                     Rectangle {
+                        objectName: "pegelring"
                         visible: leiste.hoert
                         property real linie: 2 + 10 * leiste.modell.pegel
                         anchors.centerIn: parent
