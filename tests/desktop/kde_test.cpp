@@ -2,6 +2,7 @@
 // Every effect is read back from the program or from the compositor.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,7 +16,9 @@
 #include "input/tastatur.h"
 #include "model/heim.h"
 #include "platform/linux/kwin_eingabe.h"
+#include "platform/linux/kwin_ereignisse.h"
 #include "platform/linux/kwin_fenster.h"
+#include "platform/linux/kwin_kuerzel.h"
 #include "platform/rechner.h"
 #include "screen/bild.h"
 #include "platform/linux/zugang_atspi.h"
@@ -27,6 +30,30 @@ using hilfe::Kind;
 using hilfe::warteBis;
 using nlohmann::json;
 using namespace std::chrono_literals;
+
+// Keys as the user presses them: through KWin's fake input of the test itself, which KWin handles like a
+// keyboard's (global shortcuts included).
+class Nutzer {
+ public:
+  void taste(uint32_t evdev, bool runter) {
+    EXPECT_TRUE(e_.taste(evdev, runter));
+    std::this_thread::sleep_for(15ms);
+  }
+  void tippe(uint32_t evdev) {
+    taste(evdev, true);
+    taste(evdev, false);
+  }
+  void kombination(bool runter) {
+    if (runter)
+      for (uint32_t k : {56u, 42u, 57u}) taste(k, true);  // Alt, Shift, Space
+    else
+      for (uint32_t k : {57u, 42u, 56u}) taste(k, false);
+  }
+  static constexpr uint32_t esc = 1;
+
+ private:
+  KWinEingabe e_;
+};
 
 class Kde : public hilfe::ZielTest {
  protected:
@@ -204,6 +231,135 @@ TEST_F(Kde, OhneEintragSagtPelkonWasFehltUndEinrichtenHilft) {
   EXPECT_EQ(e.status(), 0) << *aus;
   EXPECT_NE(aus->find("Pelkon ist für KDE Plasma eingerichtet"), std::string::npos) << *aus;
   EXPECT_EQ(fehlt(), "");
+}
+
+TEST_F(Kde, DasKuerzelMeldetDruckUndLoslassenAuchGehalten) {
+  auto k = std::make_unique<KWinKuerzel>();
+  ASSERT_TRUE(k->da());
+  std::atomic<int> an{0}, aus{0};
+  std::atomic<int64_t> gedrueckt{0}, losgelassen{0};
+  auto jetzt = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
+  ASSERT_TRUE(k->melde([&] { ++an, gedrueckt = jetzt(); }, [&] { ++aus, losgelassen = jetzt(); }));
+  Nutzer n;
+  n.kombination(true);
+  n.kombination(false);
+  EXPECT_TRUE(warteBis([&] { return an == 1 && aus == 1; })) << an << " " << aus;
+  // Held for a second: one press though the key repeats, no release until the keys come up.
+  n.kombination(true);
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(an, 2);
+  EXPECT_EQ(aus, 1);
+  n.kombination(false);
+  ASSERT_TRUE(warteBis([&] { return aus == 2; }));
+  const auto gehalten = std::chrono::nanoseconds(losgelassen - gedrueckt);
+  EXPECT_GT(gehalten, 900ms);
+  EXPECT_LT(gehalten, 1300ms);
+  // Pelkon gives it back when it ends; held by another program, Pelkon does not get it.
+  k.reset();
+  auto fremd = [](const std::string& methode, std::vector<std::string> dazu) {
+    std::vector<std::string> argv = {"gdbus", "call", "--session", "--dest", "org.kde.kglobalaccel", "--object-path",
+                                     "/kglobalaccel", "--method", "org.kde.KGlobalAccel." + methode,
+                                     "['fremd', 'an', 'Fremd', 'An']"};
+    argv.insert(argv.end(), dazu.begin(), dazu.end());
+    Kind g(argv);
+    return g.ausgabe(10s).value_or("");
+  };
+  fremd("doRegister", {});
+  EXPECT_NE(fremd("setShortcutKeys", {"[([0x0A000020, 0, 0, 0],)]", "6"}).find("167772192"), std::string::npos)
+      << "Pelkon hat die Kombination nicht freigegeben";
+  KWinKuerzel zweiter;
+  EXPECT_FALSE(zweiter.melde([] {}, [] {}));
+}
+
+// Esc belongs to the program unless a run goes; during a run the user's Esc stops it and does not
+// reach the program, while Pelkon's own Esc reaches the program and stops nothing. A dialog that closes
+// on Esc tells which.
+TEST_F(Kde, EscImProgrammMeldetSichNurWaehrendEinesLaufs) {
+  auto dialog = [&] {
+    auto z = std::make_unique<Kind>(std::vector<std::string>{"zenity", "--entry", "--text=Esc?"});
+    EXPECT_TRUE(fensterVonPid(z->pid()));
+    EXPECT_TRUE(vorne(z->pid()));
+    std::this_thread::sleep_for(300ms);
+    return z;
+  };
+  auto zu = [](Kind& z, std::chrono::milliseconds warten) { return warteBis([&] { return !z.laeuft(); }, warten); };
+  KWinKuerzel k;
+  std::atomic<int> esc{0};
+  ASSERT_TRUE(k.escWache([&] { ++esc; }));
+  Nutzer n;
+  {
+    auto z = dialog();
+    n.tippe(Nutzer::esc);
+    EXPECT_TRUE(zu(*z, 5s)) << "ohne Lauf gehört Esc dem Programm";
+    EXPECT_EQ(esc, 0);
+  }
+  k.laufAktiv(true);
+  {
+    auto z = dialog();
+    n.tippe(Nutzer::esc);
+    EXPECT_TRUE(warteBis([&] { return esc == 1; }));
+    EXPECT_FALSE(zu(*z, 1s)) << "das Esc des Nutzers hält den Lauf an und geht nicht ans Programm";
+    // Pelkon's own Esc goes to the program and stops nothing.
+    KWinEingabe eingabe;
+    KWinEreignisse e(eingabe, fv_);
+    e.beiEigenemEsc([&](bool jetzt) { k.eigenesEsc(jetzt); });
+    ASSERT_TRUE(e.taste(z->pid(), 53, true, 0, 0));
+    ASSERT_TRUE(e.taste(z->pid(), 53, false, 0, 0));
+    EXPECT_TRUE(zu(*z, 5s)) << "Pelkons eigenes Esc kam nicht an";
+    EXPECT_EQ(esc, 1);
+  }
+  {
+    // Still watched after Pelkon's own Esc.
+    auto z = dialog();
+    n.tippe(Nutzer::esc);
+    EXPECT_TRUE(warteBis([&] { return esc == 2; }));
+  }
+  k.laufAktiv(false);
+  auto z = dialog();
+  n.tippe(Nutzer::esc);
+  EXPECT_TRUE(zu(*z, 5s));
+  EXPECT_EQ(esc, 2);
+}
+
+// The assistant takes the combination; a press opens the bar at the bottom centre, above the program,
+// with the keyboard; a second press closes it. The bar is an XWayland window, placed through KWin.
+TEST_F(Kde, DasKuerzelOeffnetDieLeisteUntenMittigUeberDemProgramm) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "ohne XWayland";
+  auto [gedit, g] = starte({"gedit"});
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(vorne(gedit->pid()));
+  Kind assistent({PELKON_PROGRAMM}, true);
+  auto leiste = [&]() -> std::optional<Fensterinfo> {
+    for (auto& f : fv_.fenster())
+      if (f.pid == assistent.pid() && f.titel == "Pelkon") return f;
+    return std::nullopt;
+  };
+  Nutzer n;
+  // The assistant takes the combination a moment after it starts.
+  ASSERT_TRUE(warteBis([&] {
+    n.kombination(true);
+    n.kombination(false);
+    return warteBis([&] { return leiste().has_value(); }, 500ms);
+  }, 20s)) << assistent.bisher();
+  std::optional<Fensterinfo> l;
+  EXPECT_TRUE(warteBis([&] {
+    l = leiste();
+    return l && l->aktiv && std::abs(l->rahmen.x + l->rahmen.breite / 2 - 640) <= 2 &&
+           std::abs(l->rahmen.y + l->rahmen.hoehe - (1024 - 40)) <= 2;
+  })) << (l ? std::to_string(l->rahmen.x) + "," + std::to_string(l->rahmen.y) + " " +
+                  std::to_string(l->rahmen.breite) + "x" + std::to_string(l->rahmen.hoehe) + (l->aktiv ? " vorne" : "")
+            : "keine Leiste");
+  const auto alle = fv_.fenster();
+  auto stelle = [&](int32_t pid) {
+    for (size_t i = 0; i < alle.size(); ++i)
+      if (alle[i].pid == pid) return static_cast<int>(i);
+    return -1;
+  };
+  EXPECT_GT(stelle(assistent.pid()), stelle(gedit->pid()));
+  std::this_thread::sleep_for(500ms);
+  n.kombination(true);
+  n.kombination(false);
+  EXPECT_TRUE(warteBis([&] { return !leiste(); })) << "ein zweiter Druck schließt die Leiste nicht";
 }
 
 }  // namespace

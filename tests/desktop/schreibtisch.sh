@@ -23,7 +23,8 @@
 # Shell is missing or cannot start here, the script ends with 77 (skipped) and says why.
 #
 # With PELKON_SITZUNG=kde it is a headless KWin on Wayland (1280x1024, German layout): COMMAND sees
-# WAYLAND_DISPLAY, XDG_SESSION_TYPE=wayland and XDG_CURRENT_DESKTOP=KDE; the programs named in
+# WAYLAND_DISPLAY, XDG_SESSION_TYPE=wayland and XDG_CURRENT_DESKTOP=KDE (and DISPLAY of XWayland where
+# the display sockets are private); the programs named in
 # PELKON_ERLAUBT get the desktop entry that lets them type and click through KWin's fake input. Where
 # KWin is missing or cannot start here, the script ends with 77.
 set -euo pipefail
@@ -82,7 +83,9 @@ case "${1:-}" in
 --kde)
   # Inside the session bus: KWin, then the command.
   shift
-  "$PELKON_SCHREIBTISCH/kwin_wayland" --virtual --width 1280 --height 1024 --no-lockscreen \
+  x11=()
+  [ -n "${PELKON_EIGENE_X11:-}" ] && x11=(--xwayland)
+  "$PELKON_SCHREIBTISCH/kwin_wayland" --virtual --width 1280 --height 1024 --no-lockscreen "${x11[@]}" \
     >"$PELKON_SCHREIBTISCH/kwin.log" 2>&1 &
   kwin=$!
   if ! warte_bis 30 gdbus call --session --dest org.kde.KWin --object-path /Scripting \
@@ -92,6 +95,10 @@ case "${1:-}" in
     exit 77
   fi
   export WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland QT_QPA_PLATFORM=wayland
+  if [ -n "${PELKON_EIGENE_X11:-}" ]; then
+    export DISPLAY=:0
+    warte_bis 10 xprop -root _NET_SUPPORTING_WM_CHECK || melde "XWayland startet nicht"
+  fi
   dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE >/dev/null 2>&1 || true
   bedienungshilfen_an
   rc=0
@@ -252,6 +259,8 @@ if [ "${PELKON_SITZUNG:-}" = kde ]; then
   done
   export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
   unset DISPLAY
+  # XWayland only where the display sockets are private.
+  [ -n "$eigene_x11" ] && export PELKON_EIGENE_X11=1
   rc=0
   dbus-run-session -- sh -c 'kbuildsycoca5 --noincremental >/dev/null 2>&1; exec "$0" --kde "$@"' "$selbst" "$@" || rc=$?
   exit "$rc"

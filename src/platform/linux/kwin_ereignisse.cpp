@@ -62,7 +62,10 @@ uint32_t evdevBenannt(uint16_t code) {
 std::optional<std::vector<uint32_t>> KWinEreignisse::druecke(const std::vector<uint32_t>& codes) {
   std::vector<uint32_t> unten;
   for (auto c : codes) {
-    if (c == esc) esc_.gesendet();
+    if (c == esc) {
+      esc_.gesendet();
+      if (beiEsc_) beiEsc_(true);
+    }
     if (!eingabe_.taste(c, true)) {
       loese(unten);
       return std::nullopt;
@@ -73,7 +76,10 @@ std::optional<std::vector<uint32_t>> KWinEreignisse::druecke(const std::vector<u
 }
 
 void KWinEreignisse::loese(const std::vector<uint32_t>& codes) {
-  for (auto c = codes.rbegin(); c != codes.rend(); ++c) eingabe_.taste(*c, false);
+  for (auto c = codes.rbegin(); c != codes.rend(); ++c) {
+    eingabe_.taste(*c, false);
+    if (*c == esc && beiEsc_) beiEsc_(false);
+  }
 }
 
 bool KWinEreignisse::taste(int32_t pid, uint16_t code, bool runter, uint64_t flags, int64_t) {

@@ -5,6 +5,7 @@
 // one the layout lacks is refused, and the text goes in through the field's text instead.
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -34,6 +35,12 @@ class KWinEreignisse : public Ereignisse {
   void lassLos() override;
 
   EscMarke& escMarke() { return esc_; }
+  // Called before Pelkon presses Esc (true) and after it let it go (false): a watch that takes Esc
+  // from the programs lets go of it meanwhile.
+  void beiEigenemEsc(std::function<void(bool)> f) {
+    std::lock_guard l(schloss_);
+    beiEsc_ = std::move(f);
+  }
 
  private:
   // Presses the keys in order; on a failure releases what went down. The keys down, or none.
@@ -49,6 +56,7 @@ class KWinEreignisse : public Ereignisse {
   std::map<std::pair<int32_t, uint16_t>, std::vector<uint32_t>> gedrueckt_;
   bool zeichenOk_ = false;
   EscMarke esc_;
+  std::function<void(bool)> beiEsc_;
 };
 
 }  // namespace pelkon

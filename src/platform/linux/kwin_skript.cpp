@@ -1,5 +1,7 @@
 #include "platform/linux/kwin_skript.h"
 
+#include "platform/linux/bus_faden.h"
+
 #include <gio/gio.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include <map>
 #include <mutex>
 #include <random>
-#include <thread>
 
 namespace pelkon {
 
@@ -49,10 +50,8 @@ std::string zufall() {
 }  // namespace
 
 struct KWinSkripte::Innen {
+  std::unique_ptr<BusFaden> faden;
   GDBusConnection* bus = nullptr;
-  GMainContext* kontext = nullptr;
-  GMainLoop* schleife = nullptr;
-  std::thread faden;
   guint objekt = 0;
   std::string selbst;  // this connection's unique name, which the scripts call back
 
@@ -119,47 +118,25 @@ bool KWinSkripte::Innen::verbinde() {
   if (versucht) return bus && objekt;
   versucht = true;
   Innen& i = *this;
-  GError* f = nullptr;
-  // A connection of its own: its callbacks run on this object's thread, whoever else uses the bus.
-  gchar* adresse = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &f);
-  if (adresse)
-    i.bus = g_dbus_connection_new_for_address_sync(
-        adresse, GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &f);
-  g_free(adresse);
-  if (f) g_error_free(f);
+  // A connection of its own: its callbacks run on its thread, whoever else uses the bus.
+  i.faden = std::make_unique<BusFaden>();
+  i.bus = i.faden->bus();
   if (!i.bus) return false;
-  g_dbus_connection_set_exit_on_close(i.bus, FALSE);
   i.selbst = g_dbus_connection_get_unique_name(i.bus);
-  i.kontext = g_main_context_new();
-  i.schleife = g_main_loop_new(i.kontext, FALSE);
   GDBusNodeInfo* knoten = g_dbus_node_info_new_for_xml(beschreibung, nullptr);
   static const GDBusInterfaceVTable tabelle = {&Innen::rufe, nullptr, nullptr, {}};
-  g_main_context_push_thread_default(i.kontext);
-  i.objekt = g_dbus_connection_register_object(i.bus, pfad, knoten->interfaces[0], &tabelle, &i, nullptr, nullptr);
-  g_main_context_pop_thread_default(i.kontext);
-  g_dbus_node_info_unref(knoten);
-  i.faden = std::thread([k = i.kontext, s = i.schleife] {
-    g_main_context_push_thread_default(k);
-    g_main_loop_run(s);
-    g_main_context_pop_thread_default(k);
+  i.faden->imKontext([&] {
+    i.objekt = g_dbus_connection_register_object(i.bus, pfad, knoten->interfaces[0], &tabelle, &i, nullptr, nullptr);
   });
+  g_dbus_node_info_unref(knoten);
   return i.objekt != 0;
 }
 
 KWinSkripte::~KWinSkripte() {
   Innen& i = *innen_;
+  if (!i.faden) return;
+  i.faden->halt();
   if (i.objekt) g_dbus_connection_unregister_object(i.bus, i.objekt);
-  if (i.schleife) {
-    g_main_loop_quit(i.schleife);
-    if (i.faden.joinable()) i.faden.join();
-    g_main_loop_unref(i.schleife);
-  }
-  if (i.kontext) g_main_context_unref(i.kontext);
-  if (i.bus) {
-    g_dbus_connection_close_sync(i.bus, nullptr, nullptr);
-    g_object_unref(i.bus);
-  }
 }
 
 bool KWinSkripte::da() {

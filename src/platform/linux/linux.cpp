@@ -12,6 +12,7 @@
 #include "platform/linux/kuerzel_x11.h"
 #include "platform/linux/kwin_ereignisse.h"
 #include "platform/linux/kwin_fenster.h"
+#include "platform/linux/kwin_kuerzel.h"
 #include "platform/linux/mikrofon_pulse.h"
 #include "platform/linux/mitteilung_dbus.h"
 #include "platform/linux/zugang_atspi.h"
@@ -69,6 +70,11 @@ class LinuxRechner : public Rechner {
     if (auto* a = dynamic_cast<AtspiFensterverwalter*>(verwalter_.get())) a->setzeZugang(zugang_.get());
   }
 
+  ~LinuxRechner() override {
+    // The key combination goes before the keys that tell it of Pelkon's own Esc.
+    if (auto* e = dynamic_cast<KWinEreignisse*>(ereignisse_.get())) e->beiEigenemEsc({});
+  }
+
   // Keys, clicks and the key combination go through the compositor's helper where it answers.
   std::unique_ptr<Ereignisse> ereignisseFuer() {
     if (gnome()) return std::make_unique<GnomeEreignisse>(*shell_, *verwalter_);
@@ -87,6 +93,14 @@ class LinuxRechner : public Rechner {
   }
   std::unique_ptr<Kuerzel> kuerzelFuer() {
     if (gnome()) return std::make_unique<GnomeKuerzel>(*shell_);
+    if (kde()) {
+      auto k = std::make_unique<KWinKuerzel>();
+      if (k->da()) {
+        if (auto* e = dynamic_cast<KWinEreignisse*>(ereignisse_.get()))
+          e->beiEigenemEsc([w = k.get()](bool jetzt) { w->eigenesEsc(jetzt); });
+        return k;
+      }
+    }
     return std::make_unique<KuerzelX11>(*escMarke_);
   }
   bool gnome() const { return dynamic_cast<GnomeFensterverwalter*>(verwalter_.get()) != nullptr; }
