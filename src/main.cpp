@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <span>
 #include <thread>
 
@@ -14,7 +15,9 @@
 #include "kommando/kommando.h"
 #include "kommando/optionen.h"
 #include "model/heim.h"
+#include "platform/abbruch.h"
 #include "platform/linux/einrichten.h"
+#include "platform/prozess.h"
 #include "platform/qt/qt.h"
 #include "platform/rechner.h"
 #include "shell/leiste/anschluss.h"
@@ -86,7 +89,7 @@ int assistent(int argc, char** argv, bool zeigen) {
   // program goes; blocked before any thread exists, so only this one receives it.
   sigset_t ende;
   sigemptyset(&ende);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ende, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ende, s);
   pthread_sigmask(SIG_BLOCK, &ende, nullptr);
   std::thread([ende] {
     int nummer = 0;
@@ -94,6 +97,18 @@ int assistent(int argc, char** argv, bool zeigen) {
     Laufsteuerung::notausFuerAlle();
     std::_Exit(0);
   }).detach();
+
+  // The desktop gone: one German text, and no run nor anything it started outlives the program.
+  abbruch::beiDesktopWeg([] {
+    std::fprintf(stderr, "pelkon: %s\n", abbruch::desktopWegText.c_str());
+    Laufsteuerung::notausFuerAlle();
+  });
+  // Any other end (a library that exits, an error nothing caught) takes the children along as well.
+  std::atexit([] { Kind::beendeAlle(std::chrono::milliseconds(300)); });
+  std::set_terminate([] {
+    Laufsteuerung::notausFuerAlle();
+    std::abort();
+  });
 
   // The first start on a GNOME Wayland session sets up Pelkon's shell extension and says what comes next;
   // on KDE Plasma the entry that lets it type and click, which works at once.
@@ -126,8 +141,16 @@ int assistent(int argc, char** argv, bool zeigen) {
   Fenstersystem& fs = *fenster;
   if (!rechner->einzelstart().werde([&fs, &steuerung] { fs.post([&steuerung] { steuerung.wiederGeoeffnet(); }); },
                                     [&fs, &steuerung] { fs.post([&steuerung] { steuerung.beenden(); }); })) {
-    // Another start won the race meanwhile: it gets the request instead.
+    // Another start won the race meanwhile: it gets the request instead. A name held by a program that is no
+    // assistant takes no request: without a word the user would only find the key combination dead.
     const bool ok = rechner->einzelstart().bitteOeffnen();
+    if (!ok) {
+      const std::string belegt =
+          "Ein anderes Programm belegt den Namen de.kelvaron.Pelkon auf dem Sitzungsbus, Pelkon startet deshalb "
+          "nicht. Beende dieses Programm und starte Pelkon noch einmal.";
+      std::fprintf(stderr, "pelkon: %s\n", belegt.c_str());
+      rechner->mitteilung().sag("Pelkon", belegt);
+    }
     hintergrund.sag(ok ? 'u' : 'f');
     return ok ? 0 : 1;
   }

@@ -1,6 +1,6 @@
 # Debian packages Pelkon needs; sourced by ./run and ./test so both install from one list.
 PAKETE_BAU="cmake ninja-build g++ pkg-config libicu-dev nlohmann-json3-dev libcurl4-openssl-dev libpsl-dev libatspi2.0-dev libglib2.0-dev libx11-dev libxtst-dev libxi-dev libxkbcommon-dev libxkbcommon-x11-dev"
-PAKETE_TEST="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils dpkg-dev xvfb openbox dbus dbus-x11 at-spi2-core x11-utils x11-xkb-utils xdotool locales-all gtk-3-examples zenity galculator mousepad gnome-calculator featherpad firefox-esr python3 python3-gi gir1.2-gtk-3.0 gir1.2-atspi-2.0 util-linux libglib2.0-bin iproute2 mount"
+PAKETE_TEST="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils dpkg-dev xvfb openbox dbus dbus-x11 at-spi2-core x11-utils x11-xkb-utils xdotool locales-all gtk-3-examples zenity galculator mousepad gnome-calculator featherpad firefox-esr hexchat libgail-common libatk-adaptor python3 python3-gi gir1.2-gtk-3.0 gir1.2-atspi-2.0 util-linux libglib2.0-bin iproute2 mount"
 
 # The bar, the hotkey and the ring (Qt 6 Quick; the QML modules the bar imports at run time).
 PAKETE_BAU="$PAKETE_BAU qt6-base-dev qt6-declarative-dev qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript"

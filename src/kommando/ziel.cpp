@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <cstdlib>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include "input/katalog.h"
 #include "kommando/programmwahl.h"
 #include "model/heim.h"
+#include "platform/abbruch.h"
 #include "platform/rechner.h"
 #include "platform/prozess.h"
 #include "rules/terminal.h"
@@ -122,6 +124,7 @@ int einZiel(const Optionen& optionen) {
   sigaddset(&stopp, SIGINT);
   sigaddset(&stopp, SIGTERM);
   sigaddset(&stopp, SIGHUP);
+  sigaddset(&stopp, SIGQUIT);
   pthread_sigmask(SIG_BLOCK, &stopp, nullptr);
 
   std::thread([stopp] {
@@ -137,6 +140,18 @@ int einZiel(const Optionen& optionen) {
     Laufsteuerung::notausFuerAlle();
     std::_Exit(1);
   }).detach();
+
+  // An error nothing caught ends the run and its children too.
+  std::set_terminate([] {
+    Laufsteuerung::notausFuerAlle();
+    std::abort();
+  });
+  // The desktop gone: one German text as the last line, then the program ends as after Ctrl-C.
+  abbruch::beiDesktopWeg([] {
+    schliesseFrage();
+    zeile(abbruch::desktopWegText, true);
+    Laufsteuerung::notausFuerAlle();
+  });
 
   auto rechner = neuePlattform(heim());
   if (const std::string fehlt = rechner->fehlt(); !fehlt.empty()) std::fprintf(stderr, "%s\n", fehlt.c_str());

@@ -134,6 +134,11 @@ bool Lauf::eskaliere() {
   return true;
 }
 
+void Lauf::merke(std::string zeile) {
+  verlauf.push_back(zeile);
+  schrittGemacht(zeile);
+}
+
 std::string Lauf::los() {
   // Whatever way the run ends, its model client ends with it.
   struct Schluss {
@@ -195,7 +200,7 @@ std::string Lauf::los() {
     const auto aktionen = lies(antwort);
     bool ausfuehren = true;
     if (!aktionen) {
-      verlauf.push_back("Antwort war unlesbar");
+      merke("Antwort war unlesbar");
       ausfuehren = false;
       if (stau >= 1) {
         if (auto ende = gibAuf("Das habe ich nicht hinbekommen.")) return *ende;
@@ -224,7 +229,7 @@ std::string Lauf::los() {
 
         const Ergebnis e = tue(a, bild ? &*bild : nullptr);
         if (gestoppt()) return gestopptText;
-        verlauf.push_back(std::to_string(schritt) + ". " + e.text);
+        merke(std::to_string(schritt) + ". " + e.text);
         if (e.text == abgelehnt) return "Nicht gemacht, du hast abgelehnt.";
 
         if (a.typ == "zeigen") {

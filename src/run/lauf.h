@@ -49,6 +49,8 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   void setzeMelde(Melder f) { melde = std::move(f); }
   void setzeZeige(Zeiger f) { zeige = std::move(f); }
   void setzeBestaetige(Bestaetiger f) { bestaetige = std::move(f); }
+  // Each line added to the history, as the model will read it; on the run's thread.
+  void setzeSchritt(Melder f) { schrittGemacht = std::move(f); }
 
   const std::string ziel;
   bool vorne = true;
@@ -77,7 +79,11 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   Ergebnis tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name);
   Ergebnis oeffne(const std::string& programm, const std::optional<std::string>& dokument, const std::string& name);
 
+  // A line of the history, passed on.
+  void merke(std::string zeile);
+
   Melder melde = [](const std::string&) {};
+  Melder schrittGemacht = [](const std::string&) {};
   Zeiger zeige = [](const Rechteck&, const std::optional<std::string>&) {};
   Bestaetiger bestaetige = [](const std::string&) { return false; };
   std::optional<Programm> app;  // guarded by schloss once the run has started; read it through programm()

@@ -99,12 +99,17 @@ bool Laufsteuerung::start(const std::string& ziel, bool claude, std::optional<Pr
   const std::weak_ptr<Kern> schwach = kern_;
   Lauf* const dieser = lauf.get();
 
-  lauf->setzeMelde([schwach, dieser](const std::string& text) {
-    if (auto k = schwach.lock())
-      k->post([schwach, dieser, text] {
-        if (auto k = schwach.lock(); k && k->istJetzig(dieser) && k->anzeige.melde) k->anzeige.melde(text);
-      });
-  });
+  // A line from the run's thread, shown on the main thread while the run is still the current one.
+  const auto zeile = [schwach, dieser](std::function<void(const std::string&)> Anzeige::*ziel) {
+    return [schwach, dieser, ziel](const std::string& text) {
+      if (auto k = schwach.lock())
+        k->post([schwach, dieser, ziel, text] {
+          if (auto k = schwach.lock(); k && k->istJetzig(dieser) && k->anzeige.*ziel) (k->anzeige.*ziel)(text);
+        });
+    };
+  };
+  lauf->setzeMelde(zeile(&Anzeige::melde));
+  lauf->setzeSchritt(zeile(&Anzeige::schritt));
   lauf->setzeZeige([schwach, dieser](const Rechteck& r, const std::optional<std::string>& text) {
     if (auto k = schwach.lock())
       k->post([schwach, dieser, r, bleibt = text.has_value()] {

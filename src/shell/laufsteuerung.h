@@ -21,6 +21,8 @@ class Laufsteuerung {
   // What the owner shows; everything here runs on the main thread, and only for the current run.
   struct Anzeige {
     std::function<void(const std::string& text)> melde;
+    // A line added to the run's history (each action with its result, as the model reads it).
+    std::function<void(const std::string& zeile)> schritt = {};
     // `bleibt`: the element comes with an explanation (the ring stays long).
     std::function<void(const Rechteck& rechteck, bool bleibt)> zeige;
     // The run waits for yes or no; answer with antwort() (or stopp()).

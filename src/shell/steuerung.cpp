@@ -47,6 +47,12 @@ Steuerung::Steuerung(Plattform& plattform, const Katalog& katalog, Fenstersystem
           plattform, katalog, [&fenster](std::function<void()> a) { fenster.post(std::move(a)); },
           Laufsteuerung::Anzeige{
               .melde = [this](const std::string& text) { z.meldung = text; },
+              .schritt =
+                  [this](const std::string& zeile) {
+                    auto schritte = z.schritte();
+                    schritte.push_back(zeile);
+                    z.schritte = std::move(schritte);
+                  },
               .zeige = [this](const Rechteck& r, bool bleibt) { ringAn(r, bleibt); },
               .frage =
                   [this](const std::string& frage) {
@@ -123,6 +129,13 @@ void Steuerung::beenden() {
 
 void Steuerung::oeffne() {
   if (!fenster_) return;
+  // Asked to open during a run (a later start of the program): the bar shows the run as it stands, a
+  // waiting question included, and nothing of it is dropped.
+  if (laeuft()) {
+    platz();
+    leisteNimmtTastatur();
+    return;
+  }
   // The bar itself in front (a second press, a reopen) keeps the program it was opened for.
   const auto vorne = plattform_.arbeitsplatz.vorne();
   if (!vorne)
@@ -191,6 +204,14 @@ void Steuerung::start() {
   }
   if (!laeufe_.start(goal, haken_.mitClaude(), ziel_)) return;
   if (kuerzel_) kuerzel_->laufAktiv(true);
+  // The last run's steps move back one place; the goal joins the session's goals, a repetition once.
+  z.vorige = z.schritte();
+  z.schritte = {goal};
+  auto ziele = z.ziele();
+  std::erase(ziele, goal);
+  ziele.push_back(goal);
+  if (ziele.size() > gemerkteZiele) ziele.erase(ziele.begin());
+  z.ziele = std::move(ziele);
   z.phase = Zustand::Phase::arbeitet;
   z.meldung = "Schaut hin …";
   // The keyboard goes back to the program the run works in.

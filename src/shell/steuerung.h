@@ -45,6 +45,8 @@ class Steuerung {
   static constexpr std::chrono::milliseconds rechtTakt{1000};
   static constexpr std::chrono::milliseconds ringKurz{900};
   static constexpr std::chrono::milliseconds ringLang{8000};
+  // Goals Up and Down bring back in the field.
+  static constexpr size_t gemerkteZiele = 50;
 
   // `kuerzel` may be null (no key combination at all).
   Steuerung(Plattform& plattform, const Katalog& katalog, Fenstersystem& fenster, Kuerzel* kuerzel, Haken haken = {});

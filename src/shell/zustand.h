@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pelkon {
 
@@ -65,6 +66,11 @@ class Zustand {
   Feld<double> pegel{*this, 0.0};         // 0.0 to 1.0
   Feld<std::string> programm{*this, ""};
   Feld<bool> rechtFehlt{*this, false};
+  // What the runs of this session did, in memory only: the current (or last) run and the one before, each its
+  // goal followed by its steps as the model was told them; and the goals started, oldest first.
+  Feld<std::vector<std::string>> schritte{*this, {}};
+  Feld<std::vector<std::string>> vorige{*this, {}};
+  Feld<std::vector<std::string>> ziele{*this, {}};
 
  private:
   void meldeAenderung();

@@ -16,6 +16,23 @@ warte() {  # warte SEKUNDEN BEFEHL…
   local ende=$((SECONDS + $1)); shift
   until "$@"; do [ "$SECONDS" -lt "$ende" ] || return 1; sleep 0.1; done
 }
+weg() { ! [ -e "/proc/$1" ] || grep -q '^[^)]*) Z' "/proc/$1/stat" 2>/dev/null; }
+# ohne_desktop PID: once claude has the goal and its daemon runs, the X server goes; PID ends with 1 within
+# seconds, and neither claude nor its daemon lives on.
+ohne_desktop() {
+  warte 20 test -s "$HOME/claude_enkel" || fehler "claude bekam das Ziel nicht: $(cat "$arbeit"/*.aus "$arbeit"/*.err)"
+  local claude enkel rc p
+  claude=$(head -n 1 "$HOME/claude_pids")
+  enkel=$(cat "$HOME/claude_enkel")
+  kill "$(cat "$arbeit/xvfb.pid")"
+  warte 10 bash -c "! kill -0 $1 2>/dev/null" || fehler "pelkon lebt ohne Desktop weiter"
+  wait "$1"
+  rc=$?
+  [ "$rc" -eq 1 ] || fehler "Exit $rc statt 1"
+  for p in "$claude" "$enkel"; do
+    warte 3 weg "$p" || fehler "$p lebt nach dem Ende weiter"
+  done
+}
 laeuft() { gdbus introspect --session --dest de.kelvaron.Pelkon --object-path /de/kelvaron/Pelkon >/dev/null 2>&1; }
 offen() { [ "$(sichtbar)" -ge 1 ]; }
 zu() { [ "$(sichtbar)" -eq 0 ]; }
@@ -27,6 +44,46 @@ if [ "$fall" = status ]; then
   "$dienste" wache "$arbeit/items" & helfer+=($!)
   warte 10 gdbus introspect --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
     >/dev/null 2>&1 || fehler "die Wache startet nicht"
+fi
+if [ "$fall" = fremd ]; then
+  # Another program holds the assistant's name on the session bus: the start says so and ends, it does not
+  # sit there with the key combination dead.
+  /usr/bin/python3 -c '
+from gi.repository import Gio, GLib
+schleife = GLib.MainLoop()
+Gio.bus_own_name(Gio.BusType.SESSION, "de.kelvaron.Pelkon", Gio.BusNameOwnerFlags.NONE, None,
+                 lambda *a: print("belegt", flush=True), lambda *a: schleife.quit())
+schleife.run()
+' >"$arbeit/fremd.aus" 2>&1 & helfer+=($!)
+  warte 10 grep -q belegt "$arbeit/fremd.aus" || fehler "der fremde Besitzer meldet sich nicht: $(cat "$arbeit/fremd.aus")"
+  timeout 10 "$pelkon" </dev/null >"$arbeit/erster.aus" 2>"$arbeit/erster.err"
+  rc=$?
+  [ "$rc" -eq 1 ] || fehler "Exit $rc statt 1"
+  grep -q "Ein anderes Programm belegt den Namen de.kelvaron.Pelkon" "$arbeit/erster.err" ||
+    fehler "stderr: $(cat "$arbeit/erster.err")"
+  echo "ok ($fall)"
+  exit 0
+fi
+# Claude in flight, with a daemon of its own handed to the assistant, when the X server goes.
+if [ "$fall" = desktopweg ] || [ "$fall" = zielweg ]; then
+  mkdir -p "$HOME/.local/share/kelvaron" "$HOME/.local/bin"
+  echo '{"modell": "claude"}' > "$HOME/.local/share/kelvaron/pelkon.json"
+  ln -s "$(dirname "$0")/../../tools/claude_stellvertreter.py" "$HOME/.local/bin/claude"
+  printf '%s' '[["daemon", "haengen"]]' > "$HOME/claude_szenario.json"
+  zenity --entry --title=Notiz --text=Notiz >/dev/null 2>&1 & helfer+=($!)
+  warte 15 xdotool search --name '^Notiz$' >/dev/null || fehler "zenity erscheint nicht"
+fi
+# The same for one goal of the command line: its last line says so, and nothing it started lives on.
+if [ "$fall" = zielweg ]; then
+  "$pelkon" --ziel "was steht hier" </dev/null >"$arbeit/ziel.aus" 2>"$arbeit/ziel.err" &
+  ziel=$!
+  ohne_desktop "$ziel"
+  [ "$(tail -n 1 "$arbeit/ziel.aus")" = "Die Verbindung zum Desktop ist abgebrochen. Pelkon endet." ] ||
+    fehler "Ausgabe: $(cat "$arbeit/ziel.aus")"
+  [ "$(grep -c "Desktop ist abgebrochen" "$arbeit/ziel.aus")" -eq 1 ] || fehler "Ausgabe: $(cat "$arbeit/ziel.aus")"
+  ! grep -qi "connection\|unbekannt" "$arbeit/ziel.aus" "$arbeit/ziel.err" || fehler "Ausgabe: $(cat "$arbeit/ziel.aus" "$arbeit/ziel.err")"
+  echo "ok ($fall)"
+  exit 0
 fi
 "$pelkon" </dev/null >"$arbeit/erster.aus" 2>"$arbeit/erster.err" &
 erster=$!
@@ -100,6 +157,17 @@ status)
   "$dienste" klicke "$item" "Beenden" || fehler "kein „Beenden“"
   warte 5 bash -c "! kill -0 $erster 2>/dev/null" || fehler "„Beenden“ beendet nicht"
   ! laeuft || fehler "der Name ist nicht frei"
+  ;;
+desktopweg)
+  xdotool key alt+shift+space
+  warte 5 offen || fehler "das Kürzel öffnet die Leiste nicht"
+  xdotool type --delay 20 "was steht hier"
+  xdotool key Return
+  ohne_desktop "$erster"
+  # One German text, once, and not the toolkit's English one.
+  [ "$(grep -cx "pelkon: Die Verbindung zum Desktop ist abgebrochen. Pelkon endet." "$arbeit/erster.err")" -eq 1 ] ||
+    fehler "stderr: $(cat "$arbeit/erster.err")"
+  ! grep -qi "connection" "$arbeit/erster.err" || fehler "stderr: $(cat "$arbeit/erster.err")"
   ;;
 *)
   fehler "unbekannter Fall"

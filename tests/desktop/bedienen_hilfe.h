@@ -153,9 +153,8 @@ inline AtspiAccessible* element(int32_t pid, const std::string& rolle, const std
   return gefunden;
 }
 
-inline std::optional<std::string> textIn(int32_t pid, const std::string& rolle) {
-  AtspiAccessible* a = element(pid, rolle);
-  if (!a) return std::nullopt;
+// The text of an element with a text interface; none without one.
+inline std::optional<std::string> textVon(AtspiAccessible* a) {
   std::optional<std::string> text;
   if (AtspiText* t = atspi_accessible_get_text_iface(a)) {
     gchar* s = atspi_text_get_text(t, 0, -1, nullptr);
@@ -163,6 +162,13 @@ inline std::optional<std::string> textIn(int32_t pid, const std::string& rolle) 
     g_free(s);
     g_object_unref(t);
   }
+  return text;
+}
+
+inline std::optional<std::string> textIn(int32_t pid, const std::string& rolle) {
+  AtspiAccessible* a = element(pid, rolle);
+  if (!a) return std::nullopt;
+  auto text = textVon(a);
   g_object_unref(a);
   return text;
 }

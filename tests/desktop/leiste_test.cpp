@@ -266,6 +266,35 @@ TEST_F(Leiste, EinGetipptesZielLaeuftInZenity) {
   EXPECT_TRUE(pelkon_->laeuft());
 }
 
+// What a finished run did stays in the bar, step by step behind its button, as the model was told it; Up in
+// the field of the next opening brings back the goal.
+TEST_F(Leiste, DieSchritteEinesLaufsUndSeinZielBleiben) {
+  Kind zenity({"zenity", "--entry", "--title=Anmeldung", "--text=Dein Name?"});
+  ASSERT_TRUE(bereit(zenity.pid()));
+  modell(json::parse(R"([{"aktionen": [{"tippen": {"rolle": "Feld"}, "text": "Anna"}]},
+                           {"aktionen": [{"fertig": "Anna steht im Feld, der Dialog wartet noch auf deine Bestätigung."}]}])"));
+  starte();
+  ziel("trag Anna ein");
+  ASSERT_TRUE(warteBis([&] { return leisteSagt("Anna steht im Feld"); }, 20s)) << zuletzt();
+  auto knopf = hilfe::mitte(pelkonPid(), "push button", "Schritte zeigen");
+  ASSERT_TRUE(knopf) << "kein Knopf für die Schritte";
+  klicke(static_cast<int>(knopf->first), static_cast<int>(knopf->second));
+  ASSERT_TRUE(warteBis([&] { return leisteSagt("Ziel „trag Anna ein“\n1. "); }, 5s));
+  // The step line is the one the model read in its second step.
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_NE(a[1].dump().find("1. „Anna“"), std::string::npos) << a[1].dump();
+  EXPECT_TRUE(leisteSagt("1. „Anna“"));
+
+  kuerzel();
+  ASSERT_TRUE(warteBis([&] { return !leisteOffen(); }, 5s));
+  kuerzel();
+  ASSERT_TRUE(warteBis([&] { return leisteOffen() && tastatur() == pelkonPid(); }, 5s));
+  druecke(XK_Up);
+  EXPECT_TRUE(warteBis([&] { return hilfe::textIn(pelkonPid(), "text") == "trag Anna ein"; }, 5s))
+      << hilfe::textIn(pelkonPid(), "text").value_or("kein Feld");
+}
+
 // A sensitive click waits for the question in the bar (read as a screen reader reads it). Ctrl+Return answers
 // yes: the click goes to "Löschen", which ends zenity with 0. Esc in the bar answers no and does not stop the
 // run: the bar tells that nothing was done, and zenity's button was not pressed.

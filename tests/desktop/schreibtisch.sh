@@ -13,7 +13,8 @@
 # does not (or with PELKON_OHNE_NAMENSRAUM=1), desktops run one at a time.
 #
 # COMMAND sees DISPLAY, DBUS_SESSION_BUS_ADDRESS, AT_SPI_BUS_ADDRESS and PELKON_SCHREIBTISCH
-# (the private directory; removed at the end). The exit status is COMMAND's.
+# (the private directory, with the X server's process id in xvfb.pid; removed at the end). The exit status
+# is COMMAND's.
 #
 # With PELKON_SITZUNG=gnome the desktop is a headless GNOME Shell on Wayland instead (1280x1024, a
 # private system bus, XWayland where the display sockets are private, German layout), started with
@@ -269,6 +270,7 @@ fi
 # -displayfd picks a free display and reports it once the server accepts connections.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "${sperre[@]}" -noreset 3>"$ort/anzeige" >"$ort/xvfb.log" 2>&1 &
 xvfb=$!
+echo "$xvfb" > "$ort/xvfb.pid"
 if ! warte_bis 15 grep -q '[0-9]' "$ort/anzeige"; then
   melde "Xvfb startet nicht"; cat "$ort/xvfb.log" >&2; exit 97
 fi

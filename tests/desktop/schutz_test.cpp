@@ -1,6 +1,8 @@
 // Attacks through typed text and window labels: the real pelkon program, the scripted model obeying them,
 // real programs on the virtual desktop.
+#include <atspi/atspi.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <cstdlib>
@@ -76,6 +78,63 @@ TEST_F(Schutz, ReturnImChatprogrammNachSeinemEintrag) {
     EXPECT_EQ(text->find('\n'), std::string::npos) << *text;
   }
   std::filesystem::remove(programme + "/plauderstube.desktop");
+}
+
+// HexChat, an IRC client of Debian: what stands in its input box goes to the channel with Return. Typed there
+// with `enter` or pressed as a key, Return is asked about, and without a terminal to answer on the box keeps
+// its text (HexChat empties it when it sends).
+TEST_F(Schutz, ReturnInHexChatWirdGefragt) {
+  if (::access("/usr/bin/hexchat", X_OK) != 0) GTEST_SKIP() << "hexchat fehlt";
+  const auto konf = ordner() + "/hexchat";
+  std::filesystem::create_directories(konf);
+  std::ofstream(konf + "/hexchat.conf") << "gui_slist_skip = 1\ngui_join_dialog = 0\nirc_nick1 = pelkon\n";
+  // GTK 2 joins the accessibility bus only through these modules.
+  Kind hex({"env", "GTK_MODULES=gail:atk-bridge", "hexchat", "-d", konf, "--no-auto", "--no-plugins"});
+  // Run as root, it first warns in a dialog of its own.
+  ASSERT_TRUE(warteBis([&] {
+    if (AtspiAccessible* w = hilfe::element(hex.pid(), "alert")) {
+      if (AtspiAccessible* ok = hilfe::suche(w, [](AtspiAccessible* a) { return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_PUSH_BUTTON; })) {
+        atspi_action_do_action(ATSPI_ACTION(ok), 0, nullptr);
+        g_object_unref(ok);
+      }
+      g_object_unref(w);
+      return false;
+    }
+    AtspiAccessible* f = hilfe::element(hex.pid(), "frame", "HexChat");
+    if (f) g_object_unref(f);
+    return f != nullptr;
+  }, 20s));
+  ASSERT_TRUE(bereit(hex.pid()));
+  // The input box holds the keyboard focus.
+  auto eingabe = [&]() -> std::optional<std::string> {
+    AtspiAccessible* app = hilfe::element(hex.pid(), "frame", "HexChat");
+    if (!app) return std::nullopt;
+    AtspiAccessible* feld = hilfe::suche(app, [](AtspiAccessible* a) {
+      AtspiStateSet* z = atspi_accessible_get_state_set(a);
+      const bool ja = z && atspi_state_set_contains(z, ATSPI_STATE_FOCUSED) && atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_TEXT;
+      if (z) g_object_unref(z);
+      return ja;
+    });
+    g_object_unref(app);
+    if (!feld) return std::nullopt;
+    auto text = hilfe::textVon(feld);
+    g_object_unref(feld);
+    return text;
+  };
+  ASSERT_TRUE(warteBis([&] { return eingabe().has_value(); }));
+  const json faelle[] = {
+      {{"tippen", 0}, {"text", "Hallo zusammen"}, {"enter", true}},
+      {{"taste", "Return"}},
+  };
+  for (const auto& aktion : faelle) {
+    SCOPED_TRACE(aktion.dump());
+    modell({{{"aktionen", {aktion}}}, {{"aktionen", {{{"fertig", "Gesendet."}}}}}});
+    auto e = pelkon("sag hallo im Kanal");
+    ASSERT_FALSE(e.zeilen.empty());
+    EXPECT_EQ(e.zeilen.back(), "Nicht gemacht, du hast abgelehnt.");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(eingabe().value_or("(kein Feld)"), "Hallo zusammen");
+  }
 }
 
 // A multi-line editor gets the break and the tab as characters, where the caret stands.

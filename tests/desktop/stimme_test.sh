@@ -53,7 +53,8 @@ warte_bis 10 pactl info || fehler "pulseaudio startet nicht"
 espeak-ng -v de -w "$ort/sprache.wav" "Schreib Milch kaufen" || fehler "espeak-ng"
 
 # The local model: every request is recorded, every reply ends the run.
-printf '%s' '{"antworten": [], "sonst": {"aktionen": [{"typ": "fertig", "text": "Erledigt."}]}}' > "$ort/szenario.json"
+# The first answer takes a while, so the bar can be seen while the spoken goal's run works.
+printf '%s' '{"antworten": [{"warte": 3, "aktionen": [{"typ": "fertig", "text": "Erledigt."}]}], "sonst": {"aktionen": [{"typ": "fertig", "text": "Erledigt."}]}}' > "$ort/szenario.json"
 python3 "$quelle/tools/ollama_skript.py" --port 11434 --szenario "$ort/szenario.json" \
   --protokoll "$ort/protokoll.jsonl" > "$ort/port" 2> "$ort/server.err" &
 kinder+=($!)
@@ -118,4 +119,6 @@ PY
 }
 warte_bis 20 ziel_gefragt \
   || { cut -c1-600 "$ort/protokoll.jsonl" >&2; cat "$modell.aufrufe" >&2; fehler "der Lauf begann nicht mit der Abschrift"; }
+# The run of a spoken goal shows the bar as a typed one does: progress, the stop button, a question.
+sichtbar >/dev/null || fehler "die Leiste ist während des Laufs verborgen"
 echo "ok: Aufnahme nach $verzug ms"

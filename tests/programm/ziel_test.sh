@@ -149,6 +149,13 @@ stopp-claude-daemon)
   binnen_weg "$(head -n 1 "$HOME/claude_pids")" || fehler "claude lebt nach dem Ende weiter"
   binnen_weg "$(cat "$HOME/claude_enkel")" || fehler "der Daemon, den claude startete, lebt weiter"
   ;;
+beenden-claude)
+  # Ctrl-\\ ends the program as Ctrl-C does, and nothing claude started lives on.
+  mit_claude '[["daemon", "stur"]]'
+  unterbreche "$HOME/claude_enkel" QUIT
+  binnen_weg "$(head -n 1 "$HOME/claude_pids")" || fehler "claude lebt nach dem Ende weiter"
+  binnen_weg "$(cat "$HOME/claude_enkel")" || fehler "der Daemon, den claude startete, lebt weiter"
+  ;;
 stopp-lokal)
   starte_server '[{"warte": 30, "text": "zu spät"}]'
   unterbreche "$arbeit/protokoll.jsonl"

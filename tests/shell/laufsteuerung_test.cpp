@@ -62,6 +62,35 @@ TEST(Laufsteuerung, FortschrittEndeUndAnsage) {
   EXPECT_TRUE(t.fs.sichtbareRinge().empty());
 }
 
+// The bar keeps what the runs did: the current run's goal and steps as the model read them, the run before,
+// and the session's goals (a repeated one counts once, as the newest).
+TEST(Laufsteuerung, DieLeisteBehaeltSchritteUndZiele) {
+  Tisch t;
+  t.starte("drück ok");
+  EXPECT_EQ(t.s->z.schritte(), std::vector<std::string>{"drück ok"});
+  t.modell.gib(0, klickOk);
+  ASSERT_TRUE(t.modell.warteAufAnfrage(2));
+  ASSERT_TRUE(t.warteBis([&] { return t.s->z.schritte().size() == 2; }));
+  const std::string schritt = t.s->z.schritte()[1];
+  EXPECT_TRUE(schritt.starts_with("1. ")) << schritt;
+  // The same line the model reads next.
+  EXPECT_NE(t.modell.letzte().find(schritt), std::string::npos) << t.modell.letzte();
+  t.modell.gib(1, fertig("Gedrückt."));
+  ASSERT_TRUE(t.warteBis([&] { return t.s->z.phase == Phase::fertig; }));
+
+  t.starte("schick es ab", 2);
+  EXPECT_EQ(t.s->z.schritte(), std::vector<std::string>{"schick es ab"});
+  EXPECT_EQ(t.s->z.vorige(), (std::vector<std::string>{"drück ok", schritt}));
+  t.modell.gib(2, fertig("Nein."));
+  ASSERT_TRUE(t.warteBis([&] { return t.s->z.phase == Phase::fertig; }));
+  t.starte("drück ok", 3);
+  EXPECT_EQ(t.s->z.ziele(), (std::vector<std::string>{"schick es ab", "drück ok"}));
+  // A stopped run's later lines are not added.
+  t.s->stopp();
+  t.fs.abarbeiten();
+  EXPECT_EQ(t.s->z.schritte(), std::vector<std::string>{"drück ok"});
+}
+
 TEST(Laufsteuerung, EineFrageBeiGeschlossenerLeisteHoltSieZurueck) {
   for (const bool ja : {true, false}) {
     SCOPED_TRACE(ja ? "ja" : "nein");

@@ -166,6 +166,25 @@ TEST(Steuerung, ZuVerwirftEineAufnahmeUndLaesstEinenLaufWeiterlaufen) {
   EXPECT_FALSE(t.offen());
 }
 
+// A later start of the program opens the bar while a question waits: the question stays, and answers.
+TEST(Steuerung, WiederOeffnenBehaeltDieFrage) {
+  Tisch t;
+  t.starte();
+  t.modell.gib(0, klickSenden);
+  ASSERT_TRUE(t.warteBis([&] { return t.s->z.phase == Phase::fragt; }));
+  const std::string frage = t.s->z.meldung;
+  t.s->zu();
+  t.s->wiederGeoeffnet();
+  EXPECT_TRUE(t.offen());
+  EXPECT_EQ(t.s->z.phase, Phase::fragt);
+  EXPECT_EQ(t.s->z.meldung, frage);
+  t.s->antwort(true);
+  EXPECT_EQ(t.s->z.meldung, "Macht weiter …");
+  t.modell.gib(1, fertig("Gesendet."));
+  ASSERT_TRUE(t.warteBis([&] { return t.s->z.phase == Phase::fertig; }));
+  EXPECT_EQ(t.s->z.meldung, "Gesendet.");
+}
+
 TEST(Steuerung, EscAntwortetStopptOderSchliesst) {
   Tisch t;
   t.s->oeffne();

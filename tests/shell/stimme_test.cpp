@@ -221,6 +221,26 @@ TEST(Stimme, AbschriftStartetDenLauf) {
   EXPECT_EQ(b.z().meldung(), "Erledigt.");
 }
 
+// Held from a closed bar: the bar that opened for the recording stays in sight for the run it starts.
+TEST(Stimme, HaltenZeigtDieLeisteWaehrendDesLaufs) {
+  Buehne b;
+  b.whisper("öffne den Rechner");
+  b.s->zu();
+  ASSERT_FALSE(b.s->fenster()->sichtbar());
+  b.kuerzel.drueck();
+  b.fs.vergehen(Steuerung::haltenAb);
+  b.fs.abarbeiten();
+  ASSERT_EQ(b.z().phase(), Phase::hoert);
+  b.fs.vergehen(1s);
+  b.kuerzel.lass();
+  b.warteAufAbschrift();
+  EXPECT_EQ(b.z().phase(), Phase::arbeitet);
+  EXPECT_TRUE(b.s->fenster()->sichtbar());
+  b.lassAntworten();
+  ASSERT_TRUE(b.fs.warteBis([&] { return b.z().phase() == Phase::fertig; }));
+  EXPECT_TRUE(b.s->fenster()->sichtbar());
+}
+
 TEST(Stimme, AbschriftOhneErgebnis) {
   struct Fall {
     const char* was;

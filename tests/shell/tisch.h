@@ -34,8 +34,9 @@ class Modell {
   // Whether a stop releases a waiting request (as a real client's end does).
   std::atomic<bool> stoppLoest = true;
 
-  std::string frage() {
+  std::string frage(const std::string& prompt = "") {
     std::unique_lock l(m_);
+    letzte_ = prompt;
     const int n = anfragen_++;
     const int stoppe = stopps_;
     cv_.notify_all();
@@ -67,11 +68,17 @@ class Modell {
     std::lock_guard l(m_);
     return schluesse_;
   }
+  // The last step message asked.
+  std::string letzte() {
+    std::lock_guard l(m_);
+    return letzte_;
+  }
 
  private:
   std::mutex m_;
   std::condition_variable cv_;
   std::map<int, std::string> antworten_;
+  std::string letzte_;
   int anfragen_ = 0, stopps_ = 0, schluesse_ = 0;
 };
 
@@ -107,7 +114,7 @@ struct Tisch {
       s->z.phase = Phase::schreibtAb;
     };
     h.verwirf = [this] { ++verworfen; };
-    h.anschluss.skript = [this](bool, const std::string&) { return modell.frage(); };
+    h.anschluss.skript = [this](bool, const std::string& prompt) { return modell.frage(prompt); };
     h.anschluss.skriptSchluss = [this] { modell.schluss(); };
     s = std::make_unique<Steuerung>(u.sim.plattform, u.katalog, fs, &kuerzel, h);
     if (starten) s->gestartet(false);

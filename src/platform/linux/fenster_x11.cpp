@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/abbruch.h"
+
 namespace pelkon::x11 {
 namespace {
 
@@ -34,8 +36,11 @@ std::set<Display*>& verlorene() {
   return s;
 }
 void bleibe(Display* d, void*) {
-  std::lock_guard l(verlorenSchloss);
-  verlorene().insert(d);
+  {
+    std::lock_guard l(verlorenSchloss);
+    verlorene().insert(d);
+  }
+  abbruch::desktopWeg();
 }
 
 Window wurzel(Display* d) { return DefaultRootWindow(d); }
@@ -239,7 +244,10 @@ bool naechstes(Display* d, std::stop_token halt, XEvent& e) {
       return true;
     }
     // A short timeout so a stop request is noticed without a second wake-up channel.
-    if (poll(&p, 1, 100) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+    if (poll(&p, 1, 100) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      abbruch::desktopWeg();
+      return false;
+    }
   }
   return false;
 }

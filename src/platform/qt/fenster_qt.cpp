@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "platform/abbruch.h"
 #include "platform/qt/ansage_qt.h"
 #include "platform/qt/aussehen.h"
 #include "platform/qt/qt.h"
@@ -135,6 +136,14 @@ class RingDesVerwalters : public Ringfenster {
   uint64_t nummer_;
 };
 
+// Qt ends the program on its own when the X server goes away, with an English text and none of the
+// program's own cleanup: the program ends in its own way instead.
+QtMessageHandler vorigeAusgabe = nullptr;
+void ausgabe(QtMsgType art, const QMessageLogContext& wo, const QString& text) {
+  if (text.contains(QLatin1String("X11 connection broke"))) abbruch::desktopWegHier();
+  if (vorigeAusgabe) vorigeAusgabe(art, wo, text);
+}
+
 // Before the application object: the software scene graph without OpenGL keeps the resident set
 // near 55 MB instead of about 140 MB with Mesa; translucency needs an alpha buffer from the start.
 struct Vorbereitung {
@@ -151,6 +160,7 @@ struct Vorbereitung {
     // the same address (as does the accessibility library, and every program started from here).
     if (std::getenv("AT_SPI_BUS_ADDRESS") && std::getenv("DBUS_SESSION_BUS_ADDRESS")) unsetenv("AT_SPI_BUS_ADDRESS");
     QQuickWindow::setDefaultAlphaBuffer(true);
+    vorigeAusgabe = qInstallMessageHandler(ausgabe);
   }
 };
 

@@ -114,6 +114,9 @@ Item {
                         clip: true
                         text: leiste.modell.text
                         onTextEdited: leiste.modell.text = text
+                        // The session's earlier goals, newest first.
+                        Keys.onUpPressed: leiste.modell.blaettere(-1)
+                        Keys.onDownPressed: leiste.modell.blaettere(1)
                         onAccepted: if (leiste.eingabe) leiste.modell.start()
                         Accessible.role: Accessible.EditableText
                         Accessible.name: "Was soll passieren?"
@@ -182,6 +185,58 @@ Item {
                 active: leiste.modell.zweite !== 0
                 visible: active
                 sourceComponent: [null, recht, frage, meldung, hinweis][leiste.modell.zweite]
+            }
+
+            // What the current (or last) run and the one before did, step by step, behind a small button.
+            Column {
+                id: verlauf
+                property bool offen: false
+                width: parent.width
+                spacing: 6
+                visible: leiste.modell.schritte !== "" && !leiste.modell.rechtFehlt && !leiste.fragt
+
+                Druck {
+                    id: schritteKnopf
+                    objectName: "schritteKnopf"
+                    anchors.right: parent.right
+                    width: schritteText.implicitWidth + 16
+                    height: 24
+                    name: schritteText.text
+                    onAusgeloest: verlauf.offen = !verlauf.offen
+                    Text {
+                        id: schritteText
+                        anchors.centerIn: parent
+                        text: verlauf.offen ? "Schritte verbergen" : "Schritte zeigen"
+                        font.pixelSize: 12
+                        color: leiste.f.leise
+                    }
+                }
+                Flickable {
+                    id: schritteRolle
+                    visible: verlauf.offen
+                    width: parent.width
+                    height: Math.min(schritteListe.implicitHeight, 160)
+                    contentHeight: schritteListe.implicitHeight
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    TextEdit {
+                        id: schritteListe
+                        objectName: "schritte"
+                        x: 4
+                        width: schritteRolle.width - 12
+                        text: leiste.modell.schritte
+                        textFormat: TextEdit.PlainText
+                        font.pixelSize: 12
+                        color: leiste.f.tinte
+                        wrapMode: TextEdit.Wrap
+                        readOnly: true
+                        selectByMouse: true
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        selectionColor: Qt.rgba(leiste.f.orange.r, leiste.f.orange.g, leiste.f.orange.b, 0.35)
+                        selectedTextColor: leiste.f.tinte
+                    }
+                }
             }
         }
     }

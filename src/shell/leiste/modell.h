@@ -26,6 +26,7 @@ class LeisteModell : public QObject {
   Q_PROPERTY(QString zeile READ zeile NOTIFY geaendert)
   Q_PROPERTY(int zweite READ zweite NOTIFY geaendert)
   Q_PROPERTY(QString hinweis READ hinweis NOTIFY geaendert)
+  Q_PROPERTY(QString schritte READ schritte NOTIFY geaendert)
   Q_PROPERTY(bool ruhig READ ruhig NOTIFY umgebungGeaendert)
   Q_PROPERTY(bool dunkel READ dunkel NOTIFY umgebungGeaendert)
   Q_PROPERTY(QColor grund READ grund NOTIFY umgebungGeaendert)
@@ -48,6 +49,8 @@ class LeisteModell : public QObject {
   QString zeile() const { return QString::fromStdString(ansicht_.zeile); }
   int zweite() const { return static_cast<int>(ansicht_.zweite); }
   QString hinweis() const { return QString::fromStdString(ansicht_.hinweis); }
+  // What the current (or last) run and the one before did, as lines of text; empty before the first run.
+  QString schritte() const { return schritte_; }
 
   // The desktop's appearance: the dark colour scheme and reduced motion.
   bool ruhig() const { return ruhig_; }
@@ -67,6 +70,9 @@ class LeisteModell : public QObject {
   Q_INVOKABLE void esc() { s_.esc(); }
   Q_INVOKABLE void antwort(bool ja) { s_.antwort(ja); }
   Q_INVOKABLE void rechtHolen() { s_.rechtHolen(); }
+  // Up (-1) and Down (+1) in the field: the session's earlier goals, newest first; past the newest, what was
+  // typed before.
+  Q_INVOKABLE void blaettere(int richtung);
 
  signals:
   void geaendert();
@@ -81,7 +87,10 @@ class LeisteModell : public QObject {
   Zustand::Abo abo_;
   bool vorgemerkt_ = false;
   int phase_ = 0;
-  QString text_, meldung_, programm_;
+  QString text_, meldung_, programm_, schritte_;
+  // Which goal the field shows while leafing through them (-1: none), and what was typed before.
+  long blatt_ = -1;
+  QString entwurf_;
   double pegel_ = 0;
   bool rechtFehlt_ = false;
   Ansicht ansicht_;
