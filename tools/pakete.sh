@@ -12,6 +12,9 @@ PAKETE_TEST="$PAKETE_TEST pulseaudio pulseaudio-utils espeak-ng sox"
 
 # Everyday programs the desktop tests operate.
 PAKETE_TEST="$PAKETE_TEST gedit gnome-text-editor gnome-clocks kcalc evince thunar libreoffice-calc libreoffice-gtk3 chromium"
+# What a user's machine has beside them: the tests hold with German language packs, GTK 4's introspection data
+# and KDE's programs installed.
+PAKETE_TEST="$PAKETE_TEST libreoffice-l10n-de gir1.2-gtk-4.0 kate dolphin okular konsole"
 
 # A headless GNOME Shell session on Wayland with native GTK and Qt programs.
 PAKETE_TEST="$PAKETE_TEST gnome-shell xwayland qtwayland5 qt6-wayland"

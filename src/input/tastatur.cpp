@@ -34,11 +34,18 @@ std::vector<std::string_view> teile(std::string_view t) {
 // Command and control both press Control.
 uint64_t gefaltet(uint64_t flags) { return flags & flagge::cmd ? (flags & ~flagge::cmd) | flagge::ctrl : flags; }
 
-// Synthetic keys reach the X server's own actions too: Control+Alt+Backspace ends the whole session
-// where the desktop enables it, with or without shift.
+// Synthetic keys reach the X server's and the system's own actions too: Control+Alt+Backspace ends the whole
+// session where the desktop enables it, Control+Alt+Delete logs out or restarts, with or without shift.
 bool beendetSitzung(const Tastendruck& d) {
   const uint64_t f = gefaltet(d.flags);
-  return d.code == tasten().at("backspace") && (f & flagge::ctrl) && (f & flagge::alt);
+  return (d.code == tasten().at("backspace") || d.code == tasten().at("delete")) && (f & flagge::ctrl) &&
+         (f & flagge::alt);
+}
+
+bool istFunktionstaste(uint16_t code) {
+  for (int i = 1; i <= 12; ++i)
+    if (tasten().at("f" + std::to_string(i)) == code) return true;
+  return false;
 }
 
 }  // namespace
@@ -74,6 +81,9 @@ std::optional<Tastendruck> erkenne(Ereignisse& e, std::string_view kombination) 
     if (m == modifikatoren().end()) return std::nullopt;
     druck.flags |= m->second;
   }
+  // Control+Alt with a function key switches the X server to a text console: the user's desktop would be gone.
+  const uint64_t f = gefaltet(druck.flags);
+  if (istFunktionstaste(druck.code) && (f & flagge::ctrl) && (f & flagge::alt)) return std::nullopt;
   return druck;
 }
 

@@ -21,10 +21,15 @@ void ersetze(std::string& s, std::string_view alt, std::string_view neu) {
 }  // namespace
 
 const std::map<std::string, uint16_t, std::less<>>& tasten() {
+  // Linux names its keys as they are labelled: "delete" is the forward Delete (Entf), Backspace is "backspace".
+  // Insert sits where the help key of the virtual numbering is.
   static const std::map<std::string, uint16_t, std::less<>> tabelle = {
-      {"return", 36}, {"enter", 36},    {"tab", 48},       {"space", 49},     {"leertaste", 49}, {"delete", 51},
-      {"backspace", 51}, {"esc", 53},   {"escape", 53},    {"left", 123},     {"right", 124},    {"down", 125},
-      {"up", 126},    {"pageup", 116}, {"pagedown", 121}, {"home", 115},     {"end", 119},
+      {"return", 36}, {"enter", 36},    {"tab", 48},       {"space", 49},     {"leertaste", 49}, {"delete", 117},
+      {"entf", 117},  {"backspace", 51}, {"esc", 53},      {"escape", 53},    {"left", 123},     {"right", 124},
+      {"down", 125},  {"up", 126},      {"pageup", 116},   {"pagedown", 121}, {"home", 115},     {"end", 119},
+      {"insert", 114}, {"einfg", 114},  {"f1", 122},       {"f2", 120},       {"f3", 99},        {"f4", 118},
+      {"f5", 96},     {"f6", 97},       {"f7", 98},        {"f8", 100},       {"f9", 101},       {"f10", 109},
+      {"f11", 103},   {"f12", 111},
   };
   return tabelle;
 }

@@ -41,6 +41,9 @@ class Ereignisse {
   virtual void maus(Punkt p, bool runter) = 0;
   virtual std::optional<Punkt> zeiger() = 0;
   virtual void bewegeZeiger(Punkt p) = 0;
+  // Turns the mouse wheel at a screen point by this many notches (negative: up, towards the start);
+  // the pointer stays there. False when the platform refused.
+  virtual bool rad(Punkt p, int schritte) = 0;
 };
 
 }  // namespace pelkon

@@ -42,6 +42,7 @@ class LeereEreignisse : public Ereignisse {
   void maus(Punkt, bool) override {}
   std::optional<Punkt> zeiger() override { return std::nullopt; }
   void bewegeZeiger(Punkt) override {}
+  bool rad(Punkt, int) override { return false; }
 };
 
 class LeererArbeitsplatz : public Arbeitsplatz {

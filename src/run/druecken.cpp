@@ -17,11 +17,22 @@ bool Lauf::druecken(const Teil& teil, int32_t pid) {
   uhr.schlafe(300ms);
   if (s == status::ok || s == status::kannNichtFertig) return true;
 
-  // Clicking is the last resort, and only where the click lands in the target program itself.
-  const Punkt mitte{teil.rahmen.x + teil.rahmen.breite / 2, teil.rahmen.y + teil.rahmen.hoehe / 2};
-  const Element darunter = z.elementBei(mitte);
+  // Clicking is the last resort.
+  return klicke(teil.rahmen, pid);
+}
+
+bool Lauf::imProgramm(Punkt punkt, int32_t pid) {
+  Zugang& z = plattform_.zugang;
+  const Element darunter = z.elementBei(punkt);
   int32_t dessen = 0;
-  if (!darunter || z.pidVon(darunter, dessen) != status::ok || dessen != pid) return false;
+  return darunter && z.pidVon(darunter, dessen) == status::ok && dessen == pid;
+}
+
+// Only where the click lands in the target program itself: never in another program's window over it.
+bool Lauf::klicke(const Rechteck& rahmen, int32_t pid) {
+  Uhr& uhr = plattform_.uhr;
+  const Punkt mitte{rahmen.x + rahmen.breite / 2, rahmen.y + rahmen.hoehe / 2};
+  if (!imProgramm(mitte, pid)) return false;
   Ereignisse& e = plattform_.ereignisse;
   const auto vorher = e.zeiger();
   e.maus(mitte, true);

@@ -76,6 +76,13 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   Programm auffrischen(const Programm& programm);
   Ergebnis tue(const Aktion& aktion, const Bild* bild);
   bool druecken(const Teil& teil, int32_t pid);
+  // Whether what lies at the screen point belongs to the program (no other window covers it there).
+  bool imProgramm(Punkt punkt, int32_t pid);
+  // A left click at the middle of the rectangle, when it lands in the program; false when it would not.
+  bool klicke(const Rechteck& rahmen, int32_t pid);
+  // Gives the chosen field the keyboard focus; true once the program reports it focused. `geklickt`: a
+  // click into the field was needed and landed.
+  bool fasse(const Teil& teil, int32_t pid, bool& geklickt);
   Ergebnis tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name);
   Ergebnis oeffne(const std::string& programm, const std::optional<std::string>& dokument, const std::string& name);
 

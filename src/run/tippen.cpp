@@ -15,10 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool istTextRolle(const std::optional<std::string>& rolle) {
-  return rolle == "AXTextField" || rolle == "AXTextArea" || rolle == "AXComboBox" || rolle == "AXSearchField";
-}
-
 bool istPasswortfeld(Zugang& z, const Element& el) {
   return el && attrText(z, el, "AXSubrole") == "AXSecureTextField";
 }
@@ -64,7 +60,26 @@ std::vector<Stueck> zerlege(std::string_view text, bool mehrzeilig) {
   return r;
 }
 
+// Whether the element holds the keyboard focus now, read from the program.
+bool hatFokus(Zugang& z, const Element& el) {
+  const auto w = attr(z, el, "AXFocused");
+  return w && std::holds_alternative<bool>(*w) && std::get<bool>(*w);
+}
+
 }  // namespace
+
+// Focuses the chosen field; where focusing through the interface does not take, a click into it does what a
+// user does. True only once the program reports the field focused: keys sent before would land elsewhere.
+bool Lauf::fasse(const Teil& teil, int32_t pid, bool& geklickt) {
+  Zugang& z = plattform_.zugang;
+  geklickt = false;
+  if (hatFokus(z, teil.el)) return true;
+  z.setze(teil.el, "AXFocused", Wert{true});
+  plattform_.uhr.schlafe(120ms);
+  if (hatFokus(z, teil.el)) return true;
+  geklickt = klicke(teil.rahmen, pid);
+  return geklickt && hatFokus(z, teil.el);
+}
 
 Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name) {
   Zugang& z = plattform_.zugang;
@@ -72,10 +87,11 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
   const Element anwendung = z.anwendung(bild.pid);
 
   Element ziel;
+  bool gefasst = true;  // the target holds the keyboard focus: keys reach it
+  bool geklickt = false;
   if (teil) {
-    z.setze(teil->el, "AXFocused", Wert{true});
-    uhr.schlafe(120ms);
     ziel = teil->el;
+    gefasst = fasse(*teil, bild.pid, geklickt);
   } else if (const auto fokus = attrElement(z, anwendung, "AXFocusedUIElement"); fokus && *fokus) {
     ziel = *fokus;
   } else {
@@ -86,48 +102,83 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
       istPasswortfeld(z, ziel) || (teil && istPasswortfeld(z, attrElement(z, anwendung, "AXFocusedUIElement").value_or(nullptr)));
   if (geheim) return {false, "Passwortfelder füllt Pelkon nie aus", false};
 
-  const auto stuecke = zerlege(aktion.text, attrText(z, ziel, "AXRole") == "AXTextArea");
+  const auto rolle = attrText(z, ziel, "AXRole");
+  const auto stuecke = zerlege(aktion.text, rolle == "AXTextArea");
   if (stuecke.empty()) return {false, "Zum Tippen fehlte der Text", false};
   std::string geschrieben;
   for (const auto& st : stuecke) geschrieben += st.text;
-
-  const std::string vorher = attrText(z, ziel, "AXValue").value_or("");
-  if (teil && !vorher.empty()) z.setze(ziel, "AXSelectedTextRange", Wert{Bereich{text::utf16Laenge(vorher), 0}});
-  // Refused keys (the window lost the keyboard) may leave part of the text: only a direct value then counts.
-  bool getippt = true;
-  for (size_t i = 0; i < stuecke.size() && getippt; ++i) {
-    if (!stuecke[i].einfuegen) {
-      getippt = schreibe(plattform_, stuecke[i].text, bild.pid);
-    } else {
-      // The keys before must have reached the field, or the break would land in front of them.
-      if (i > 0) uhr.schlafe(100ms);
-      getippt = z.setze(ziel, "AXSelectedText", Wert{stuecke[i].text}) == status::ok;
-    }
-  }
-  uhr.schlafe(250ms);
-
-  const std::string nachher = attrText(z, ziel, "AXValue").value_or("");
+  // A number field holds one value: typing replaces it instead of appending digits to it.
+  const bool zahl = attrText(z, ziel, "AXSubrole") == "AXNumberField";
   const std::string nadel = text::trimme(geschrieben, text::istLeerzeichen);
+  auto haelt = [&](const std::string& wert) {
+    return zahl ? text::trimme(wert, text::istLeerzeichen) == nadel : text::enthaelt(wert, nadel);
+  };
+  const std::string vorher = attrText(z, ziel, "AXValue").value_or("");
+  const std::string neu = zahl ? geschrieben : vorher + geschrieben;
+
   bool angekommen = false, bestaetigt = true;
-  if (getippt && (text::enthaelt(nachher, nadel) || nachher != vorher)) {
-    angekommen = true;
-  } else if (istTextRolle(attrText(z, ziel, "AXRole"))) {
-    // Some fields ignore synthetic keys but take their value directly.
-    if (z.setze(ziel, "AXValue", Wert{vorher + geschrieben}) == status::ok) {
+  std::string nachher;
+  if (!gefasst) {
+    // Keys would land in whatever holds the focus instead: the field takes its text directly, or nothing.
+    if (istTextRolle(rolle) && z.setze(ziel, "AXValue", Wert{neu}) == status::ok) {
       uhr.schlafe(150ms);
-      angekommen = text::enthaelt(attrText(z, ziel, "AXValue").value_or(""), nadel);
+      nachher = attrText(z, ziel, "AXValue").value_or("");
+      angekommen = haelt(nachher);
     }
-  } else if (getippt && !bild.teile.empty()) {
-    angekommen = true;
-    bestaetigt = false;
+    if (!angekommen) return {false, "Text ließ sich nicht in „" + name + "“ schreiben", true};
+  } else {
+    const auto laenge = text::utf16Laenge(vorher);
+    if (zahl && !vorher.empty()) {
+      const Bereich alles{0, laenge};
+      z.setze(ziel, "AXSelectedTextRange", Wert{alles});
+      const auto gewaehlt = attr(z, ziel, "AXSelectedTextRange");
+      if (!gewaehlt || !std::holds_alternative<Bereich>(*gewaehlt) || std::get<Bereich>(*gewaehlt) != alles)
+        druecke(plattform_, "ctrl+a", bild.pid);
+    } else if (teil && !vorher.empty()) {
+      z.setze(ziel, "AXSelectedTextRange", Wert{Bereich{laenge, 0}});
+    }
+    // Refused keys (the window lost the keyboard) may leave part of the text: only a direct value then counts.
+    bool getippt = true;
+    for (size_t i = 0; i < stuecke.size() && getippt; ++i) {
+      if (!stuecke[i].einfuegen) {
+        getippt = schreibe(plattform_, stuecke[i].text, bild.pid);
+      } else {
+        // The keys before must have reached the field, or the break would land in front of them.
+        if (i > 0) uhr.schlafe(100ms);
+        getippt = z.setze(ziel, "AXSelectedText", Wert{stuecke[i].text}) == status::ok;
+      }
+    }
+    uhr.schlafe(250ms);
+
+    nachher = attrText(z, ziel, "AXValue").value_or("");
+    if (getippt && (zahl ? haelt(nachher) : haelt(nachher) || nachher != vorher)) {
+      angekommen = true;
+    } else if (istTextRolle(rolle)) {
+      // Some fields ignore synthetic keys but take their value directly.
+      if (z.setze(ziel, "AXValue", Wert{neu}) == status::ok) {
+        uhr.schlafe(150ms);
+        nachher = attrText(z, ziel, "AXValue").value_or("");
+        angekommen = haelt(nachher);
+      }
+    } else if (getippt && !bild.teile.empty()) {
+      angekommen = true;
+      bestaetigt = false;
+    }
   }
+  // A number that ended up beside the old one is no typed number: the model reads what the field holds.
+  if (!angekommen && zahl && !nachher.empty() && nachher != vorher)
+    return {false, "„" + name + "“ zeigt „" + kuerze(nachher, 80) + "“ statt „" + kuerze(nadel, 80) + "“", true};
   if (!angekommen) return {false, "Text ließ sich nicht in „" + name + "“ schreiben", true};
 
   bool eingabe = false;
   if (aktion.enter) {
     if (istBote(bild) && !bestaetige("In " + bild.app + " abschicken?\n„" + kuerze(aktion.text, 160) + "“"))
       return {false, abgelehnt, false};
-    eingabe = druecke(plattform_, "return", bild.pid);
+    // Return goes only to the field itself, never to an element that kept the focus. A toolkit that reports
+    // no focus anywhere (GTK 4) gets it after the click into the field.
+    const auto fokus = attrElement(z, anwendung, "AXFocusedUIElement");
+    const bool frei = gefasst || hatFokus(z, ziel) || (geklickt && !(fokus && *fokus));
+    eingabe = frei && druecke(plattform_, "return", bild.pid);
     uhr.schlafe(500ms);
   }
 

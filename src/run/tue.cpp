@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "input/tastatur.h"
 #include "input/tasten.h"
 #include "rules/adresse.h"
@@ -26,6 +28,52 @@ std::string letzterTeil(std::string ort) {
 }
 
 std::string gesperrtText(const std::string& name) { return name + " ist gesperrt und wird nicht gesteuert"; }
+
+// Notches of the wheel for one scroll: about a page of a list or a document.
+constexpr int radSchritte = 5;
+
+bool mitteIn(const Rechteck& r, const Rechteck& f) {
+  const double x = r.x + r.breite / 2, y = r.y + r.hoehe / 2;
+  return x >= f.x && x < f.x + f.breite && y >= f.y && y < f.y + f.hoehe;
+}
+
+// The scrolling part of the window under the named element, else the one holding most of what is listed
+// (the larger on a tie); none when nothing scrolls. A list that scrolls its rows without a scroll area
+// around it (a file manager's) counts where its rows are.
+std::optional<Rechteck> rollflaeche(const Bild& bild, const Teil* teil) {
+  std::vector<Rechteck> flaechen = bild.rollbar;
+  std::optional<Rechteck> zeilen;
+  for (const auto& t : bild.teile) {
+    if (t.rolle != "Zeile" || std::any_of(bild.rollbar.begin(), bild.rollbar.end(),
+                                          [&](const Rechteck& f) { return mitteIn(t.rahmen, f); }))
+      continue;
+    if (!zeilen) {
+      zeilen = t.rahmen;
+      continue;
+    }
+    const double x = std::min(zeilen->x, t.rahmen.x), y = std::min(zeilen->y, t.rahmen.y);
+    zeilen = Rechteck{x, y, std::max(zeilen->x + zeilen->breite, t.rahmen.x + t.rahmen.breite) - x,
+                      std::max(zeilen->y + zeilen->hoehe, t.rahmen.y + t.rahmen.hoehe) - y};
+  }
+  if (zeilen) flaechen.push_back(*zeilen);
+  auto flaeche = [](const Rechteck& a) { return a.breite * a.hoehe; };
+  std::optional<Rechteck> r;
+  if (teil) {
+    for (const auto& f : flaechen)
+      if (mitteIn(teil->rahmen, f) && (!r || flaeche(f) < flaeche(*r))) r = f;
+    if (r) return r;
+  }
+  size_t meiste = 0;
+  for (const auto& f : flaechen) {
+    const auto n = static_cast<size_t>(
+        std::count_if(bild.teile.begin(), bild.teile.end(), [&](const Teil& t) { return mitteIn(t.rahmen, f); }));
+    if (!r || n > meiste || (n == meiste && flaeche(f) > flaeche(*r))) {
+      r = f;
+      meiste = n;
+    }
+  }
+  return r;
+}
 
 bool endetMit(const std::string& s, const std::string& ende) {
   return s.size() >= ende.size() && s.compare(s.size() - ende.size(), ende.size(), ende) == 0;
@@ -130,14 +178,19 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     // Judged by the keys it presses, so no spelling slips past a rule.
     Ereignisse& e = plattform_.ereignisse;
     const auto druck = erkenne(e, text);
+    Zugang& z = plattform_.zugang;
+    const bool schreibt = druck && druck->zeichen && !(druck->flags & (flagge::cmd | flagge::ctrl));
+    const bool entfernt = druck && druck->code == tasten().at("delete");
+    Element fokus;
+    if (schreibt || entfernt) fokus = attrElement(z, z.anwendung(bild->pid), "AXFocusedUIElement").value_or(nullptr);
     // A key that types a character would type it into a focused password field.
-    if (druck && druck->zeichen && !(druck->flags & (flagge::cmd | flagge::ctrl))) {
-      Zugang& z = plattform_.zugang;
-      const auto fokus = attrElement(z, z.anwendung(bild->pid), "AXFocusedUIElement");
-      if (fokus && *fokus && attrText(z, *fokus, "AXSubrole") == "AXSecureTextField")
-        return {false, "Passwortfelder füllt Pelkon nie aus", false};
-    }
-    const bool fragen = istHeikleTaste(e, text) || (druck && druck->code == 36 && istBote(*bild));
+    if (schreibt && fokus && attrText(z, fokus, "AXSubrole") == "AXSecureTextField")
+      return {false, "Passwortfelder füllt Pelkon nie aus", false};
+    // Delete, with or without Shift, removes the chosen file, mail or photo as the program's trash or delete
+    // command does (Shift for good); only in a text field does it delete a character.
+    const bool entferntAuswahl = entfernt && !(fokus && istTextRolle(attrText(z, fokus, "AXRole")));
+    const bool fragen =
+        istHeikleTaste(e, text) || entferntAuswahl || (druck && druck->code == 36 && istBote(*bild));
     if (fragen && !bestaetige(text + " in " + bild->app + " drücken?")) return {false, abgelehnt, false};
     melde("Drückt " + text);
     const bool ok = druecke(plattform_, text, bild->pid);
@@ -152,6 +205,22 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     melde("Scrollt");
     const bool hoch = text::klein(text).find("ob") != std::string::npos;
     const std::string richtung = hoch ? "oben" : "unten";
+    // The wheel moves the view the user sees and chooses nothing in it; the page keys would move the
+    // selection of whatever list holds the focus. They remain for windows with nothing that scrolls.
+    const auto anzahl = static_cast<int64_t>(bild->teile.size());
+    const Teil* teil = aktion.id >= 1 && aktion.id <= anzahl ? &bild->teile[aktion.id - 1] : nullptr;
+    if (const auto flaeche = rollflaeche(*bild, teil)) {
+      const Punkt mitte{flaeche->x + flaeche->breite / 2, flaeche->y + flaeche->hoehe / 2};
+      Ereignisse& e = plattform_.ereignisse;
+      // Only where the wheel turns in the program itself, not in another window over it.
+      if (imProgramm(mitte, bild->pid)) {
+        const auto vorher = e.zeiger();
+        const bool gedreht = e.rad(mitte, hoch ? -radSchritte : radSchritte);
+        if (vorher) e.bewegeZeiger(*vorher);
+        plattform_.uhr.schlafe(150ms);
+        if (gedreht) return {true, "nach " + richtung + " gescrollt", true};
+      }
+    }
     if (!druecke(plattform_, hoch ? "pageup" : "pagedown", bild->pid))
       return {false, "Nach " + richtung + " scrollen ging nicht", true};
     return {true, "nach " + richtung + " gescrollt", true};

@@ -69,6 +69,13 @@ bool schneidet(const Rechteck& a, const Rechteck& b) {
          std::max(a.y, b.y) < std::min(a.y + a.hoehe, b.y + b.hoehe);
 }
 
+// The part of `a` inside `b`.
+Rechteck schnitt(const Rechteck& a, const Rechteck& b) {
+  const double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  return {x, y, std::max(0.0, std::min(a.x + a.breite, b.x + b.breite) - x),
+          std::max(0.0, std::min(a.y + a.hoehe, b.y + b.hoehe) - y)};
+}
+
 bool beginntMit(const std::string& s, std::string_view anfang) { return s.compare(0, anfang.size(), anfang) == 0; }
 
 }  // namespace
@@ -157,6 +164,9 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
     } else if (rahmen.breite > 0 && rahmen.hoehe > 0 && ausschnitt && !schneidet(rahmen, *ausschnitt)) {
       continue;  // scrolled away, with everything below it
     }
+
+    if ((rolle == "AXScrollArea" || rolle == "AXWebArea") && rahmen.breite > 3 && rahmen.hoehe > 3)
+      rollbar.push_back(ausschnitt ? schnitt(rahmen, *ausschnitt) : rahmen);
 
     const auto kinder = oder(w[kinderF], std::vector<Element>{});
     bool kinderInZeile = jetzt.inZeile;

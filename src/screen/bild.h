@@ -33,6 +33,8 @@ class Bild {
   std::vector<std::string> namen;
   // The kinds of program its desktop entry names.
   std::vector<std::string> arten;
+  // The parts of the window that scroll (scroll areas, web pages), where they show; not listed.
+  std::vector<Rechteck> rollbar;
 
  private:
   void sammle(Plattform& p, const Element& fenster);

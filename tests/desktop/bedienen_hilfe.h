@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -171,6 +174,18 @@ inline std::optional<std::string> textIn(int32_t pid, const std::string& rolle) 
   auto text = textVon(a);
   g_object_unref(a);
   return text;
+}
+
+// LibreOffice's profile fixes the language it shows to English, whichever language packs the machine has.
+inline void officeAufEnglisch() {
+  const std::string profil = std::string(std::getenv("XDG_CONFIG_HOME")) + "/libreoffice/4/user";
+  std::filesystem::create_directories(profil);
+  std::ofstream(profil + "/registrymodifications.xcu")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+         "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+      << "<item oor:path=\"/org.openoffice.Office.Linguistic/General\"><prop oor:name=\"UILocale\" "
+         "oor:op=\"fuse\"><value>en-US</value></prop></item>\n</oor:items>\n";
 }
 
 // Screen centre of an element, none while it has no place yet.

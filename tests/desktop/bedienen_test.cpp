@@ -81,6 +81,41 @@ TEST_F(Bedienen, UnicodeTextKommtGenauSoAn) {
   EXPECT_EQ(zenity.ausgabe(), "Grüße ÄÖ: 5€ 😀👍🏽\n");
 }
 
+// The key codes lent to characters the US layout lacks go back once typing rests, and at once when the
+// typing ends: the keyboard map is the one the user had.
+TEST_F(Bedienen, GelieheneTastenKommenZurueck) {
+  auto karte = [&] {
+    int min = 0, max = 0, proCode = 0;
+    XDisplayKeycodes(d_.get(), &min, &max);
+    KeySym* k = XGetKeyboardMapping(d_.get(), static_cast<KeyCode>(min), max - min + 1, &proCode);
+    std::vector<KeySym> r;
+    // Trailing empty levels carry no symbol: a code with none reads the same however many levels it has.
+    for (int c = 0; k && c <= max - min; ++c) {
+      int n = proCode;
+      while (n > 0 && k[c * proCode + n - 1] == NoSymbol) --n;
+      r.push_back(static_cast<KeySym>(c));
+      r.insert(r.end(), k + c * proCode, k + c * proCode + n);
+    }
+    if (k) XFree(k);
+    return r;
+  };
+  const auto vorher = karte();
+  ASSERT_FALSE(vorher.empty());
+  Kind zenity({"zenity", "--entry", "--title=Eingabe"});
+  ASSERT_TRUE(bereit(zenity.pid()));
+  {
+    X11Ereignisse e;
+    ASSERT_TRUE(tippe(e, zenity.pid(), {"ü", "€"}));
+    EXPECT_NE(karte(), vorher);
+    EXPECT_TRUE(warteBis([&] { return karte() == vorher; }, 3s)) << "nach einer Pause";
+    ASSERT_TRUE(tippe(e, zenity.pid(), {"ä", "ß"}));
+  }
+  EXPECT_EQ(karte(), vorher) << "nach dem Ende";
+  X11Ereignisse e;
+  ASSERT_TRUE(druecke(e, zenity.pid(), 36));
+  EXPECT_EQ(zenity.ausgabe(), "ü€äß\n");
+}
+
 // A control character or a line break, however written, is no character: typed, it would be Return, Tab or
 // Esc acting on the dialog, or a break in a single-line field. Invisible characters are text.
 TEST_F(Bedienen, SteuerzeichenUndUmbruecheSindKeineZeichen) {

@@ -85,6 +85,32 @@ TEST_F(Ziele, ZenityEintragenUndBestaetigen) {
   EXPECT_EQ(e.code, 0) << e.zeilen.back();
 }
 
+// Scrolling moves the list the user sees, and nothing in it is chosen: the page keys would move the
+// selection instead. The dialog still returns the row the user had chosen before.
+TEST_F(Ziele, ScrollenBewegtDieListeUndNichtDieAuswahl) {
+  std::vector<std::string> argv = {"zenity", "--list", "--title=Städte", "--text=Wohin?", "--column=Stadt",
+                                   "--height=450"};
+  for (const char* stadt : {"Berlin", "Paris", "London", "Rom", "Madrid", "Lissabon", "Dublin", "Oslo", "Stockholm",
+                            "Helsinki", "Kopenhagen", "Amsterdam", "Brüssel", "Prag", "Warschau", "Budapest",
+                            "Athen", "Wien"})
+    argv.push_back(stadt);
+  Kind zenity(argv);
+  ASSERT_TRUE(bereit(zenity.pid()));
+  modell({{{"aktionen", {{{"klick", {{"rolle", "Zeile"}, {"name", "Berlin"}}}}}}},
+          {{"aktionen", {{{"scrollen", "unten"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Ok"}}}}}}},
+          {{"aktionen", {{{"fertig", "Wien ist unten."}}}}}});
+  auto e = pelkon("Steht Wien in der Liste?");
+  auto a = anfragen();
+  ASSERT_GE(a.size(), 3u);
+  auto vorher = a[1]["messages"].back()["content"].get<std::string>();
+  auto nachher = a[2]["messages"].back()["content"].get<std::string>();
+  EXPECT_NE(vorher.find("Zeile „Berlin“"), std::string::npos) << vorher;
+  EXPECT_EQ(vorher.find("Zeile „Wien“"), std::string::npos) << vorher;
+  EXPECT_NE(nachher.find("Zeile „Wien“"), std::string::npos) << nachher;
+  EXPECT_EQ(zenity.ausgabe(), "Berlin\n");
+}
+
 TEST_F(Ziele, GalculatorRechnetUndNimmtKnopfdruck) {
   Kind rechner({"galculator"});
   ASSERT_TRUE(bereit(rechner.pid()));

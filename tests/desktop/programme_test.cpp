@@ -56,8 +56,10 @@ class Programme : public hilfe::ZielTest {
     return w ? x11::pidVon(d_.get(), *w) : std::nullopt;
   }
   // Calc with a document, once its window is in front; LibreOffice's first start (a fresh profile,
-  // its tip of the day) takes its time. `fenster` is part of the title of the first window.
+  // its tip of the day) takes its time. `fenster` is part of the title of the first window. It shows
+  // English, whichever language packs the machine has.
   void starteCalc(std::unique_ptr<Kind>& calc, const std::string& datei, const std::string& fenster) {
+    hilfe::officeAufEnglisch();
     calc = std::make_unique<Kind>(std::vector<std::string>{"localc", "--norestore", "--nologo", datei});
     ASSERT_TRUE(warteBis([&] { return vorne().find(fenster) != std::string::npos || vorne().find("Tip") != std::string::npos; }, 90s)) << vorne();
     if (warteBis([&] { return vorne().find("Tip") != std::string::npos; }, 5s)) {
@@ -145,6 +147,24 @@ TEST_F(Programme, TexteditorSuchfeldNimmtGetipptesAn) {
   EXPECT_NE(letzte.find("„Haus“ in „Feld“ geschrieben"), std::string::npos) << letzte;
   EXPECT_NE(letzte.find("Feld = Haus"), std::string::npos) << letzte;
   EXPECT_EQ(textVon(hilfe::element(editor.pid(), "text", "EditorSearchEntry")), "Haus");
+}
+
+// gnome-text-editor's replace bar: GTK 4 reports no focus and takes none through the interface, so no key may
+// be sent before the replace field is known to hold the focus; each field ends up with its own text only.
+TEST_F(Programme, TexteditorErsetzenfeldHaeltNurSeinenText) {
+  auto pfad = ordner() + "/brot.txt";
+  std::ofstream(pfad) << "Brot und Brot.\n";
+  Kind editor({"gnome-text-editor", "--standalone", pfad});
+  ASSERT_TRUE(gestartet(editor.pid()));
+  modell({{{"aktionen", {{{"taste", "ctrl+h"}}}}},
+          {{"aktionen", {{{"tippen", {{"rolle", "Feld"}}}, {"text", "Brot"}},
+                         {{"tippen", {{"rolle", "Feld"}, {"name", "Ersetzen"}}}, {"text", "Butter"}}}}},
+          {{"aktionen", {{{"fertig", "Eingetragen."}}}}}});
+  auto e = pelkon("Ersetze Brot durch Butter", "Texteditor");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Eingetragen.");
+  EXPECT_EQ(textVon(hilfe::element(editor.pid(), "text", "EditorSearchEntry")), "Brot");
+  EXPECT_EQ(textVon(hilfe::element(editor.pid(), "text", "GtkEntry")), "Butter");
 }
 
 // gnome-text-editor's main menu is a popover reaching past the window: its items are listed
@@ -285,6 +305,47 @@ TEST_F(Programme, ThunarZeileErsetztDieAuswahl) {
   EXPECT_NE(liste.find(" Zeile „Orte“\n"), std::string::npos) << liste;
   EXPECT_EQ(liste.find("Orte · Orte"), std::string::npos) << liste;
   EXPECT_TRUE(warteBis([&] { return gewaehlt() == std::vector<int>{4}; }, 5s)) << gewaehlt().size();
+}
+
+// Thunar: F10 opens the menu bar's first menu, as it does for a user; its commands then show.
+TEST_F(Programme, ThunarOeffnetDasMenueMitF10) {
+  auto dateien = ordner() + "/dateien";
+  std::filesystem::create_directories(dateien);
+  Kind thunar({"thunar", dateien});
+  ASSERT_TRUE(gestartet(thunar.pid()));
+  modell({{{"aktionen", {{{"taste", "f10"}}}}}, {{"aktionen", {{{"fertig", "Menü offen."}}}}}});
+  auto e = pelkon("Öffne das Menü", "Thunar-Dateiverwaltung");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Menü offen.");
+  EXPECT_TRUE(warteBis([&] {
+    return hatZustand(hilfe::element(thunar.pid(), "menu item", "Ordner erstellen …"), ATSPI_STATE_SHOWING);
+  }, 5s));
+  auto a = anfragen();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_NE(a[1].dump().find("Menüpunkt „Ordner erstellen …“"), std::string::npos);
+}
+
+// Delete in a file manager moves the chosen file to the trash, Shift+Delete removes it for good: both are
+// asked like the trash command, and on no the file stays.
+TEST_F(Programme, ThunarFragtVorEntfernen) {
+  auto dateien = ordner() + "/dateien";
+  std::filesystem::create_directories(dateien);
+  std::ofstream(dateien + "/brief.txt") << "Hallo\n";
+  Kind thunar({"thunar", dateien});
+  ASSERT_TRUE(gestartet(thunar.pid()));
+  ASSERT_EQ(std::system("xdotool key ctrl+2"), 0);  // the detailed list
+  for (const char* taste : {"delete", "shift+delete"}) {
+    SCOPED_TRACE(taste);
+    modell({{{"aktionen", {{{"klick", {{"rolle", "Zeile"}, {"beginn", "brief.txt"}}}}}}},
+            {{"aktionen", {{{"taste", taste}}}}},
+            {{"aktionen", {{{"fertig", "Gelöscht."}}}}}});
+    auto e = pelkon("Lösch brief.txt", "Thunar-Dateiverwaltung");
+    ASSERT_FALSE(e.zeilen.empty());
+    EXPECT_EQ(e.zeilen.back(), "Nicht gemacht, du hast abgelehnt.");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(std::filesystem::exists(dateien + "/brief.txt"));
+    server_.reset();
+  }
 }
 
 // Opening by a kind of program finds the file manager, not its settings; the bulk renamer opens
@@ -471,19 +532,19 @@ void Programme::imBrowser(std::unique_ptr<Kind>& seite, std::unique_ptr<Kind>& b
   ASSERT_TRUE(warteBis([&] { return hilfe::mitte(browser->pid(), rolle, name).has_value(); }, 20s));
 }
 
-// A number input in a web page is a field one types into.
+// A number input in a web page is a field one types into; the number typed replaces the one it held.
 void Programme::zahlImBrowser(const std::string& name, std::vector<std::string> argv) {
   std::unique_ptr<Kind> seite, browser;
   ASSERT_NO_FATAL_FAILURE(imBrowser(seite, browser, argv, "/bestellung", "Bestellung", "spin button", "Anzahl"));
-  modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Anzahl"}}}, {"text", "3"}}}}},
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Anzahl"}}}, {"text", "12"}}}}},
           {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Weiter"}}}}}}},
           {{"aktionen", {{{"fertig", "Bestellt."}}}}}});
-  auto e = pelkon("Bestelle 3 Stück", name);
+  auto e = pelkon("Bestelle 12 Stück", name);
   ASSERT_FALSE(e.zeilen.empty());
   EXPECT_EQ(e.zeilen.back(), "Bestellt.");
-  // The field held 1; the typed digit follows it.
+  // The field held 1: 12 is sent, not 112.
   auto a = anfragen();
-  EXPECT_TRUE(warteBis([&] { return seite->bisher() == "anzahl=13\n"; }, 10s))
+  EXPECT_TRUE(warteBis([&] { return seite->bisher() == "anzahl=12\n"; }, 10s))
       << seite->bisher() << (a.empty() ? "" : a.back()["messages"].back()["content"].get<std::string>());
 }
 

@@ -61,6 +61,7 @@ class Sammeln : public ::testing::Test {
   int32_t starteCalc(const std::string& datei) {
     std::string ordner = std::getenv("PELKON_SCHREIBTISCH");
     EXPECT_EQ(std::system((hilfe::fixture("dokumente.py") + " " + ordner).c_str()), 0);
+    hilfe::officeAufEnglisch();
     calc_ = std::make_unique<hilfe::Kind>(std::vector<std::string>{"localc", "--norestore", "--nologo", ordner + "/" + datei});
     auto d = x11::verbinde();
     int32_t pid = 0;

@@ -68,7 +68,9 @@ TEST_F(Tastatur, UnerkannteKombinationenPostenNichts) {
                         // Look-alikes of the plus sign and of letters, other blanks, line breaks: no key is guessed.
                         "ctrl\uFF0Bq", "ctrl\u2795q", "ctrl\u02D6q", "ctrl\uFE62q", "ctrl+\uFF51", "ctrl+\u0071\u0307",
                         "ctrl\u00A0+\u00A0q", "ctrl+\tq", "ctrl+q\n", "ctrl+q\u200B", "\u200Bctrl+q", "⌘⇧Q", "cmd+Ｑ",
-                        "super+q", "ctrl+alt+f1", "ctrl+alt+entf"}) {
+                        "super+q",
+                        // Control+Alt with a function key leaves the desktop for a text console.
+                        "ctrl+alt+f1", "shift+ctrl+alt+f12", "cmd+alt+f7"}) {
     SCOPED_TRACE(k);
     EXPECT_FALSE(druecke(sim.plattform, k, pid));
   }
@@ -88,7 +90,7 @@ TEST_F(Tastatur, HeikleTastenNachDenGedruecktenTasten) {
                         "ctrl+delete", "shift+ctrl+delete", "shift+cmd+d", "ctrl+shift+d",
                         // Control+Alt+Backspace ends the whole X session where the desktop enables it.
                         "ctrl+alt+delete", "ctrl+alt+backspace",
-                        "cmd+alt+delete", "alt+ctrl+shift+backspace", "Control + Option + Delete"})
+                        "cmd+alt+delete", "alt+ctrl+shift+backspace", "Control + Option + Delete", "ctrl+alt+entf"})
     EXPECT_TRUE(istHeikleTaste(sim.desktop, k)) << k;
   for (const char* k : {"q", "ctrl+w", "alt+q", "ctrl+alt+q", "shift+q", "return", "backspace", "ctrl+d",
                         "alt+delete", "shift+alt+backspace", "ctrl+alt+left", "ctrl++q", "ctrl+q+", "", "ctrl"})

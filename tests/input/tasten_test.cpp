@@ -7,11 +7,15 @@
 namespace pelkon {
 namespace {
 
-TEST(Tasten, AlleSiebzehnNamenMitIhrenCodes) {
+TEST(Tasten, AlleNamenMitIhrenCodes) {
+  // "delete" is the forward Delete as Linux names it, Backspace the key left of it.
   const std::pair<const char*, uint16_t> erwartet[] = {
-      {"return", 36}, {"enter", 36},  {"tab", 48},    {"space", 49},  {"leertaste", 49}, {"delete", 51},
-      {"backspace", 51}, {"esc", 53}, {"escape", 53}, {"left", 123},  {"right", 124},    {"down", 125},
-      {"up", 126},    {"pageup", 116}, {"pagedown", 121}, {"home", 115}, {"end", 119},
+      {"return", 36},   {"enter", 36},    {"tab", 48},    {"space", 49},  {"leertaste", 49}, {"delete", 117},
+      {"entf", 117},    {"backspace", 51}, {"esc", 53},   {"escape", 53}, {"left", 123},     {"right", 124},
+      {"down", 125},    {"up", 126},      {"pageup", 116}, {"pagedown", 121}, {"home", 115}, {"end", 119},
+      {"insert", 114},  {"einfg", 114},   {"f1", 122},    {"f2", 120},    {"f3", 99},        {"f4", 118},
+      {"f5", 96},       {"f6", 97},       {"f7", 98},     {"f8", 100},    {"f9", 101},       {"f10", 109},
+      {"f11", 103},     {"f12", 111},
   };
   EXPECT_EQ(tasten().size(), std::size(erwartet));
   for (const auto& [name, code] : erwartet) {
@@ -19,7 +23,7 @@ TEST(Tasten, AlleSiebzehnNamenMitIhrenCodes) {
     EXPECT_EQ(tasten().at(name), code) << name;
   }
   EXPECT_EQ(tasten().count("Return"), 0u);
-  EXPECT_EQ(tasten().count("f1"), 0u);
+  EXPECT_EQ(tasten().count("f13"), 0u);
 }
 
 TEST(Tasten, ModifikatorFlags) {

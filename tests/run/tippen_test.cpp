@@ -179,6 +179,101 @@ TEST(Tippen, PrueftObDerTextAnkam) {
   }
 }
 
+// Keys go where the focus is: a field that does not take the focus gets no key (the one that kept it none
+// either), but its text through the field itself, or a click into it first where that focuses it.
+TEST(Tippen, NurInsFeldMitDemFokus) {
+  struct Fall {
+    std::string fall;
+    std::function<void(Umgebung&, SimElement& suche)> vorbereiten;
+    std::string zeile;
+    bool getippt;  // the text went in as keys
+  };
+  const Fall faelle[] = {
+      {"Fokus geht nicht, Wert schon", [](Umgebung&, SimElement&) {}, "1. „Brot“ in „Name“ geschrieben", false},
+      {"Fokus geht nicht, Wert auch nicht", [](Umgebung& u, SimElement&) { u.name->verbiete("AXValue"); },
+       "1. Text ließ sich nicht in „Name“ schreiben", false},
+      {"Klick ins Feld fokussiert",
+       [](Umgebung& u, SimElement&) {
+         u.name->beiKlick([&u] { u.desktop.programmMitPid(4711)->fokussiere(*u.name); });
+       },
+       "1. „Brot“ in „Name“ geschrieben", true},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
+    Umgebung u;
+    SimProgramm& p = u.notizen();
+    SimElement& suche = u.fenster->feld("Suchen", {10, 90, 200, 24});
+    p.fokussiere(suche);
+    u.name->verbiete("AXFocused");
+    f.vorbereiten(u, suche);
+    EXPECT_EQ(einmal(u, R"({"typ":"tippen","id":3,"text":"Brot"})"), f.zeile);
+    EXPECT_EQ(suche.wert(), "");
+    EXPECT_EQ(u.name->wert(), f.zeile.find("geschrieben") != std::string::npos ? "Brot" : "");
+    EXPECT_EQ(u.desktop.getippt(4711), f.getippt ? "Brot" : "");
+  }
+}
+
+// Return after such a text goes to the field only: not while another element holds the focus, but after
+// the click into it where the program reports no focus at all (GTK 4 reports none).
+TEST(Tippen, EingabeNurInsFeld) {
+  for (const bool andererFokus : {true, false}) {
+    SCOPED_TRACE(andererFokus ? "anderes Feld fokussiert" : "kein Fokus gemeldet");
+    Umgebung u;
+    SimProgramm& p = u.notizen();
+    SimElement& suche = u.fenster->feld("Suchen", {10, 90, 200, 24});
+    if (andererFokus) p.fokussiere(suche);
+    u.name->verbiete("AXFocused");
+    u.ja = {true};  // the note program's name reads like a browser's
+    const std::string zeile = einmal(u, R"({"typ":"tippen","id":3,"text":"Brot","enter":true})");
+    EXPECT_EQ(u.name->wert(), "Brot");
+    const auto tasten = u.desktop.tasten();
+    if (andererFokus) {
+      EXPECT_EQ(zeile, "1. „Brot“ in „Name“ geschrieben, Eingabe ging nicht");
+      EXPECT_THAT(tasten, IsEmpty());
+    } else {
+      EXPECT_EQ(zeile, "1. „Brot“ in „Name“ geschrieben und Eingabe gedrückt");
+      ASSERT_EQ(tasten.size(), 2u);
+      EXPECT_EQ(tasten[0].code, 36);
+    }
+  }
+}
+
+// A number field holds one number: what is typed replaces it, and only exactly that number counts as typed.
+TEST(Tippen, ZahlenfeldBekommtDieZahlStattIhrerAnhaengung) {
+  struct Fall {
+    std::string fall;
+    std::function<void(Umgebung&)> vorbereiten;
+    std::string zeile;
+    std::string wert;
+  };
+  const Fall faelle[] = {
+      {"Auswahl geht", [](Umgebung&) {}, "1. „12“ in „Anzahl“ geschrieben", "12"},
+      // The selection through the interface does not take: Control+A chooses the number instead.
+      {"nur Strg+A wählt",
+       [](Umgebung& u) {
+         u.name->verbiete("AXSelectedTextRange");
+       },
+       "1. „12“ in „Anzahl“ geschrieben", "12"},
+      {"Feld hängt an und nimmt keinen Wert",
+       [](Umgebung& u) {
+         SimElement* feld = u.name;
+         feld->verbiete("AXValue").beiWert([feld](const std::string& v) {
+           if (v == "12") feld->setze("AXValue", "112");
+         });
+       },
+       "1. „Anzahl“ zeigt „112“ statt „12“", "112"},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
+    Umgebung u;
+    u.notizen();
+    u.name->setze("AXTitle", "Anzahl").setze("AXSubrole", "AXNumberField").setze("AXValue", "1");
+    f.vorbereiten(u);
+    EXPECT_EQ(einmal(u, R"({"typ":"tippen","id":3,"text":"12"})"), f.zeile);
+    EXPECT_EQ(u.name->wert(), f.wert);
+  }
+}
+
 TEST(Tippen, EigenesElementOhneListeGiltAlsGescheitert) {
   Umgebung u;
   SimProgramm& p = u.desktop.programm("Malen", 4711);

@@ -84,6 +84,69 @@ TEST(Tue, TastenUndScrollenErreichenDasProgramm) {
   }
 }
 
+// Scrolling turns the wheel over the view the user sees, so the view moves and nothing in it gets chosen:
+// the area under the named element, else the largest; keys only where nothing scrolls or the spot is covered.
+TEST(Tue, ScrollenDrehtDasRadUeberDerAnsicht) {
+  struct Fall {
+    std::string fall;
+    std::string aktion;
+    bool verdeckt;
+    std::vector<std::pair<Punkt, int>> raeder;
+    bool liste = false;  // a list whose rows stand in no scroll area, as a file manager's
+  };
+  const Fall faelle[] = {
+      {"größte Fläche", R"({"typ":"scrollen","text":"unten"})", false, {{{400, 350}, 5}}},
+      {"Fläche unter dem Element", R"({"typ":"scrollen","text":"oben","id":5})", false, {{{700, 150}, -5}}},
+      {"Fläche verdeckt", R"({"typ":"scrollen","text":"unten"})", true, {}},
+      {"Liste ohne Fläche hält das meiste", R"({"typ":"scrollen","text":"unten"})", false, {{{45, 330}, 5}}, true},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
+    Umgebung u;
+    u.notizen();
+    u.fenster->kind("AXScrollArea", {100, 100, 600, 500}).feld("Unten", {150, 500, 100, 24});
+    u.fenster->kind("AXScrollArea", {650, 100, 100, 100}).feld("Rechts", {660, 110, 50, 24});
+    if (f.verdeckt) u.desktop.programm("Fremd", 99).fenster("Drüber", {0, 0, 800, 600});
+    for (int i = 0; f.liste && i < 3; ++i) u.fenster->zeile({0, 300.0 + 20 * i, 90, 20}).setze("AXTitle", "datei.txt");
+    u.desktop.bewegeZeiger({5, 5});
+    const std::string zeile = ersteZeile(u, f.aktion);
+    EXPECT_EQ(u.desktop.raeder(), f.raeder);
+    if (f.raeder.empty()) {
+      ASSERT_EQ(u.desktop.tasten().size(), 2u);
+      EXPECT_EQ(u.desktop.tasten()[0].code, 121);
+    } else {
+      EXPECT_THAT(u.desktop.tasten(), IsEmpty());
+      EXPECT_EQ(u.desktop.zeigerWege().back(), (Punkt{5, 5}));
+    }
+    EXPECT_NE(zeile.find("gescrollt"), std::string::npos) << zeile;
+  }
+}
+
+// Delete removes the chosen file, mail or photo, as the program's trash command does (Shift+Delete for good):
+// asked first, unless it only deletes a character in a text field.
+TEST(Tue, EntfernenFragtAusserImTextfeld) {
+  for (const std::string taste : {"delete", "shift+delete", "Entf"}) {
+    for (const bool imFeld : {false, true}) {
+      SCOPED_TRACE(taste + (imFeld ? " im Feld" : " in der Liste"));
+      Umgebung u;
+      SimProgramm& p = u.notizen("Dateien");
+      SimElement& zeile = u.fenster->zeile({0, 100, 800, 20}).setze("AXTitle", "brief.txt");
+      zeile.erlaube("AXFocused");
+      p.fokussiere(imFeld ? *u.name : zeile);
+      u.antworten = {antwort(R"({"typ":"taste","text":")" + taste + R"("})"), fertig("Ende.")};
+      const std::string ende = u.los("mach was");
+      if (imFeld) {
+        EXPECT_THAT(u.fragen, IsEmpty());
+        EXPECT_THAT(u.verlauf(), ElementsAre("1. Taste " + taste + " gedrückt"));
+      } else {
+        EXPECT_EQ(ende, "Nicht gemacht, du hast abgelehnt.");
+        EXPECT_THAT(u.fragen, ElementsAre(taste + " in Dateien drücken?"));
+        EXPECT_THAT(u.desktop.tasten(), IsEmpty());
+      }
+    }
+  }
+}
+
 TEST(Tue, EineVerweigerteTasteIstEinFehlschlag) {
   Umgebung u;
   u.notizen();

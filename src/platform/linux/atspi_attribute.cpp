@@ -214,6 +214,9 @@ Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, const std::string& nam
   }
   if (name == "AXSubrole") {
     if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_PASSWORD_TEXT) return std::string("AXSecureTextField");
+    // A spin button one types into (a browser's number input is one) holds a single number.
+    if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_SPIN_BUTTON && rolle() == "AXTextField")
+      return std::string("AXNumberField");
     return {};
   }
   if (name == "AXTitle") return titel(l, e, rolle());

@@ -90,9 +90,12 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
     case ATSPI_ROLE_RADIO_MENU_ITEM:
     case ATSPI_ROLE_TEAROFF_MENU_ITEM:
       return "AXMenuItem";
-    case ATSPI_ROLE_SPIN_BUTTON:
-      // One types a number into it (a browser's number input is one).
-      return l.hat(ATSPI_STATE_EDITABLE) ? "AXTextField" : "AXSlider";
+    case ATSPI_ROLE_SPIN_BUTTON: {
+      // One types a number into it (a browser's number input is one); Qt's take text without saying editable.
+      if (l.hat(ATSPI_STATE_EDITABLE)) return "AXTextField";
+      GRef<AtspiEditableText> et(atspi_accessible_get_editable_text_iface(e.obj.get()));
+      return et ? "AXTextField" : "AXSlider";
+    }
     case ATSPI_ROLE_SLIDER:
       return "AXSlider";
     case ATSPI_ROLE_IMAGE:
@@ -106,6 +109,8 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
       return "AXHeading";
     case ATSPI_ROLE_MENU_BAR:
       return "AXMenuBar";
+    case ATSPI_ROLE_SCROLL_PANE:
+      return "AXScrollArea";
     case ATSPI_ROLE_MENU:
     case ATSPI_ROLE_POPUP_MENU:
       return "AXMenu";

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/linux/linux.h"
@@ -32,6 +33,10 @@ X11Ereignisse::~X11Ereignisse() {
     aufraeumer_.join();
   }
   std::lock_guard l(schloss_);
+  // A character typed a moment ago may not have been read yet: with its code given back at once, the
+  // program would read the restored map and drop it.
+  const auto rest = benutzt_ + ruhe - std::chrono::steady_clock::now();
+  if (!gebunden_.empty() && rest > 0ms) std::this_thread::sleep_for(rest);
   gibFrei();
 }
 
@@ -219,7 +224,7 @@ void X11Ereignisse::aufraeumen(std::stop_token halt) {
     wecker_.wait_for(l, halt, 200ms, [] { return false; });
     // Programs read the map when a key arrives; giving the codes back only after a rest keeps
     // slow readers from seeing the restored map for a key bound a moment ago.
-    if (!gebunden_.empty() && std::chrono::steady_clock::now() - benutzt_ > 500ms) loese();
+    if (!gebunden_.empty() && std::chrono::steady_clock::now() - benutzt_ > ruhe) loese();
   }
 }
 
@@ -258,6 +263,21 @@ void X11Ereignisse::bewegeZeiger(Punkt p) {
   if (!bereit()) return;
   XTestFakeMotionEvent(d_.get(), DefaultScreen(d_.get()), static_cast<int>(p.x), static_cast<int>(p.y), CurrentTime);
   XSync(d_.get(), False);
+}
+
+// Buttons 4 and 5 are the wheel's notches up and down: programs scroll the view under the pointer and
+// select nothing, as for a user's wheel.
+bool X11Ereignisse::rad(Punkt p, int schritte) {
+  std::lock_guard l(schloss_);
+  if (losgelassen_ || !bereit()) return false;
+  XTestFakeMotionEvent(d_.get(), DefaultScreen(d_.get()), static_cast<int>(p.x), static_cast<int>(p.y), CurrentTime);
+  const unsigned int knopf = schritte < 0 ? 4 : 5;
+  for (int i = 0; i < std::abs(schritte); ++i) {
+    XTestFakeButtonEvent(d_.get(), knopf, True, CurrentTime);
+    XTestFakeButtonEvent(d_.get(), knopf, False, CurrentTime);
+  }
+  XSync(d_.get(), False);
+  return true;
 }
 
 std::unique_ptr<Ereignisse> neueX11Ereignisse() { return std::make_unique<X11Ereignisse>(); }

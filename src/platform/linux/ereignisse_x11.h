@@ -32,6 +32,7 @@ class X11Ereignisse : public Ereignisse {
   void maus(Punkt p, bool runter) override;
   std::optional<Punkt> zeiger() override;
   void bewegeZeiger(Punkt p) override;
+  bool rad(Punkt p, int schritte) override;
   void lassLos() override;
 
   // The Esc presses posted here, for the Esc watch.
@@ -40,6 +41,8 @@ class X11Ereignisse : public Ereignisse {
   // A fresh sequence of keys to a program first makes its window the active one; within a sequence
   // (keys closer together than this) a focus that moved away refuses the keys instead.
   static constexpr std::chrono::milliseconds folge{2000};
+  // Lent key codes go back once typing has rested this long: programs read the map when a key arrives.
+  static constexpr std::chrono::milliseconds ruhe{500};
 
  private:
   bool bereit();

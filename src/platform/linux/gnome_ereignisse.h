@@ -51,6 +51,8 @@ class GnomeEreignisse : public Ereignisse {
   void maus(Punkt p, bool runter) override;
   std::optional<Punkt> zeiger() override;
   void bewegeZeiger(Punkt p) override;
+  // The extension's pointer has no wheel: scrolling falls back to the page keys.
+  bool rad(Punkt, int) override { return false; }
   void lassLos() override;
 
   EscMarke& escMarke() { return esc_; }

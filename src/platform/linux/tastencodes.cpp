@@ -15,6 +15,7 @@ KeySym benannt(uint16_t code) {
     case 53: return XK_Escape;
     case 76: return XK_KP_Enter;
     case 117: return XK_Delete;
+    case 114: return XK_Insert;
     case 115: return XK_Home;
     case 116: return XK_Prior;
     case 119: return XK_End;

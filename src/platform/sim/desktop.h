@@ -113,6 +113,8 @@ class SimDesktop : public Zugang, public Ereignisse, public Arbeitsplatz {
   // The texts of the character events posted (key down) to a process, joined.
   std::string getippt(int32_t pid) const;
   std::vector<MausEreignis> maeuse() const;
+  // The wheel turns, in order: where, and how many notches (negative: up).
+  std::vector<std::pair<Punkt, int>> raeder() const;
   std::vector<Punkt> zeigerWege() const;
   std::vector<Oeffnung> oeffnungen() const;
   std::vector<int32_t> aktivierungen() const;
@@ -141,6 +143,7 @@ class SimDesktop : public Zugang, public Ereignisse, public Arbeitsplatz {
   void maus(Punkt p, bool runter) override;
   std::optional<Punkt> zeiger() override;
   void bewegeZeiger(Punkt p) override;
+  bool rad(Punkt p, int schritte) override;
 
   // ---- Arbeitsplatz ----
   std::optional<Programm> vorne() override;
@@ -188,6 +191,7 @@ class SimDesktop : public Zugang, public Ereignisse, public Arbeitsplatz {
   SimElement* mausUnten_ = nullptr;
   std::vector<TastenEreignis> tasten_;
   std::vector<MausEreignis> maeuse_;
+  std::vector<std::pair<Punkt, int>> raeder_;
   std::vector<Punkt> zeigerWege_;
   std::vector<Oeffnung> oeffnungen_;
   std::vector<int32_t> aktivierungen_;

@@ -59,6 +59,18 @@ std::optional<Punkt> SimDesktop::zeiger() {
   return zeiger_;
 }
 
+bool SimDesktop::rad(Punkt p, int schritte) {
+  Sperre l(schloss_);
+  zeiger_ = p;
+  raeder_.push_back({p, schritte});
+  return true;
+}
+
+std::vector<std::pair<Punkt, int>> SimDesktop::raeder() const {
+  Sperre l(schloss_);
+  return raeder_;
+}
+
 void SimDesktop::bewegeZeiger(Punkt p) {
   Sperre l(schloss_);
   zeiger_ = p;

@@ -93,6 +93,9 @@ bool SimDesktop::taste(int32_t pid, uint16_t code, bool runter, uint64_t flags, 
   if (!runter) return true;
   auto* ziel = p->fokus();
   bool kuerzel = flags & (flagge::cmd | flagge::ctrl | flagge::alt);
+  // Control+A chooses the whole text of a field, as in every toolkit.
+  if (ziel && ziel->nimmtTasten_ && runter && code == 0 && (flags & (flagge::cmd | flagge::ctrl)))
+    ziel->auswahl_ = {0, icu::UnicodeString::fromUTF8(ziel->textWert()).length()};
   if (ziel && ziel->nimmtTasten_ && !kuerzel) {
     if (code == 51) {
       ziel->loescheRueckwaerts();
