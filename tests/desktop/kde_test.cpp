@@ -9,24 +9,30 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <glib.h>
 #include <unistd.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include "desktop/bedienen_hilfe.h"
 #include "desktop/ziel_hilfe.h"
 #include "input/tastatur.h"
 #include "model/heim.h"
+#include "platform/linux/fenster_x11.h"
 #include "platform/linux/kwin_eingabe.h"
 #include "platform/linux/kwin_ereignisse.h"
 #include "platform/linux/kwin_fenster.h"
 #include "platform/linux/kwin_kuerzel.h"
-#include "platform/rechner.h"
-#include "screen/bild.h"
 #include "platform/linux/zugang_atspi.h"
+#include "platform/rechner.h"
+#include "rules/text.h"
+#include "screen/bild.h"
 
 namespace pelkon {
 namespace {
 
 using hilfe::Kind;
+using hilfe::modellVerbunden;
 using hilfe::warteBis;
 using nlohmann::json;
 using namespace std::chrono_literals;
@@ -39,21 +45,34 @@ class Nutzer {
     EXPECT_TRUE(e_.taste(evdev, runter));
     std::this_thread::sleep_for(15ms);
   }
-  void tippe(uint32_t evdev) {
-    taste(evdev, true);
-    taste(evdev, false);
-  }
   void kombination(bool runter) {
     if (runter)
       for (uint32_t k : {56u, 42u, 57u}) taste(k, true);  // Alt, Shift, Space
     else
       for (uint32_t k : {57u, 42u, 56u}) taste(k, false);
   }
-  static constexpr uint32_t esc = 1;
+  // Each character as the key and modifiers that give it on KWin's layout.
+  void tippe(const std::string& t) {
+    auto karte = e_.karte();
+    ASSERT_TRUE(karte);
+    for (const auto& z : text::zeichen(t)) {
+      auto g = karte->griff(xkb_utf32_to_keysym(g_utf8_get_char(z.c_str())));
+      ASSERT_TRUE(g) << z;
+      if (g->umschalt) taste(42, true);
+      tippe(g->code - 8);
+      if (g->umschalt) taste(42, false);
+    }
+  }
+  void tippe(uint32_t evdev) {
+    taste(evdev, true);
+    taste(evdev, false);
+  }
+  static constexpr uint32_t esc = 1, eingabe = 28;
 
  private:
   KWinEingabe e_;
 };
+
 
 class Kde : public hilfe::ZielTest {
  protected:
@@ -360,6 +379,76 @@ TEST_F(Kde, DasKuerzelOeffnetDieLeisteUntenMittigUeberDemProgramm) {
   n.kombination(true);
   n.kombination(false);
   EXPECT_TRUE(warteBis([&] { return !leiste(); })) << "ein zweiter Druck schließt die Leiste nicht";
+}
+
+// Esc pressed in the program a `pelkon --ziel` run works on ends the run at once while the model is
+// still thinking; the program does not get that Esc (its dialog stays open).
+TEST_F(Kde, EscImProgrammStopptEinenLauf) {
+  Kind zenity({"zenity", "--entry", "--text=Langsam"});
+  ASSERT_TRUE(fensterVonPid(zenity.pid()));
+  ASSERT_TRUE(vorne(zenity.pid()));
+  modell(json::parse(R"([{"warte": 30, "aktionen": [{"tippen": {"rolle": "Feld"}, "text": "zu spät"}]}])"));
+  Kind pelkon({PELKON_PROGRAMM, "--ziel", "schreib etwas"}, true);
+  ASSERT_TRUE(warteBis([&] { return modellVerbunden(); }, 20s)) << pelkon.bisher();
+  Nutzer n;
+  n.tippe(Nutzer::esc);
+  const auto start = std::chrono::steady_clock::now();
+  auto aus = pelkon.ausgabe(5s);
+  ASSERT_TRUE(aus) << "Esc stoppt den Lauf nicht: " << pelkon.bisher();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+  EXPECT_NE(aus->find("Gestoppt."), std::string::npos) << *aus;
+  EXPECT_TRUE(zenity.laeuft()) << "das Esc des Laufs ging ans Programm";
+}
+
+// A goal that asks where something is: the assistant draws the ring around the row, 6 points outside
+// it, as an XWayland window above the program. (KWin does not let clicks through such a window's line.)
+TEST_F(Kde, RingUmDieZeile) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "ohne XWayland";
+  Kind zenity({"zenity", "--list", "--title=Obst", "--column=Obst", "Apfel", "Birne", "Kirsche"});
+  ASSERT_TRUE(fensterVonPid(zenity.pid()));
+  ASSERT_TRUE(vorne(zenity.pid()));
+  modell(json::parse(R"([{"aktionen": [{"zeigen": {"rolle": "Zeile", "name": "Birne"}, "text": "Hier ist die Birne."}]}])"));
+  // As a Plasma session starts it: Qt's platform not chosen, so the bar and the ring go to XWayland.
+  Kind assistent({"env", "-u", "QT_QPA_PLATFORM", PELKON_PROGRAMM}, true);
+  auto leisteVorne = [&] {
+    auto v = fv_.vorne();
+    return v && v->pid == assistent.pid();
+  };
+  Nutzer n;
+  ASSERT_TRUE(warteBis([&] {
+    n.kombination(true);
+    n.kombination(false);
+    return warteBis(leisteVorne, 500ms);
+  }, 20s)) << assistent.bisher();
+  n.tippe("wo ist die Birne?");
+  n.tippe(Nutzer::eingabe);
+  // The ring: a window of the assistant's outside KWin's care, shown above everything.
+  auto ringe = [&] {
+    std::vector<Rechteck> da;
+    Window wurzel = 0, eltern = 0;
+    Window* kinder = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d_.get(), DefaultRootWindow(d_.get()), &wurzel, &eltern, &kinder, &n)) return da;
+    for (unsigned i = 0; i < n; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(d_.get(), kinder[i], &a) && a.override_redirect && a.map_state == IsViewable &&
+          x11::pidVon(d_.get(), kinder[i]) == assistent.pid())
+        da.push_back({double(a.x), double(a.y), double(a.width), double(a.height)});
+    }
+    if (kinder) XFree(kinder);
+    return da;
+  };
+  std::vector<Rechteck> r;
+  ASSERT_TRUE(warteBis([&] { return !(r = ringe()).empty(); }, 15s)) << "kein Ring, Anfragen: " << anfragen().size() << "\n" << (anfragen().empty() ? "" : anfragen().back()["messages"].back().value("content", ""));
+  ASSERT_EQ(r.size(), 1u);
+  auto rechner = neuePlattform(heim());
+  std::optional<Teil> birne;
+  for (auto& t : Bild(rechner->plattform(), Programm{zenity.pid(), "", {}}).teile)
+    if (t.name == "Birne") birne = t;
+  ASSERT_TRUE(birne);
+  EXPECT_NEAR(r[0].y, birne->rahmen.y - 6, 1);
+  EXPECT_NEAR(r[0].hoehe, birne->rahmen.hoehe + 12, 1);
+  EXPECT_NEAR(r[0].x, birne->rahmen.x - 6, 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,15 @@ using nlohmann::json;
 using namespace std::chrono_literals;
 
 inline std::string ordner() { return std::getenv("PELKON_SCHREIBTISCH"); }
+
+// Connections to the scripted model that are still open.
+inline bool modellVerbunden() {
+  std::FILE* p = popen("ss -Htn state established '( dport = :11434 )'", "r");
+  char zeile[256];
+  bool offen = p && std::fgets(zeile, sizeof zeile, p) != nullptr;
+  if (p) pclose(p);
+  return offen;
+}
 
 class ZielTest : public ::testing::Test {
  protected:

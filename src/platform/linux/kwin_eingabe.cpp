@@ -212,6 +212,14 @@ bool KWinEingabe::knopf(bool runter) {
   return innen_->sende();
 }
 
+bool KWinEingabe::rad(int schritte) {
+  std::lock_guard l(innen_->schloss);
+  if (!innen_->eingabe) return false;
+  // A wheel's notch turns 15 degrees, as libinput counts it.
+  org_kde_kwin_fake_input_axis(innen_->eingabe, WL_POINTER_AXIS_VERTICAL_SCROLL, wl_fixed_from_int(15 * schritte));
+  return innen_->sende();
+}
+
 std::shared_ptr<XkbKarte> KWinEingabe::karte() {
   Innen& i = *innen_;
   std::lock_guard l(i.schloss);

@@ -55,6 +55,8 @@ class KWinEingabe {
   bool taste(uint32_t evdev, bool runter);
   bool zeige(Punkt p);
   bool knopf(bool runter);
+  // The vertical wheel by this many notches (negative: up).
+  bool rad(int schritte);
   // The keymap keys are typed with now; none when neither the seat nor the settings tell.
   std::shared_ptr<XkbKarte> karte();
 

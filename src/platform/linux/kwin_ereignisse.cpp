@@ -170,6 +170,13 @@ void KWinEreignisse::bewegeZeiger(Punkt p) {
   eingabe_.zeige(p);
 }
 
+bool KWinEreignisse::rad(Punkt p, int schritte) {
+  bewegeZeiger(p);
+  // The window under the pointer takes the wheel once it has seen the pointer arrive.
+  std::this_thread::sleep_for(50ms);
+  return eingabe_.rad(schritte);
+}
+
 void KWinEreignisse::lassLos() {
   std::lock_guard l(schloss_);
   losgelassen_ = true;

@@ -32,6 +32,7 @@ class KWinEreignisse : public Ereignisse {
   void maus(Punkt p, bool runter) override;
   std::optional<Punkt> zeiger() override;
   void bewegeZeiger(Punkt p) override;
+  bool rad(Punkt p, int schritte) override;
   void lassLos() override;
 
   EscMarke& escMarke() { return esc_; }
