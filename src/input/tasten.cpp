@@ -1,5 +1,7 @@
 #include "input/tasten.h"
 
+#include <algorithm>
+
 #include "rules/text.h"
 
 namespace pelkon {
@@ -53,6 +55,39 @@ std::string normTaste(std::string_view kombination) {
   ersetze(t, "strg", "ctrl");
   ersetze(t, "option", "alt");
   return t;
+}
+
+std::string tastenname(std::string_view kombination) {
+#ifdef __APPLE__
+  return std::string(kombination);
+#else
+  static const std::map<std::string, std::string, std::less<>> namen = {
+      {"cmd", "Strg"},       {"ctrl", "Strg"},   {"shift", "⇧"},       {"alt", "Alt"},       {"return", "↩"},
+      {"enter", "↩"},        {"tab", "Tab"},     {"space", "Leertaste"}, {"leertaste", "Leertaste"},
+      {"delete", "Rücktaste"}, {"backspace", "Rücktaste"}, {"esc", "Esc"}, {"escape", "Esc"}, {"left", "←"},
+      {"right", "→"},        {"up", "↑"},        {"down", "↓"},        {"pageup", "Bild↑"}, {"pagedown", "Bild↓"},
+      {"home", "Pos1"},      {"end", "Ende"},
+  };
+  const std::string norm = normTaste(kombination);
+  std::string aus;
+  size_t von = 0;
+  while (true) {
+    const size_t bis = std::min(norm.find('+', von), norm.size());
+    const std::string_view teil = std::string_view(norm).substr(von, bis - von);
+    if (teil.empty()) return std::string(kombination);
+    if (!aus.empty()) aus += "+";
+    if (const auto n = namen.find(teil); n != namen.end())
+      aus += n->second;
+    else if (teil.size() == 1 || (teil[0] == 'f' && teil.size() <= 3 &&
+                                  teil.find_first_not_of("0123456789", 1) == std::string_view::npos))
+      // Letters and function keys as printed on the keys.
+      for (char c : teil) aus += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    else
+      aus += teil;
+    if (bis == norm.size()) return aus;
+    von = bis + 1;
+  }
+#endif
 }
 
 }  // namespace pelkon

@@ -14,6 +14,9 @@ const std::map<std::string, uint16_t, std::less<>>& tasten();
 const std::map<std::string, uint64_t, std::less<>>& modifikatoren();
 // Lower case, no blanks, "cmd", "ctrl" and "alt" as modifier names.
 std::string normTaste(std::string_view kombination);
+// A combination as this platform's keyboards label it, for what the user reads ("ctrl+end" → "Strg+Ende" on
+// Linux); a combination with an empty piece, and names it does not know, stay as written.
+std::string tastenname(std::string_view kombination);
 
 // Stamped into every synthetic key event ("PELKON" in ASCII).
 inline constexpr int64_t marke = 0x50454C4B4F4E;

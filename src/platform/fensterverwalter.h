@@ -52,6 +52,8 @@ class Fensterverwalter {
   // Draws the ring itself (`rahmen` is its outer frame); false where Pelkon's own overlay window does.
   virtual bool ring(Rechteck /*rahmen*/, double /*eckenRadius*/, double /*linie*/, uint32_t /*rgb*/) { return false; }
   virtual void ringAus() {}
+  // Where the pointer is on the screen, where only the compositor knows; none elsewhere.
+  virtual std::optional<Punkt> zeiger() { return std::nullopt; }
 
   // What this desktop cannot do for Pelkon and how to mend it, in German; empty when nothing is missing.
   virtual std::string fehlt() { return {}; }

@@ -39,6 +39,10 @@ class Mikrofon {
   virtual ~Mikrofon() = default;
   // Asks for microphone access; `antwort` is called once, on any thread, with granted or not.
   virtual void frageZugang(std::function<void(bool erlaubt)> antwort) = 0;
+  // Why the last access was refused (read after its answer): the user's own refusal, no sound server, or a
+  // server without any input device.
+  enum class Grund { verboten, keinServer, keinEingang };
+  virtual Grund grund() { return Grund::verboten; }
   // A recorder for the file at `pfad`; nullptr when it cannot be created.
   virtual std::shared_ptr<Rekorder> rekorder(const std::string& pfad, const Aufnahmeformat& format) = 0;
 };

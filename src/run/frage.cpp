@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "protocol/regeln.h"
 #include "run/lauf.h"
 
 namespace pelkon {
@@ -30,7 +31,7 @@ std::string Lauf::datum(std::chrono::system_clock::time_point jetzt) {
 
 std::string Lauf::frage(const Katalog& katalog, std::chrono::system_clock::time_point jetzt, std::string_view ziel,
                         std::string_view bild, const std::vector<std::string>& verlauf) {
-  std::string s = "PROGRAMME AUF DIESEM MAC: ";
+  std::string s(programmeUeberschrift);
   s += liste(katalog);
   s += "\nDATUM: ";
   s += datum(jetzt);

@@ -192,7 +192,7 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     const bool fragen =
         istHeikleTaste(e, text) || entferntAuswahl || (druck && druck->code == 36 && istBote(*bild));
     if (fragen && !bestaetige(text + " in " + bild->app + " drücken?")) return {false, abgelehnt, false};
-    melde("Drückt " + text);
+    melde("Drückt " + tastenname(text));
     const bool ok = druecke(plattform_, text, bild->pid);
     plattform_.uhr.schlafe(300ms);
     if (ok) return {true, "Taste " + text + " gedrückt", true};

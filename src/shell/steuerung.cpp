@@ -34,6 +34,10 @@ bool innen(const Rechteck& r, Punkt p) {
   return p.x >= r.x && p.x < r.x + r.breite && p.y >= r.y && p.y < r.y + r.hoehe;
 }
 
+bool ueberlappt(const Rechteck& a, const Rechteck& b) {
+  return a.x < b.x + b.breite && b.x < a.x + a.breite && a.y < b.y + b.hoehe && b.y < a.y + a.hoehe;
+}
+
 }  // namespace
 
 Steuerung::Steuerung(Plattform& plattform, const Katalog& katalog, Fenstersystem& fenster, Kuerzel* kuerzel,
@@ -156,11 +160,15 @@ void Steuerung::oeffne() {
 }
 
 void Steuerung::zu() {
+  ringAus();
+  versteckeLeiste();
+}
+
+void Steuerung::versteckeLeiste() {
   if (z.phase == Zustand::Phase::hoert) {
     if (haken_.verwirf) haken_.verwirf();
     z.phase = Zustand::Phase::eingabe;
   }
-  ringAus();
   if (fenster_) fenster_->verstecke();
 }
 
@@ -179,9 +187,10 @@ void Steuerung::platz() {
   if (schirme.empty()) return;
   const Rechteck& sichtbar = schirme.front().sichtbar;
   const Rechteck r = fenster_->rahmen();
-  // Centred, its bottom edge 40 above the visible bottom; a taller bar grows upwards.
-  fenster_->setzeUrsprung(
-      {sichtbar.x + sichtbar.breite / 2 - r.breite / 2, sichtbar.y + sichtbar.hoehe - abstandUnten - r.hoehe});
+  // Centred, its bottom edge 40 above the visible bottom; a taller bar grows upwards. While a ring shows an
+  // element it would cover, it stands as far from the top instead.
+  const double y = obenFuerRing_ ? sichtbar.y + abstandUnten : sichtbar.y + sichtbar.hoehe - abstandUnten - r.hoehe;
+  fenster_->setzeUrsprung({sichtbar.x + sichtbar.breite / 2 - r.breite / 2, y});
 }
 
 void Steuerung::rechtHolen() {
@@ -256,7 +265,8 @@ void Steuerung::vergeht(const std::string& text) {
     if (!lebt.lock() || !fenster_) return;
     if (z.phase != Zustand::Phase::fertig || z.meldung() != text) return;
     if (const auto p = fs_.zeiger(); p && innen(fenster_->rahmen(), *p)) return;
-    zu();
+    // The ring of a short explanation keeps its own lifetime.
+    versteckeLeiste();
   }));
 }
 
@@ -321,6 +331,11 @@ void Steuerung::ringAn(const Rechteck& rechteck, bool bleibt) {
   if (rechteck.breite >= ringBreitAb) return;
   const Rechteck rahmen{rechteck.x - ringAbstand, rechteck.y - ringAbstand, rechteck.breite + 2 * ringAbstand,
                         rechteck.hoehe + 2 * ringAbstand};
+  // An element under the bar is not hidden by it: the bar moves to the top while its ring shows.
+  if (fenster_ && fenster_->sichtbar() && ueberlappt(fenster_->rahmen(), rahmen)) {
+    obenFuerRing_ = true;
+    platz();
+  }
   ring_ = fs_.ring(rahmen, std::min(rahmen.hoehe / 2, ringRadius), ringLinie);
   const std::weak_ptr<bool> lebt = lebt_;
   ringWeg_ = fs_.einmal(bleibt ? ringLang : ringKurz, [this, lebt] {
@@ -332,6 +347,10 @@ void Steuerung::ringAus() {
   if (ringWeg_) ringWeg_->stopp();
   if (ring_) ring_->verstecke();
   ring_.reset();
+  if (obenFuerRing_) {
+    obenFuerRing_ = false;
+    platz();
+  }
 }
 
 void Steuerung::hoerZu() {

@@ -102,6 +102,8 @@ class Steuerung {
 
  private:
   void laufEnde(const std::string& text);
+  // Closes the bar, leaving a ring to its own lifetime.
+  void versteckeLeiste();
   // The target program gets the keyboard back, on the activation thread; `danach` runs there once it has.
   void aktiviereZiel(std::function<void()> danach = {});
   // The bar takes the keyboard (opened, or asking).
@@ -122,6 +124,8 @@ class Steuerung {
   uint64_t druecke_ = 0;
   std::unique_ptr<Wecker> halten_;
   std::unique_ptr<Wecker> ringWeg_;
+  // The bar stands at the top while a ring shows an element it would cover.
+  bool obenFuerRing_ = false;
   // Pending auto-closes; each checks its own text.
   std::vector<std::unique_ptr<Wecker>> schliessen_;
   bool kuerzelOk_ = false;

@@ -68,8 +68,11 @@ void Stimme::hoerZu() {
 void Stimme::zugang(bool erlaubt) {
   Zustand& z = s_.z;
   if (!erlaubt) {
-    z.phase = Phase::fertig;
-    z.meldung = verboten;
+    // The field stays: typing still works.
+    using G = Mikrofon::Grund;
+    const G grund = mikrofon_.grund();
+    z.phase = Phase::eingabe;
+    z.meldung = grund == G::keinServer ? ohneTondienst : grund == G::keinEingang ? ohneEingang : verboten;
     return;
   }
   Fenster* f = s_.fenster();

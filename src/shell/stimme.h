@@ -19,6 +19,13 @@ class Stimme {
   inline static const std::string verboten =
       "Pelkon darf das Mikrofon nicht benutzen. Das änderst du in den Systemeinstellungen unter Datenschutz, "
       "Mikrofon. Tippen geht trotzdem.";
+  // Without a sound server, or with one that has no input device: what is wrong and how to mend it.
+  inline static const std::string ohneTondienst =
+      "Zum Sprechen fehlt ein Tondienst: Pelkon findet weder PulseAudio noch PipeWire mit pipewire-pulse. "
+      "Tippen geht trotzdem.";
+  inline static const std::string ohneEingang =
+      "Der Tondienst kennt kein Mikrofon. Schließ eines an oder wähle es in den Toneinstellungen als Eingang. "
+      "Tippen geht trotzdem.";
   inline static const std::string startetNicht = "Das Mikrofon lässt sich nicht starten.";
   // What speech lacks, named, with where it is expected (the README says how to get it).
   inline static const std::string ohneProgramm =

@@ -89,6 +89,9 @@ fi
 erster=$!
 warte 20 laeuft || fehler "der Assistent meldet sich nicht auf dem Sitzungsbus: $(cat "$arbeit/erster.err")"
 zu || fehler "die Leiste ist ohne --zeigen offen"
+# The combination is grabbed once the bar exists, a moment after the bus name.
+warte 10 bash -c "xdotool search --name '^Pelkon\$' >/dev/null" || fehler "keine Leiste"
+sleep 1
 
 case "$fall" in
 wieder)
@@ -105,12 +108,13 @@ wieder)
   [ ! -s "$arbeit/erster.err" ] || grep -qv "Tastenkürzel belegt" "$arbeit/erster.err" || fehler "belegt gemeldet"
   ;;
 kuerzel)
-  # Tap opens, tap closes; the bar sits centred above the bottom edge.
+  # Tap opens, tap closes.
   xdotool key alt+shift+space
   warte 5 offen || fehler "das Kürzel öffnet die Leiste nicht"
   geometrie="$(xwininfo -id "$(xdotool search --onlyvisible --name '^Pelkon$' | head -1)")"
   breite="$(sed -n 's/ *Width: //p' <<<"$geometrie")"
-  [ "$breite" -eq 628 ] || fehler "Breite $breite"
+  # This desktop has no compositor: the bar comes without its transparent margin.
+  [ "$breite" -eq 580 ] || fehler "Breite $breite"
   xdotool key alt+shift+space
   warte 5 zu || fehler "ein zweiter Druck schließt die Leiste nicht"
   ;;

@@ -61,6 +61,9 @@ class Nutzer {
     taste(keysym, true);
     taste(keysym, false);
   }
+  void schreibe(const std::string& ascii) {
+    for (char c : ascii) tippe(c == ' ' ? XK_space : static_cast<unsigned char>(c));
+  }
   void kombination(bool runter) {
     if (runter)
       for (unsigned k : {XK_Alt_L, XK_Shift_L, XK_space}) taste(k, true);
@@ -123,6 +126,20 @@ class Gnome : public hilfe::ZielTest {
       return gefunden.has_value();
     });
     return gefunden;
+  }
+  // The resident assistant's bar as the compositor lists it.
+  std::optional<Fensterinfo> leisteVon(int32_t pid) {
+    for (auto& f : fv_.fenster())
+      if (f.pid == pid && f.titel == "Pelkon") return f;
+    return std::nullopt;
+  }
+  // The assistant takes the combination a moment after it starts: pressed until the bar shows.
+  bool oeffneLeiste(Kind& assistent, Nutzer& n) {
+    return warteBis([&] {
+      n.kombination(true);
+      n.kombination(false);
+      return leisteVon(assistent.pid()).has_value();
+    }, 20s);
   }
   void klick(Plattform& p, const Teil& t) {
     const Punkt m{t.rahmen.x + t.rahmen.breite / 2, t.rahmen.y + t.rahmen.hoehe / 2};
@@ -296,22 +313,12 @@ TEST_F(Gnome, DerRingStehtUmDasElementUndKlicksGehenHindurch) {
 // The resident assistant: the key combination opens the bar at the bottom centre, above the program in
 // front and with the keyboard; a second press closes it.
 TEST_F(Gnome, DasKuerzelOeffnetDieLeisteUntenMittigUeberDemProgramm) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "ohne XWayland";
   Kind gedit({"gedit"});
   ASSERT_TRUE(vorne(gedit.pid()));
   Kind assistent({PELKON_PROGRAMM}, true);
-  auto leiste = [&]() -> std::optional<Fensterinfo> {
-    for (auto& f : fv_.fenster())
-      if (f.pid == assistent.pid() && f.titel == "Pelkon") return f;
-    return std::nullopt;
-  };
+  auto leiste = [&] { return leisteVon(assistent.pid()); };
   Nutzer n;
-  // The assistant takes the combination a moment after it starts.
-  ASSERT_TRUE(warteBis([&] {
-    n.kombination(true);
-    n.kombination(false);
-    return leiste().has_value();
-  }, 20s)) << assistent.bisher();
+  ASSERT_TRUE(oeffneLeiste(assistent, n)) << assistent.bisher();
   std::optional<Fensterinfo> l;
   EXPECT_TRUE(warteBis([&] {
     l = leiste();
@@ -332,6 +339,53 @@ TEST_F(Gnome, DasKuerzelOeffnetDieLeisteUntenMittigUeberDemProgramm) {
   n.kombination(true);
   n.kombination(false);
   EXPECT_TRUE(warteBis([&] { return !leiste(); })) << "ein zweiter Druck schließt die Leiste nicht";
+}
+
+// Esc pressed in the program stops the run behind the bar while the model still thinks; the program keeps
+// its Esc and gets nothing typed.
+TEST_F(Gnome, EscImProgrammStopptDenLaufDerLeiste) {
+  Kind gedit({"gedit"});
+  ASSERT_TRUE(vorne(gedit.pid()));
+  modell(json::parse(R"([{"warte": 30, "aktionen": [{"tippen": {"rolle": "Textfeld"}, "text": "zu spät"}]}])"));
+  Kind assistent({PELKON_PROGRAMM}, true);
+  auto leiste = [&] { return leisteVon(assistent.pid()); };
+  Nutzer n;
+  ASSERT_TRUE(oeffneLeiste(assistent, n)) << assistent.bisher();
+  ASSERT_TRUE(vorne(assistent.pid(), 5s)) << "die Leiste hat die Tastatur nicht";
+  n.schreibe("schreib etwas");
+  n.tippe(XK_Return);
+  // The run gives the keyboard back to gedit and waits for the model.
+  ASSERT_TRUE(warteBis([&] { return std::filesystem::exists(ordner() + "/anfragen.jsonl") && fv_.vorne() &&
+                                    fv_.vorne()->pid == gedit.pid(); }, 15s));
+  std::this_thread::sleep_for(300ms);
+  n.tippe(XK_Escape);
+  // "Gestoppt." is short: the bar closes by itself four seconds later, long before the model answers.
+  auto rechner = neuePlattform(heim());
+  EXPECT_TRUE(warteBis([&] { return !leiste(); }, 8s))
+      << "Esc stoppt den Lauf nicht: " << Bild(rechner->plattform(), Programm{assistent.pid(), "", {}}).beschreibung("")
+      << (fv_.zeiger() ? std::to_string(fv_.zeiger()->x) + "," + std::to_string(fv_.zeiger()->y) : "kein Zeiger") << " "
+      << (leiste() ? std::to_string(leiste()->rahmen.y) : "");
+  EXPECT_EQ(hilfe::textIn(gedit.pid(), "text").value_or("?"), "");
+}
+
+// An X11 program under XWayland is read and clicked as a native one is: its places are its screen places.
+TEST_F(Gnome, EinX11ProgrammUnterXWaylandWirdGelesenUndGeklickt) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "ohne XWayland (kein eigener Namensraum für X11)";
+  Kind rechner({"env", "GDK_BACKEND=x11", "galculator"});
+  ASSERT_TRUE(vorne(rechner.pid()));
+  auto seine = fensterVon(fv_.fenster(), rechner.pid());
+  ASSERT_FALSE(seine.empty());
+  EXPECT_FALSE(seine.front().wayland);
+  std::string bild;
+  EXPECT_TRUE(warteBis([&] { return (bild = vorschau()).find("AKTIVES PROGRAMM: Galculator\n") != std::string::npos; }))
+      << bild;
+  auto plattform = neuePlattform(heim());
+  Plattform& p = plattform->plattform();
+  auto t = teil(p, rechner.pid(), "Schalter", "7");
+  ASSERT_TRUE(t);
+  klick(p, *t);
+  EXPECT_TRUE(warteBis([&] { return hilfe::textIn(rechner.pid(), "text") == "7"; }))
+      << hilfe::textIn(rechner.pid(), "text").value_or("(kein Text)");
 }
 
 TEST_F(Gnome, EinrichtenLegtDieErweiterungFuerDenNutzerAn) {

@@ -8,3 +8,10 @@ foreach(fall ${kuerzel_faelle})
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/schreibtisch.sh $<TARGET_FILE:test_kuerzel> --gtest_filter=Kuerzel.${fall})
   set_tests_properties(desktop.kuerzel.${fall} PROPERTIES ${schreibtisch_reihe} LABELS desktop TIMEOUT 60)
 endforeach()
+# Held and tapped, on a server that tells repeats apart and on one that does not.
+foreach(fall MitErkennung OhneErkennung)
+  add_test(NAME desktop.kuerzel.Halten${fall}
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/schreibtisch.sh $<TARGET_FILE:test_kuerzel>
+            --gtest_filter=Server/KuerzelHalten.*/${fall})
+  set_tests_properties(desktop.kuerzel.Halten${fall} PROPERTIES ${schreibtisch_reihe} LABELS desktop TIMEOUT 60)
+endforeach()

@@ -57,9 +57,12 @@ struct Tastatur {
   }
 };
 
-TEST(Kuerzel, TippenUndHaltenMeldenDruckUndLoslassenJeEinmal) {
+class KuerzelHalten : public ::testing::TestWithParam<bool> {};
+
+// Also where the server sends a held key's repeats as releases and presses.
+TEST_P(KuerzelHalten, TippenUndHaltenMeldenDruckUndLoslassenJeEinmal) {
   EscMarke marke;
-  KuerzelX11 k(marke);
+  KuerzelX11 k(marke, GetParam());
   Zaehler z;
   ASSERT_TRUE(k.melde(z.rufAn(), z.rufAus()));
   Tastatur t;
@@ -89,6 +92,9 @@ TEST(Kuerzel, TippenUndHaltenMeldenDruckUndLoslassenJeEinmal) {
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(z.an, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Server, KuerzelHalten, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "MitErkennung" : "OhneErkennung"; });
 
 TEST(Kuerzel, MitFeststelltasteUndNumLock) {
   EscMarke marke;

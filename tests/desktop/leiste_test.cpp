@@ -288,6 +288,32 @@ TEST_F(Leiste, DieSchritteEinesLaufsUndSeinZielBleiben) {
       << hilfe::textIn(pelkonPid(), "text").value_or("kein Feld");
 }
 
+// Without a compositing manager (openbox alone) nothing is translucent: the bar comes without its margin and
+// shadow, and none of its pixels on screen is the black of a transparent one.
+TEST_F(Leiste, OhneCompositorHatDieLeisteKeinenSchwarzenRand) {
+  compositor_.reset();
+  ASSERT_TRUE(warteBis([&] { return !compositorDa(); }, 5s));
+  starte();
+  kuerzel();
+  ASSERT_TRUE(warteBis([&] { return leisteOffen(); }, 5s));
+  std::this_thread::sleep_for(500ms);
+  auto w = panel();
+  ASSERT_TRUE(w);
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(d_.get(), *w, &a));
+  EXPECT_EQ(a.width, 580);
+  Window kind = 0;
+  int x = 0, y = 0;
+  XTranslateCoordinates(d_.get(), *w, DefaultRootWindow(d_.get()), 0, 0, &x, &y, &kind);
+  XImage* bild = XGetImage(d_.get(), DefaultRootWindow(d_.get()), x, y, a.width, a.height, AllPlanes, ZPixmap);
+  ASSERT_NE(bild, nullptr);
+  int schwarz = 0;
+  for (int j = 0; j < a.height; ++j)
+    for (int i = 0; i < a.width; ++i) schwarz += (XGetPixel(bild, i, j) & 0xFFFFFF) == 0;
+  XDestroyImage(bild);
+  EXPECT_EQ(schwarz, 0);
+}
+
 // A sensitive click waits for the question in the bar (read as a screen reader reads it). Ctrl+Return answers
 // yes: the click goes to "Löschen", which ends zenity with 0. Esc in the bar answers no and does not stop the
 // run: the bar tells that nothing was done, and zenity's button was not pressed.

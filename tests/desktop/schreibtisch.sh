@@ -74,7 +74,13 @@ case "${1:-}" in
     --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null
   bedienungshilfen_an
   export WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland QT_QPA_PLATFORM=wayland
-  [ -n "${PELKON_EIGENE_X11:-}" ] && export DISPLAY=:0
+  if [ -n "${PELKON_EIGENE_X11:-}" ]; then
+    # X11 programs reach XWayland with the key the shell wrote for its own session.
+    export DISPLAY=:0
+    warte_bis 10 sh -c 'ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*' || true
+    XAUTHORITY="$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)"
+    export XAUTHORITY
+  fi
   rc=0
   "$@" || rc=$?
   kill "$shell" 2>/dev/null || true

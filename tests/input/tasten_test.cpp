@@ -64,6 +64,20 @@ TEST(NormTaste, FeindlicheEingabeWirftNie) {
   }
 }
 
+// What the user reads of a pressed combination: the names on a Linux keyboard.
+TEST(Tastenname, WieLinuxTastaturenSieBeschriften) {
+  const std::pair<const char*, const char*> faelle[] = {
+      {"ctrl+end", "Strg+Ende"},        {"cmd+n", "Strg+N"},          {"Shift+Ctrl+Q", "⇧+Strg+Q"},
+      {"alt+shift+space", "Alt+⇧+Leertaste"}, {"ctrl+return", "Strg+↩"}, {"pagedown", "Bild↓"},
+      {"home", "Pos1"},                 {"escape", "Esc"},            {"backspace", "Rücktaste"},
+      {"ctrl+f5", "Strg+F5"},           {"⌘s", "Strg+S"},             {"up", "↑"},
+      // Nothing to name: kept as written.
+      {"ctrl++q", "ctrl++q"},           {"ctrl+", "ctrl+"},           {"", ""},
+      {"ctrl+zauberei", "Strg+zauberei"},
+  };
+  for (const auto& [kombination, name] : faelle) EXPECT_EQ(tastenname(kombination), name) << kombination;
+}
+
 TEST(Marke, IstNichtNull) { EXPECT_NE(marke, 0); }
 
 }  // namespace

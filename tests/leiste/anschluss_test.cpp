@@ -22,6 +22,10 @@ struct Attrappe : QtFenstersystem {
   void setzeRingfarbe(uint32_t rgb) override { ringfarbe = rgb; }
   Aussehen aussehen() override { return jetzt; }
   void beiAussehen(std::function<void(Aussehen)> g) override { geaendert = std::move(g); }
+  bool durchsichtig() override { return compositor; }
+  void beiZeigen(std::function<void()> v) override { vorZeigen = std::move(v); }
+  bool compositor = true;
+  std::function<void()> vorZeigen;
   void setzeVerwalter(Fensterverwalter*) override {}
   std::unique_ptr<Fenster> leiste(Groesse g) override { return sim.leiste(g); }
   std::unique_ptr<Ringfenster> ring(Rechteck r, double e, double l) override { return sim.ring(r, e, l); }
@@ -33,15 +37,20 @@ struct Attrappe : QtFenstersystem {
   void ansage(const std::string& t, int p) override { sim.ansage(t, p); }
 };
 
-TEST(Anschluss, RingUndLeisteFolgenDemAussehen) {
-  testlauf::Umgebung u;
-  Attrappe fs(u.sim.uhr);
-  fs.jetzt = {.dunkel = true, .ruhig = true};
+// The controller without its model, its warm-up or its log.
+Steuerung::Haken stille() {
   Steuerung::Haken h;
   h.mitClaude = [] { return false; };
   h.vorwaermen = [] {};
   h.log = [](const std::string&) {};
-  Steuerung s(u.sim.plattform, u.katalog, fs, nullptr, h);
+  return h;
+}
+
+TEST(Anschluss, RingUndLeisteFolgenDemAussehen) {
+  testlauf::Umgebung u;
+  Attrappe fs(u.sim.uhr);
+  fs.jetzt = {.dunkel = true, .ruhig = true};
+  Steuerung s(u.sim.plattform, u.katalog, fs, nullptr, stille());
   Anschluss a(fs, s);
   EXPECT_EQ(fs.ringfarbe, orange.dunkel);
   EXPECT_TRUE(a.modell().dunkel());
@@ -53,6 +62,20 @@ TEST(Anschluss, RingUndLeisteFolgenDemAussehen) {
     EXPECT_EQ(a.modell().dunkel(), dunkel);
     EXPECT_EQ(a.modell().ruhig(), !dunkel);
   }
+}
+
+// The margin and shadow need translucency: asked before every showing, as a compositor may come or go.
+TEST(Anschluss, DerRandFolgtDemCompositor) {
+  testlauf::Umgebung u;
+  Attrappe fs(u.sim.uhr);
+  fs.compositor = false;
+  Steuerung s(u.sim.plattform, u.katalog, fs, nullptr, stille());
+  Anschluss a(fs, s);
+  EXPECT_FALSE(a.modell().rand());
+  ASSERT_TRUE(fs.vorZeigen);
+  fs.compositor = true;
+  fs.vorZeigen();
+  EXPECT_TRUE(a.modell().rand());
 }
 
 }  // namespace

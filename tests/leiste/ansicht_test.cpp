@@ -8,7 +8,7 @@ namespace pelkon::leiste {
 namespace {
 
 using P = Zustand::Phase;
-const std::string fest = "⌥⇧Leertaste halten zum Sprechen, Esc schließt";
+const std::string fest = "Alt+⇧+Leertaste halten zum Sprechen, Esc schließt";
 
 TEST(Ansicht, ZweiteZeileStatuszeileUndLaufen) {
   struct Fall {

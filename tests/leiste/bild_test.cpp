@@ -40,6 +40,22 @@ TEST(LeisteBild, JedeSzeneIst628BreitMitDurchsichtigemRandUndGrundImKoerper) {
   }
 }
 
+// Without a compositor nothing is translucent: no margin, no shadow, the body fills the window to its
+// corners, so no pixel shows the background (black on such a desktop).
+TEST(LeisteBild, OhneCompositorOhneRandUndOhneSchatten) {
+  for (bool dunkel : {false, true}) {
+    Buehne b(dunkel);
+    b.modell.setzeRand(false);
+    QImage bild = b.bild();
+    SCOPED_TRACE(dunkel ? "dunkel" : "hell");
+    EXPECT_EQ(bild.width(), 580);
+    const QColor koerper = QColor::fromRgb(grund.fuer(dunkel));
+    for (QPoint p : {QPoint(0, 0), QPoint(579, 0), QPoint(0, bild.height() - 1), QPoint(579, bild.height() - 1),
+                     QPoint(290, bild.height() - 1)})
+      EXPECT_TRUE(nah(QColor(bild.pixel(p)), koerper, 40)) << p.x() << "," << p.y() << " " << farbe(bild.pixel(p));
+  }
+}
+
 TEST(LeisteBild, RandOrangeNurWennEtwasLaeuft) {
   struct Fall {
     P phase;

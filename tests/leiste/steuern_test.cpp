@@ -112,8 +112,8 @@ TEST(LeisteSteuern, KapselnDerFrageUndDesRechts) {
   };
   const Fall faelle[] = {
       {[](Zustand& z) { z.phase = P::fragt; }, "Nein", {"nein"}},
-      {[](Zustand& z) { z.phase = P::fragt; }, "Ja  ⌘↩", {"ja"}},
-      {[](Zustand& z) { z.rechtFehlt = true; }, "Einstellungen öffnen", {"rechtHolen"}},
+      {[](Zustand& z) { z.phase = P::fragt; }, "Ja  Strg+↩", {"ja"}},
+      {[](Zustand& z) { z.rechtFehlt = true; }, "Bedienungshilfen einschalten", {"rechtHolen"}},
   };
   for (const auto& f : faelle) {
     Buehne b;
@@ -137,9 +137,9 @@ TEST(LeisteSteuern, JederKnopfHatSeinenNamenUndDieDrueckAktion) {
       {[](Zustand& z) { z.phase = P::hoert; }, {{"Aufnahme beenden", "mikro"}, {"Schließen", "zu"}}},
       {[](Zustand& z) { z.phase = P::arbeitet; }, {{"Sprechen", ""}, {"Stoppen", "stopp"}}},
       {[](Zustand& z) { z.phase = P::fragt; },
-       {{"Sprechen", "mikro"}, {"Stoppen", "stopp"}, {"Nein", "nein"}, {"Ja  ⌘↩", "ja"}}},
+       {{"Sprechen", "mikro"}, {"Stoppen", "stopp"}, {"Nein", "nein"}, {"Ja  Strg+↩", "ja"}}},
       {[](Zustand& z) { z.rechtFehlt = true; },
-       {{"Sprechen", "mikro"}, {"Schließen", "zu"}, {"Einstellungen öffnen", "rechtHolen"}}},
+       {{"Sprechen", "mikro"}, {"Schließen", "zu"}, {"Bedienungshilfen einschalten", "rechtHolen"}}},
   };
   for (const auto& f : faelle) {
     Buehne b;
@@ -174,7 +174,7 @@ TEST(LeisteSteuern, DieTexteSindFuerBildschirmleserDa) {
   const Fall faelle[] = {
       {"Eingabe",
        [](Zustand& z) { z.programm = "Notizen"; },
-       {"Sieht Notizen. ⌥⇧Leertaste halten zum Sprechen, Esc schließt"}},
+       {"Sieht Notizen. Alt+⇧+Leertaste halten zum Sprechen, Esc schließt"}},
       {"Arbeitet",
        [](Zustand& z) {
          z.text = "drück ok";

@@ -21,8 +21,9 @@ def pruefe(bedingung, was):
 
 
 def regeln():
+    # The contract in this platform's words.
     quelle = open(REGELN_CPP, encoding="utf-8").read()
-    anfang = quelle.index('R"regeln(') + len('R"regeln(')
+    anfang = quelle.index('R"regeln(', quelle.index("regelnLinux =")) + len('R"regeln(')
     return quelle[anfang:quelle.index(')regeln"', anfang)]
 
 
@@ -92,6 +93,7 @@ def nachrichten(wurzel, *argumente):
     pruefe(r.stdout.endswith(b"]\n"), "die Ausgabe endet nicht mit dem Array und einem Zeilenvorschub")
     daten = json.loads(r.stdout.decode("utf-8"))
     pruefe(b"\\u" not in r.stdout, "Nicht-ASCII-Zeichen sind maskiert")
+    pruefe(b"Mac" not in r.stdout and b"MAC" not in r.stdout, "die Vorschau spricht von einem Mac")
     pruefe(isinstance(daten, list) and len(daten) == 2, f"kein Array aus zwei Nachrichten: {daten!r}")
     pruefe(daten[0] == {"role": "system", "content": regeln()}, "die Systemnachricht ist nicht regeln")
     pruefe(r.stdout.startswith(b'[{"role":"system","content":"'), "die Ausgabe beginnt nicht mit der Systemrolle")
@@ -101,7 +103,7 @@ def nachrichten(wurzel, *argumente):
 
 def vorschau(wurzel):
     inhalt = nachrichten(wurzel, "--ziel", "was steht hier?")
-    muster = (r"PROGRAMME AUF DIESEM MAC: Calculator \(Rechner\), Galculator\n"
+    muster = (r"PROGRAMME AUF DIESEM RECHNER: Calculator \(Rechner\), Galculator\n"
               rf"DATUM: {WOCHENTAG}, \d{{1,2}}\. {MONAT} \d{{4}} um \d\d:\d\d\n"
               r"\n"
               r"Kein Programm aktiv\.\n"

@@ -12,21 +12,52 @@
 namespace pelkon {
 namespace {
 
-std::vector<std::string> zeilen() {
+std::vector<std::string> zeilen(std::string_view text = regelnMac) {
   std::vector<std::string> z;
   size_t anfang = 0;
-  for (size_t i; (i = regeln.find('\n', anfang)) != std::string_view::npos; anfang = i + 1)
-    z.emplace_back(regeln.substr(anfang, i - anfang));
-  z.emplace_back(regeln.substr(anfang));
+  for (size_t i; (i = text.find('\n', anfang)) != std::string_view::npos; anfang = i + 1)
+    z.emplace_back(text.substr(anfang, i - anfang));
+  z.emplace_back(text.substr(anfang));
   return z;
 }
 
 TEST(Regeln, HatGenauDieVereinbarteGroesse) {
-  EXPECT_EQ(regeln.size(), 2694u);
-  EXPECT_EQ(std::count(regeln.begin(), regeln.end(), '\n'), 18);
-  EXPECT_NE(regeln.back(), '\n');
-  EXPECT_TRUE(text::gueltigesUtf8(regeln));
-  EXPECT_EQ(regeln.find('\r'), std::string_view::npos);
+  EXPECT_EQ(regelnMac.size(), 2694u);
+  for (std::string_view r : {regelnMac, regelnLinux}) {
+    EXPECT_EQ(std::count(r.begin(), r.end(), '\n'), 18);
+    EXPECT_NE(r.back(), '\n');
+    EXPECT_TRUE(text::gueltigesUtf8(r));
+    EXPECT_EQ(r.find('\r'), std::string_view::npos);
+  }
+}
+
+// On Linux the model is told what it steers, with a menu, a key and a program of this platform; with those
+// words put back, the contract is the Mac's byte for byte.
+TEST(Regeln, AufLinuxNurDieWorteDerPlattform) {
+#ifndef __APPLE__
+  EXPECT_EQ(regeln, regelnLinux);
+  EXPECT_EQ(programmeUeberschrift, "PROGRAMME AUF DIESEM RECHNER: ");
+#endif
+  EXPECT_EQ(regelnLinux.find("Mac"), std::string_view::npos);
+  const std::pair<std::string, std::string> worte[] = {
+      {"einen Linux-Rechner", "einen Mac"},
+      {R"("Datei > Neu")", R"("Ablage > Neu")"},
+      {R"("ctrl+n")", R"("cmd+n")"},
+      {"aktives Programm ist nicht der Texteditor", "aktives Programm ist nicht Notizen"},
+      {R"("text":"Text Editor")", R"("text":"Notes")"},
+      {"Danach, der Texteditor ist vorne", "Danach, Notizen ist vorne"},
+      {"„Neues Dokument“", "„Neue Notiz“"},
+  };
+  std::string zurueck(regelnLinux);
+  for (const auto& [linux, mac] : worte) {
+    const auto stelle = zurueck.find(linux);
+    ASSERT_NE(stelle, std::string::npos) << linux;
+    EXPECT_EQ(zurueck.find(linux, stelle + 1), std::string::npos) << linux;
+    zurueck.replace(stelle, linux.size(), mac);
+  }
+  EXPECT_EQ(zurueck, regelnMac);
+  EXPECT_EQ(zeilen(regelnLinux)[0], "Du steuerst einen Linux-Rechner für den Nutzer, Schritt für Schritt. Antworte nur "
+                                    "mit JSON: {\"aktionen\":[…]}. Aktionen:");
 }
 
 TEST(Regeln, ZeilenWortgetreu) {
@@ -51,7 +82,8 @@ TEST(Regeln, ZeilenWortgetreu) {
 
 // The examples teach the reply format, so each must parse into exactly what it shows.
 TEST(Regeln, BeispieleSindLesbareAntworten) {
-  auto z = zeilen();
+  for (std::string_view r : {regelnMac, regelnLinux}) {
+  auto z = zeilen(r);
   auto beispiel = [&](size_t zeile) {
     auto pfeil = z[zeile].find("→");
     return lies(z[zeile].substr(pfeil));
@@ -64,6 +96,8 @@ TEST(Regeln, BeispieleSindLesbareAntworten) {
   ASSERT_TRUE(a);
   EXPECT_EQ(*a, (std::vector<Aktion>{{"tippen", "12*5", 0, true}}));
   for (size_t zeile = 13; zeile < 19; ++zeile) EXPECT_TRUE(beispiel(zeile)) << zeile;
+  }
+  EXPECT_EQ((*lies(zeilen(regelnLinux)[14].substr(zeilen(regelnLinux)[14].find("→"))))[0].text, "Text Editor");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(FrageTest, DatumDeutschVollMitKurzerZeit) {
 
 TEST_F(FrageTest, NachrichtHatGenauDenAufbau) {
   EXPECT_EQ(Lauf::frage(katalog, jetzt, "was steht hier?", "Kein Programm aktiv.", {}),
-            "PROGRAMME AUF DIESEM MAC: Calculator (Rechner), Galculator\n"
+            "PROGRAMME AUF DIESEM RECHNER: Calculator (Rechner), Galculator\n"
             "DATUM: Montag, 3. März 2025 um 14:05\n"
             "\n"
             "Kein Programm aktiv.\n"
@@ -59,7 +59,7 @@ TEST_F(FrageTest, NurDieLetztenVierzehnVerlaufszeilen) {
 TEST_F(FrageTest, LeererKatalogGibtLeereProgrammliste) {
   SimKatalog leer;
   Katalog k(leer);
-  EXPECT_TRUE(Lauf::frage(k, jetzt, "", "B", {}).starts_with("PROGRAMME AUF DIESEM MAC: \nDATUM: "));
+  EXPECT_TRUE(Lauf::frage(k, jetzt, "", "B", {}).starts_with("PROGRAMME AUF DIESEM RECHNER: \nDATUM: "));
   EXPECT_EQ(Lauf::liste(k), "");
   EXPECT_EQ(&Lauf::liste(katalog), &katalog.liste());
 }

@@ -346,7 +346,7 @@ TEST(Schrittnachricht, TraegtListeVerlaufUndFortschritt) {
   EXPECT_THAT(u.prompts[0], HasSubstr("1 Knopf „OK“"));
   EXPECT_THAT(u.prompts[0], HasSubstr("BISHER ERLEDIGT:\nnoch nichts"));
   EXPECT_THAT(u.prompts[1], HasSubstr("BISHER ERLEDIGT:\n1. „OK“ geklickt\n\nZIEL DES NUTZERS: drück ok"));
-  EXPECT_THAT(u.prompts[0], HasSubstr("PROGRAMME AUF DIESEM MAC: Notes (Notizen), Netzbrowser\n"));
+  EXPECT_THAT(u.prompts[0], HasSubstr("PROGRAMME AUF DIESEM RECHNER: Notes (Notizen), Netzbrowser\n"));
   EXPECT_THAT(u.meldungen, ElementsAre("Schaut hin …", "Klickt „OK“", "Überlegt …"));
   EXPECT_EQ(u.ok->gedrueckt(), 1);
 }

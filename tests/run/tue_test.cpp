@@ -218,6 +218,16 @@ TEST(Tue, KlickUndTippenZeigenErstDasElement) {
   EXPECT_THAT(u.meldungen, ElementsAre("Schaut hin …", "Schreibt „Milch“", "Klickt „OK“", "Überlegt …"));
 }
 
+// The progress line names the keys as the keyboard labels them; the model's history keeps its own spelling.
+TEST(Tue, DerFortschrittNenntDieTastenWieDieTastatur) {
+  Umgebung u;
+  u.notizen();
+  u.antworten = {antwort(R"({"typ":"taste","text":"ctrl+end"})"), fertig("Ende.")};
+  EXPECT_EQ(u.los("ganz ans ende"), "Ende.");
+  EXPECT_THAT(u.meldungen, testing::Contains("Drückt Strg+Ende"));
+  EXPECT_THAT(u.verlauf(), ElementsAre("1. Taste ctrl+end gedrückt"));
+}
+
 // After an action that may change the window, the rest of the reply was meant for a window that is gone.
 TEST(Tue, NachMenueTasteUndScrollenFolgtNichtsMehrAusDerAntwort) {
   for (const std::string erste : {R"({"typ":"menue","text":"Neu"})", R"({"typ":"taste","text":"cmd+n"})",

@@ -418,5 +418,44 @@ TEST(Ring, EinZeigenMitTextBleibtAchtSekunden) {
   EXPECT_TRUE(t.fs.sichtbareRinge().empty());
 }
 
+// A short explanation closes the bar after 4 s; its ring keeps its own 8 s.
+TEST(Ring, EinKurzerTextSchliesstDieLeisteNichtDenRing) {
+  Tisch t;
+  t.starte("wo ist ok");
+  t.modell.gib(0, antwort(R"({"typ":"zeigen","id":1,"text":"Hier ist OK."})"));
+  ASSERT_TRUE(t.warteBis([&] { return t.s->z.phase == Phase::fertig; }));
+  t.fs.vergehen(4000ms);
+  EXPECT_FALSE(t.offen());
+  EXPECT_EQ(t.fs.sichtbareRinge().size(), 1u);
+  t.fs.vergehen(4000ms);
+  EXPECT_TRUE(t.fs.sichtbareRinge().empty());
+}
+
+// An element the bar covers is shown with the bar moved to the top, for as long as its ring lasts.
+TEST(Ring, EinElementUnterDerLeisteSchiebtSieNachOben) {
+  Tisch t;
+  // A low screen: the bar stands over the lower part of the notes window.
+  t.fs.setzeBildschirme({{{0, 0, 1440, 700}, {0, 0, 1440, 675}}});
+  t.u.fenster->knopf("Unten", {420, 540, 80, 30});
+  t.starte("wo ist unten");
+  const std::string liste = t.modell.letzte();
+  const auto stelle = liste.find("„Unten“");
+  ASSERT_NE(stelle, std::string::npos) << liste;
+  const auto anfang = liste.rfind('\n', stelle) + 1;
+  const std::string nummer = liste.substr(anfang, liste.find(' ', anfang) - anfang);
+  ASSERT_EQ(t.panel().ursprung, (Punkt{406, 485}));
+  t.modell.gib(0, antwort(R"({"typ":"zeigen","id":)" + nummer + R"(,"text":"Der Knopf Unten steht unten mitten im Fenster."})"));
+  ASSERT_TRUE(t.warteBis([&] { return t.s->z.phase == Phase::fertig; }));
+  ASSERT_EQ(t.fs.sichtbareRinge().size(), 1u);
+  EXPECT_EQ(t.fs.sichtbareRinge()[0].rahmen, (Rechteck{414, 534, 92, 42}));
+  EXPECT_EQ(t.panel().ursprung, (Punkt{406, 40}));
+  // A taller bar stays at the top meanwhile.
+  t.fs.groesseAendern({628, 200});
+  EXPECT_EQ(t.panel().ursprung, (Punkt{406, 40}));
+  t.fs.vergehen(8000ms);
+  EXPECT_TRUE(t.fs.sichtbareRinge().empty());
+  EXPECT_EQ(t.panel().ursprung, (Punkt{406, 435}));
+}
+
 }  // namespace
 }  // namespace pelkon::testschale

@@ -152,7 +152,20 @@ TEST(Stimme, ZugangUndStartFehler) {
     std::string meldung;
   };
   const Fall faelle[] = {
-      {"verweigert", [](Buehne& b) { b.mikrofon.erlaubt = false; }, Phase::fertig, Stimme::verboten},
+      // A refusal leaves the field, so typing goes on.
+      {"verweigert", [](Buehne& b) { b.mikrofon.erlaubt = false; }, Phase::eingabe, Stimme::verboten},
+      {"kein Tondienst",
+       [](Buehne& b) {
+         b.mikrofon.erlaubt = false;
+         b.mikrofon.verweigert = Mikrofon::Grund::keinServer;
+       },
+       Phase::eingabe, Stimme::ohneTondienst},
+      {"kein Mikrofon",
+       [](Buehne& b) {
+         b.mikrofon.erlaubt = false;
+         b.mikrofon.verweigert = Mikrofon::Grund::keinEingang;
+       },
+       Phase::eingabe, Stimme::ohneEingang},
       {"Datei nicht anlegbar", [](Buehne& b) { b.mikrofon.anlegenGeht = false; }, Phase::eingabe, Stimme::startetNicht},
       {"Start misslingt", [](Buehne& b) { b.mikrofon.startenGeht = false; }, Phase::eingabe, Stimme::startetNicht},
       {"Leiste versteckt", [](Buehne& b) { b.s->zu(); }, Phase::eingabe, Stimme::startetNicht},

@@ -151,11 +151,20 @@ TEST(Aufnahme, HoertBeiDerGrenzeVonSelbstAuf) {
   r->stoppe();
 }
 
+TEST(Aufnahme, EinTondienstOhneMikrofonSagtEs) {
+  Tonserver server;
+  server.ohneQuellen();
+  PulseMikrofon mikrofon;
+  EXPECT_FALSE(zugang(mikrofon));
+  EXPECT_EQ(mikrofon.grund(), Mikrofon::Grund::keinEingang);
+}
+
 TEST(Aufnahme, OhneTonserverKeinZugangUndKeinStart) {
   Tonserver server;  // only for the private directories; then the server is told to be elsewhere
   ::setenv("PULSE_SERVER", ("unix:" + server.ordner() + "/niemand").c_str(), 1);
   PulseMikrofon mikrofon;
   EXPECT_FALSE(zugang(mikrofon));
+  EXPECT_EQ(mikrofon.grund(), Mikrofon::Grund::keinServer);
   std::string pfad = server.ordner() + "/pelkon-1.wav";
   auto r = mikrofon.rekorder(pfad, stimme::format);
   ASSERT_TRUE(r);

@@ -71,6 +71,8 @@ class Tonserver {
 
   // Plays a WAV file into the sink; returns when it has been played.
   void spiele(const std::string& wav) const { fuehreAus("/usr/bin/paplay", {"--device=leer", wav}); }
+  // Takes the sink and with it the only source away: a server without any input device.
+  void ohneQuellen() const { fuehreAus("/usr/bin/pactl", {"unload-module", "module-null-sink"}); }
   // A 440 Hz sine of this peak amplitude (full scale 1) as a WAV file.
   std::string sinus(double amplitude, double sekunden) const {
     std::string wav = t_.pfad() + "/sinus.wav";

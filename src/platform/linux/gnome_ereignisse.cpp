@@ -174,14 +174,7 @@ void GnomeEreignisse::maus(Punkt p, bool runter) {
   shell_.rufOk("Knopf", g_variant_new("(b)", gboolean(runter)));
 }
 
-std::optional<Punkt> GnomeEreignisse::zeiger() {
-  auto r = shell_.ruf("Zeiger", nullptr, "(dd)");
-  if (!r) return std::nullopt;
-  Punkt p;
-  g_variant_get(*r, "(dd)", &p.x, &p.y);
-  g_variant_unref(*r);
-  return p;
-}
+std::optional<Punkt> GnomeEreignisse::zeiger() { return fv_.zeiger(); }
 
 void GnomeEreignisse::bewegeZeiger(Punkt p) { shell_.rufOk("Zeige", g_variant_new("(dd)", p.x, p.y)); }
 

@@ -5,18 +5,19 @@ namespace pelkon {
 GnomeKuerzel::~GnomeKuerzel() {
   if (gemeldet_) shell_.rufOk("Kuerzel", g_variant_new("(b)", FALSE));
   escWacheAus();
+  for (auto n : empfaenger_) shell_.vergiss(n);
 }
 
 bool GnomeKuerzel::melde(std::function<void()> an, std::function<void()> aus) {
   if (gemeldet_) return false;
-  shell_.beiSignal("KuerzelAn", std::move(an));
-  shell_.beiSignal("KuerzelAus", std::move(aus));
+  empfaenger_.push_back(shell_.beiSignal("KuerzelAn", std::move(an)));
+  empfaenger_.push_back(shell_.beiSignal("KuerzelAus", std::move(aus)));
   gemeldet_ = shell_.rufOk("Kuerzel", g_variant_new("(b)", TRUE));
   return gemeldet_;
 }
 
 bool GnomeKuerzel::escWache(std::function<void()> fremd) {
-  shell_.beiSignal("Esc", std::move(fremd));
+  empfaenger_.push_back(shell_.beiSignal("Esc", std::move(fremd)));
   wache_ = true;
   return true;
 }

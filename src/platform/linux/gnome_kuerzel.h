@@ -2,6 +2,8 @@
 // Alt+Shift+Space and the Esc watch on GNOME Shell: the extension takes the combination for Pelkon and
 // reports its press and release; while a run goes it takes Esc from every window but Pelkon's own.
 
+#include <vector>
+
 #include "platform/kuerzel.h"
 #include "platform/linux/gnome_shell.h"
 
@@ -18,6 +20,7 @@ class GnomeKuerzel : public Kuerzel {
 
  private:
   GnomeShell& shell_;
+  std::vector<uint64_t> empfaenger_;
   bool gemeldet_ = false;
   bool wache_ = false;
 };

@@ -14,25 +14,36 @@ using namespace std::chrono_literals;
 constexpr int zeitlimit = 1000;  // ms per call
 constexpr const char* schnittstelle = "de.kelvaron.PelkonShell";
 
-struct Abo {
-  GnomeShell* shell;
-  std::function<void()> tue;
-};
-
-void signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer daten) {
-  static_cast<Abo*>(daten)->tue();
-}
-
 }  // namespace
 
 struct GnomeShell::Innen {
   GDBusConnection* bus = nullptr;
-  // Signals are delivered on a thread of their own with its own main context.
+  // Signals are delivered on a thread of their own with its own main context, subscribed once for
+  // every signal of the extension before that thread runs; the receivers are looked up by name.
   GMainContext* kontext = nullptr;
   GMainLoop* schleife = nullptr;
+  guint abo = 0;
   std::thread faden;
   std::mutex schloss;
-  std::vector<std::pair<guint, std::unique_ptr<Abo>>> abos;
+  struct Empfaenger {
+    uint64_t nummer;
+    std::string signal;
+    std::function<void()> tue;
+  };
+  std::vector<Empfaenger> empfaenger;
+  uint64_t naechster = 0;
+
+  static void signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GVariant*,
+                     gpointer daten) {
+    auto* i = static_cast<Innen*>(daten);
+    std::vector<std::function<void()>> rufe;
+    {
+      std::lock_guard l(i->schloss);
+      for (auto& e : i->empfaenger)
+        if (e.signal == name) rufe.push_back(e.tue);
+    }
+    for (auto& tue : rufe) tue();
+  }
 };
 
 GnomeShell::GnomeShell() : innen_(std::make_unique<Innen>()) {
@@ -49,7 +60,7 @@ GnomeShell::~GnomeShell() {
     g_main_loop_quit(i.schleife);
     if (i.faden.joinable()) i.faden.join();
   }
-  for (auto& [id, abo] : i.abos) g_dbus_connection_signal_unsubscribe(i.bus, id);
+  if (i.abo) g_dbus_connection_signal_unsubscribe(i.bus, i.abo);
   if (i.schleife) g_main_loop_unref(i.schleife);
   if (i.kontext) g_main_context_unref(i.kontext);
   if (i.bus) g_object_unref(i.bus);
@@ -94,27 +105,31 @@ bool GnomeShell::rufOk(const char* methode, GVariant* parameter) {
   return ok;
 }
 
-void GnomeShell::beiSignal(const char* signalName, std::function<void()> tue) {
+void GnomeShell::vergiss(uint64_t nummer) {
+  std::lock_guard l(innen_->schloss);
+  std::erase_if(innen_->empfaenger, [nummer](const Innen::Empfaenger& e) { return e.nummer == nummer; });
+}
+
+uint64_t GnomeShell::beiSignal(const char* signalName, std::function<void()> tue) {
   Innen& i = *innen_;
-  if (!i.bus) return;
+  if (!i.bus) return 0;
   std::lock_guard l(i.schloss);
-  if (!i.kontext) {
-    i.kontext = g_main_context_new();
-    i.schleife = g_main_loop_new(i.kontext, FALSE);
-  }
-  auto abo = std::make_unique<Abo>(Abo{this, std::move(tue)});
+  const uint64_t nummer = ++i.naechster;
+  i.empfaenger.push_back({nummer, signalName, std::move(tue)});
+  if (i.kontext) return nummer;
+  i.kontext = g_main_context_new();
+  i.schleife = g_main_loop_new(i.kontext, FALSE);
   // Subscribed with the thread's context current, so the callbacks run there.
   g_main_context_push_thread_default(i.kontext);
-  guint id = g_dbus_connection_signal_subscribe(i.bus, name, schnittstelle, signalName, pfad, nullptr,
-                                                G_DBUS_SIGNAL_FLAGS_NONE, signal, abo.get(), nullptr);
+  i.abo = g_dbus_connection_signal_subscribe(i.bus, name, schnittstelle, nullptr, pfad, nullptr,
+                                             G_DBUS_SIGNAL_FLAGS_NONE, &Innen::signal, &i, nullptr);
   g_main_context_pop_thread_default(i.kontext);
-  i.abos.emplace_back(id, std::move(abo));
-  if (!i.faden.joinable())
-    i.faden = std::thread([k = i.kontext, s = i.schleife] {
+  i.faden = std::thread([k = i.kontext, s = i.schleife] {
       g_main_context_push_thread_default(k);
       g_main_loop_run(s);
       g_main_context_pop_thread_default(k);
     });
+  return nummer;
 }
 
 std::vector<Fensterinfo> fensterAusJson(const std::string& json) {
@@ -180,5 +195,14 @@ bool GnomeFensterverwalter::ring(Rechteck r, double eckenRadius, double linie, u
 }
 
 void GnomeFensterverwalter::ringAus() { shell_.rufOk("RingAus", nullptr); }
+
+std::optional<Punkt> GnomeFensterverwalter::zeiger() {
+  auto r = shell_.ruf("Zeiger", nullptr, "(dd)");
+  if (!r) return std::nullopt;
+  Punkt p;
+  g_variant_get(*r, "(dd)", &p.x, &p.y);
+  g_variant_unref(*r);
+  return p;
+}
 
 }  // namespace pelkon

@@ -31,8 +31,10 @@ class GnomeShell {
   std::optional<GVariant*> ruf(const char* methode, GVariant* parameter, const char* antwortTyp = nullptr);
   bool rufOk(const char* methode, GVariant* parameter);
 
-  // `tue` runs on the connection's own thread for each emission of the signal, for this object's lifetime.
-  void beiSignal(const char* signal, std::function<void()> tue);
+  // `tue` runs on the connection's own thread for each emission of the signal, until `vergiss` with the
+  // number returned here (0 without a bus).
+  uint64_t beiSignal(const char* signal, std::function<void()> tue);
+  void vergiss(uint64_t nummer);
 
  private:
   struct Innen;
@@ -52,6 +54,7 @@ class GnomeFensterverwalter : public Fensterverwalter {
   bool platziere(uint64_t id, Punkt p) override;
   bool ring(Rechteck rahmen, double eckenRadius, double linie, uint32_t rgb) override;
   void ringAus() override;
+  std::optional<Punkt> zeiger() override;
 
  private:
   GnomeShell& shell_;

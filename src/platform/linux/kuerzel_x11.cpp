@@ -1,5 +1,7 @@
 #include "platform/linux/kuerzel_x11.h"
 
+#include <poll.h>
+
 #include <X11/XKBlib.h>
 #include <X11/Xproto.h>
 #include <X11/keysym.h>
@@ -68,7 +70,7 @@ bool KuerzelX11::melde(std::function<void()> an, std::function<void()> aus) {
   if (!taste_) return false;
   // A held key then repeats as presses alone, without releases in between.
   Bool geht = False;
-  XkbSetDetectableAutoRepeat(d, True, &geht);
+  if (wiederholungErkennen_) XkbSetDetectableAutoRepeat(d, True, &geht);
 
   const unsigned int mods = Mod1Mask | ShiftMask;
   const unsigned int num = maskeVon(d, XK_Num_Lock), rollen = maskeVon(d, XK_Scroll_Lock);
@@ -111,6 +113,29 @@ bool KuerzelX11::escWache(std::function<void()> fremd) {
   return false;
 }
 
+namespace {
+
+// Whether the next event, within a few milliseconds, is a press of the same key at the release's moment;
+// then it is taken from the queue.
+bool folgtDruck(Display* d, const XEvent& loslassen) {
+  pollfd p{ConnectionNumber(d), POLLIN, 0};
+  for (int runde = 0; runde < 6; ++runde) {
+    if (XEventsQueued(d, QueuedAfterReading) > 0) {
+      XEvent weiter;
+      XPeekEvent(d, &weiter);
+      if (weiter.type != KeyPress || weiter.xkey.keycode != loslassen.xkey.keycode ||
+          weiter.xkey.time != loslassen.xkey.time)
+        return false;
+      XNextEvent(d, &weiter);
+      return true;
+    }
+    if (poll(&p, 1, 5) < 0) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 void KuerzelX11::lauf(std::stop_token halt) {
   Display* d = d_.get();
   bool unten = false;
@@ -122,6 +147,10 @@ void KuerzelX11::lauf(std::stop_token halt) {
       unten = true;
       an_();
     } else if (e.type == KeyRelease && unten) {
+      // A server that cannot tell repeats apart sends each as a release and a press of the same moment:
+      // the key is still held, and a recording must not end nor the bar close on it.
+      // The press may come a moment after its release: it is waited for briefly.
+      if (folgtDruck(d, e)) continue;
       unten = false;
       aus_();
     }

@@ -17,7 +17,10 @@ namespace pelkon {
 
 class KuerzelX11 : public Kuerzel {
  public:
-  explicit KuerzelX11(EscMarke& marke) : marke_(marke) {}
+  // `wiederholungErkennen` false leaves the server's own telling of repeats off, as a server without it
+  // behaves (for tests).
+  explicit KuerzelX11(EscMarke& marke, bool wiederholungErkennen = true)
+      : marke_(marke), wiederholungErkennen_(wiederholungErkennen) {}
   ~KuerzelX11() override;
 
   bool global() override;
@@ -30,6 +33,7 @@ class KuerzelX11 : public Kuerzel {
   void lauf(std::stop_token halt);
 
   EscMarke& marke_;
+  bool wiederholungErkennen_;
   x11::Verbindung d_;
   unsigned int taste_ = 0;
   std::function<void()> an_, aus_;

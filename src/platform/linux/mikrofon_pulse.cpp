@@ -30,7 +30,7 @@ constexpr double stille = -160.0;
 // One read from the server: 20 ms, so the level follows speech closely.
 constexpr int stueckMs = 20;
 
-Strom verbinde(const Aufnahmeformat& format) {
+Strom verbinde(const Aufnahmeformat& format, int* fehlerAus = nullptr) {
   pa_sample_spec muster{};
   muster.format = PA_SAMPLE_S16LE;
   muster.rate = static_cast<uint32_t>(format.abtastrate);
@@ -41,8 +41,10 @@ Strom verbinde(const Aufnahmeformat& format) {
   puffer.tlength = puffer.prebuf = puffer.minreq = static_cast<uint32_t>(-1);
   puffer.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(stueckMs * 1000, &muster));
   int fehler = 0;
-  return Strom(pa_simple_new(nullptr, "Pelkon", PA_STREAM_RECORD, nullptr, "Sprachaufnahme", &muster, nullptr,
-                             &puffer, &fehler));
+  Strom strom(pa_simple_new(nullptr, "Pelkon", PA_STREAM_RECORD, nullptr, "Sprachaufnahme", &muster, nullptr,
+                            &puffer, &fehler));
+  if (fehlerAus) *fehlerAus = fehler;
+  return strom;
 }
 
 class PulseRekorder : public Rekorder {
@@ -144,7 +146,13 @@ class PulseRekorder : public Rekorder {
 }  // namespace
 
 void PulseMikrofon::frageZugang(std::function<void(bool)> antwort) {
-  std::thread([antwort = std::move(antwort)] { antwort(verbinde(Aufnahmeformat{}) != nullptr); }).detach();
+  std::thread([antwort = std::move(antwort), grund = grund_] {
+    int fehler = 0;
+    const bool da = verbinde(Aufnahmeformat{}, &fehler) != nullptr;
+    // A server that answers but has nothing to record from says there is no such entity.
+    if (!da) grund->store(fehler == PA_ERR_NOENTITY ? Grund::keinEingang : Grund::keinServer);
+    antwort(da);
+  }).detach();
 }
 
 std::shared_ptr<Rekorder> PulseMikrofon::rekorder(const std::string& pfad, const Aufnahmeformat& format) {

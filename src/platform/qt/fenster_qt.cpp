@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdlib>
+#include <string>
 
 #include "platform/abbruch.h"
 #include "platform/qt/ansage_qt.h"
@@ -38,6 +39,26 @@ void aufAllenSchreibtischen(QWindow& w) {
   xcb_flush(c);
 }
 
+// A compositing manager owns the screen's _NET_WM_CM_S<n> selection; without one, transparent pixels show
+// black. The offscreen platform composes like one.
+bool mitCompositor() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+  xcb_connection_t* c = x11->connection();
+  if (!c) return true;
+  // The bar lives on the default screen of the display, as X11 desktops have it.
+  const std::string name = "_NET_WM_CM_S0";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+  if (!atom) return true;
+  xcb_get_selection_owner_reply_t* besitzer =
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+  const bool da = besitzer && besitzer->owner != XCB_NONE;
+  std::free(besitzer);
+  std::free(atom);
+  return da;
+}
+
 // The bar's own window as the compositor lists it.
 std::optional<uint64_t> eigenesFenster(Fensterverwalter& fv) {
   for (auto& f : fv.fenster())
@@ -47,7 +68,8 @@ std::optional<uint64_t> eigenesFenster(Fensterverwalter& fv) {
 
 class PanelQt : public Fenster {
  public:
-  PanelQt(Groesse g, Fensterverwalter* fv) : fv_(fv && fv->stelltFenster() ? fv : nullptr) {
+  PanelQt(Groesse g, Fensterverwalter* fv, std::function<void()> vorZeigen)
+      : fv_(fv && fv->stelltFenster() ? fv : nullptr), vorZeigen_(std::move(vorZeigen)) {
     // Tool and frameless, above ordinary windows; shown without taking the keyboard from the
     // program in front until it is asked to. (WindowDoesNotAcceptFocus would make typing impossible.)
     fenster_.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -84,7 +106,10 @@ class PanelQt : public Fenster {
   }
 
   void zeige() override {
-    if (!fenster_.isVisible()) aufAllenSchreibtischen(fenster_);
+    if (!fenster_.isVisible()) {
+      if (vorZeigen_) vorZeigen_();
+      aufAllenSchreibtischen(fenster_);
+    }
     fenster_.show();
     fenster_.raise();
   }
@@ -100,7 +125,18 @@ class PanelQt : public Fenster {
     fenster_.hide();
   }
   bool sichtbar() override { return fenster_.isVisible(); }
-  Rechteck rahmen() override { return rechteck(fenster_.geometry()); }
+  Rechteck rahmen() override {
+    Rechteck r = rechteck(fenster_.geometry());
+    // A Wayland program knows its size but not where its window stands; the compositor does.
+    if (fv_ && fenster_.isVisible())
+      for (auto& f : fv_->fenster())
+        if (f.pid == static_cast<int32_t>(QCoreApplication::applicationPid()) && f.titel == "Pelkon" &&
+            f.rahmen.breite > 0) {
+          r.x = f.rahmen.x;
+          r.y = f.rahmen.y;
+        }
+    return r;
+  }
   void setzeUrsprung(Punkt p) override {
     fenster_.setPosition(qRound(p.x), qRound(p.y));
     ort_ = p;
@@ -117,6 +153,7 @@ class PanelQt : public Fenster {
   std::optional<Punkt> ort_;
   bool platzieren_ = false, aktivieren_ = false;
   int versuche_ = 0;
+  std::function<void()> vorZeigen_;
   QQuickView fenster_;
 };
 
@@ -179,10 +216,14 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
     aussehen_.beiAenderung([this, geaendert](Aussehen a) { post([geaendert, a] { geaendert(a); }); });
   }
 
+  bool durchsichtig() override { return mitCompositor(); }
+  void beiZeigen(std::function<void()> vorZeigen) override { vorZeigen_ = std::move(vorZeigen); }
   void setzeVerwalter(Fensterverwalter* fv) override { fv_ = fv; }
 
   std::unique_ptr<Fenster> leiste(Groesse groesse) override {
-    auto panel = std::make_unique<PanelQt>(groesse, fv_);
+    auto panel = std::make_unique<PanelQt>(groesse, fv_, [this] {
+      if (vorZeigen_) vorZeigen_();
+    });
     if (fuelle_) fuelle_(panel->view());
     return panel;
   }
@@ -203,6 +244,8 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
     return alle;
   }
   std::optional<Punkt> zeiger() override {
+    // A Wayland program knows the pointer only over its own windows.
+    if (fv_ && fv_->stelltFenster()) return fv_->zeiger();
     const QPoint p = QCursor::pos();
     return Punkt{double(p.x()), double(p.y())};
   }
@@ -233,6 +276,7 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
   AussehenWache aussehen_;
   AnsageQt ansage_;
   std::function<void(QQuickView&)> fuelle_;
+  std::function<void()> vorZeigen_;
   QColor ringfarbe_{0xD9, 0x57, 0x2B};
   Fensterverwalter* fv_ = nullptr;
   std::shared_ptr<uint64_t> ringZaehler_ = std::make_shared<uint64_t>(0);

@@ -26,6 +26,10 @@ class QtFenstersystem : public Fenstersystem {
   virtual void setzeVerwalter(Fensterverwalter* fv) = 0;
   // Called on the main thread when the desktop's appearance changes.
   virtual void beiAussehen(std::function<void(Aussehen)> geaendert) = 0;
+  // Whether windows can be translucent (a compositing manager runs); asked again before each showing of the
+  // bar, through `vorZeigen`.
+  virtual bool durchsichtig() = 0;
+  virtual void beiZeigen(std::function<void()> vorZeigen) = 0;
 };
 
 // Makes the application object; call once, before anything else touches Qt. Picks the software

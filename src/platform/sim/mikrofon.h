@@ -18,6 +18,8 @@ class SimMikrofon : public Mikrofon {
 
   // Scripted behaviour; change it between steps of a test.
   bool erlaubt = true;
+  // Why it is refused.
+  Grund verweigert = Grund::verboten;
   // Holds the access answer until antworte() (the user still looking at the question).
   bool spaeter = false;
   bool anlegenGeht = true;
@@ -28,6 +30,7 @@ class SimMikrofon : public Mikrofon {
   std::function<double(double sekunden)> leistung = [](double) { return -160.0; };
 
   void frageZugang(std::function<void(bool erlaubt)> antwort) override;
+  Grund grund() override { return verweigert; }
   std::shared_ptr<Rekorder> rekorder(const std::string& pfad, const Aufnahmeformat& format) override;
 
   // Delivers a held access answer; false when none is waiting.

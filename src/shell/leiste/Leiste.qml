@@ -13,9 +13,11 @@ Item {
     readonly property bool fragt: modell.phase === 4
     readonly property bool fertig: modell.phase === 5
 
-    // 24 points of transparent margin on every side leave room for the shadow.
-    width: 628
-    height: koerper.height + 48
+    // 24 points of transparent margin on every side leave room for the shadow; without a compositor (no
+    // translucency) neither margin nor shadow, and square corners, so nothing shows black.
+    readonly property real rand: modell.rand ? 24 : 0
+    width: 580 + 2 * rand
+    height: koerper.height + 2 * rand
 
     Shortcut {
         sequence: "Esc"
@@ -28,20 +30,25 @@ Item {
     }
 
     Schatten {
+        visible: leiste.modell.rand
         x: koerper.x; y: koerper.y
         width: koerper.width; height: koerper.height
     }
 
     Rectangle {
         id: koerper
-        x: 24; y: 24
+        objectName: "koerper"
+        x: leiste.rand; y: leiste.rand
         width: 580
         height: inhalt.implicitHeight + 28
-        radius: 24
+        radius: leiste.modell.rand ? 24 : 0
         color: leiste.f.grund
         border.width: leiste.modell.laeuft ? 1.5 : 1.0
+        // The thin tint lies over the window's own background; without translucency that is black, so the
+        // tint is mixed into the body's colour there.
+        readonly property color hauch: Qt.rgba(leiste.f.tinte.r, leiste.f.tinte.g, leiste.f.tinte.b, 0.12)
         border.color: leiste.modell.laeuft ? leiste.f.orange
-                                           : Qt.rgba(leiste.f.tinte.r, leiste.f.tinte.g, leiste.f.tinte.b, 0.12)
+                                           : leiste.modell.rand ? hauch : Qt.tint(leiste.f.grund, hauch)
         antialiasing: true
 
         Column {
@@ -245,10 +252,10 @@ Item {
         id: recht
         Unten {
             farben: leiste.f
-            text: "Damit Pelkon klicken und tippen kann, braucht es einmal die Bedienungshilfen. Schalte dort „Pelkon“ ein."
+            text: leiste.modell.rechtText
             Kapsel {
                 farben: leiste.f
-                titel: "Einstellungen öffnen"
+                titel: leiste.modell.rechtKnopf
                 voll: true
                 onAusgeloest: leiste.modell.rechtHolen()
             }
@@ -267,7 +274,7 @@ Item {
             }
             Kapsel {
                 farben: leiste.f
-                titel: "Ja  ⌘↩"
+                titel: leiste.modell.jaTitel
                 voll: true
                 onAusgeloest: leiste.modell.antwort(true)
             }

@@ -8,6 +8,9 @@ Anschluss::Anschluss(QtFenstersystem& fs, Steuerung& s) : fs_(fs), weiter_(s), m
   folge(fs_.aussehen());
   fs_.beiAussehen([this](Aussehen a) { folge(a); });
   fs_.beiLeiste([this](QQuickView& fenster) { lade(fenster, modell_); });
+  // A compositor may come or go while the assistant runs: asked again at every showing.
+  modell_.setzeRand(fs_.durchsichtig());
+  fs_.beiZeigen([this] { modell_.setzeRand(fs_.durchsichtig()); });
 }
 
 void Anschluss::folge(Aussehen a) {

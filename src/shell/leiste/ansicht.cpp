@@ -1,5 +1,7 @@
 #include "shell/leiste/ansicht.h"
 
+#include "platform/worte.h"
+
 namespace pelkon::leiste {
 
 Ansicht ansicht(const Zustand& z) {
@@ -23,7 +25,7 @@ Ansicht ansicht(const Zustand& z) {
   else if (p == P::eingabe)
     a.zweite = Zweite::hinweis;
 
-  const std::string fest = "⌥⇧Leertaste halten zum Sprechen, Esc schließt";
+  const std::string fest = std::string(worte::kuerzel) + " halten zum Sprechen, Esc schließt";
   a.hinweis = z.programm().empty() ? fest : "Sieht " + z.programm() + ". " + fest;
   return a;
 }

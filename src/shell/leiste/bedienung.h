@@ -12,7 +12,7 @@ class Bedienung {
   virtual void zu() = 0;          // the close button
   virtual void esc() = 0;         // Esc while the bar has the keyboard
   virtual void antwort(bool ja) = 0;
-  virtual void rechtHolen() = 0;  // "Einstellungen öffnen"
+  virtual void rechtHolen() = 0;  // the permission row's button
 };
 
 }  // namespace pelkon::leiste

@@ -69,6 +69,12 @@ void LeisteModell::blaettere(int richtung) {
   blatt_ = blatt > letztes ? -1 : blatt;
 }
 
+void LeisteModell::setzeRand(bool rand) {
+  if (rand == rand_) return;
+  rand_ = rand;
+  emit umgebungGeaendert();
+}
+
 void LeisteModell::setzeUmgebung(bool dunkel, bool ruhig) {
   if (dunkel == dunkel_ && ruhig == ruhig_) return;
   dunkel_ = dunkel;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/worte.h"
 #include "shell/leiste/ansicht.h"
 #include "shell/leiste/bedienung.h"
 #include "shell/leiste/farben.h"
@@ -27,8 +28,12 @@ class LeisteModell : public QObject {
   Q_PROPERTY(int zweite READ zweite NOTIFY geaendert)
   Q_PROPERTY(QString hinweis READ hinweis NOTIFY geaendert)
   Q_PROPERTY(QString schritte READ schritte NOTIFY geaendert)
+  Q_PROPERTY(QString jaTitel READ jaTitel CONSTANT)
+  Q_PROPERTY(QString rechtText READ rechtText CONSTANT)
+  Q_PROPERTY(QString rechtKnopf READ rechtKnopf CONSTANT)
   Q_PROPERTY(bool ruhig READ ruhig NOTIFY umgebungGeaendert)
   Q_PROPERTY(bool dunkel READ dunkel NOTIFY umgebungGeaendert)
+  Q_PROPERTY(bool rand READ rand NOTIFY umgebungGeaendert)
   Q_PROPERTY(QColor grund READ grund NOTIFY umgebungGeaendert)
   Q_PROPERTY(QColor flaeche READ flaeche NOTIFY umgebungGeaendert)
   Q_PROPERTY(QColor tinte READ tinte NOTIFY umgebungGeaendert)
@@ -49,6 +54,11 @@ class LeisteModell : public QObject {
   QString zeile() const { return QString::fromStdString(ansicht_.zeile); }
   int zweite() const { return static_cast<int>(ansicht_.zweite); }
   QString hinweis() const { return QString::fromStdString(ansicht_.hinweis); }
+  // The platform's words: the yes button with its key ("Ja  Strg+↩"), the permission row and its button.
+  QString jaTitel() const { return QStringLiteral("Ja  ") + wort(worte::jaTaste); }
+  QString rechtText() const { return wort(worte::rechtText); }
+  QString rechtKnopf() const { return wort(worte::rechtKnopf); }
+  static QString wort(std::string_view w) { return QString::fromUtf8(w.data(), static_cast<qsizetype>(w.size())); }
   // What the current (or last) run and the one before did, as lines of text; empty before the first run.
   QString schritte() const { return schritte_; }
 
@@ -56,6 +66,10 @@ class LeisteModell : public QObject {
   bool ruhig() const { return ruhig_; }
   bool dunkel() const { return dunkel_; }
   void setzeUmgebung(bool dunkel, bool ruhig);
+  // The transparent margin with the shadow, where windows can be translucent; without a compositor the bar
+  // is drawn without it (the margin would show black).
+  bool rand() const { return rand_; }
+  void setzeRand(bool rand);
   QColor farbe(const Farbe& f) const { return QColor::fromRgb(f.fuer(dunkel_)); }
   QColor grund() const { return farbe(leiste::grund); }
   QColor flaeche() const { return farbe(leiste::flaeche); }
@@ -94,7 +108,7 @@ class LeisteModell : public QObject {
   double pegel_ = 0;
   bool rechtFehlt_ = false;
   Ansicht ansicht_;
-  bool dunkel_ = false, ruhig_ = false;
+  bool dunkel_ = false, ruhig_ = false, rand_ = true;
 };
 
 }  // namespace pelkon::leiste
