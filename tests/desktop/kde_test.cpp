@@ -217,6 +217,11 @@ TEST_F(Kde, TastenDesRechnersPerKlick) {
     std::this_thread::sleep_for(30ms);
     p.ereignisse.maus(m, false);
     std::this_thread::sleep_for(150ms);
+    // KWin tells where the pointer went, so it can be put back.
+    auto z = p.ereignisse.zeiger();
+    ASSERT_TRUE(z);
+    EXPECT_NEAR(z->x, m.x, 1);
+    EXPECT_NEAR(z->y, m.y, 1);
   }
   std::string bild;
   EXPECT_TRUE(warteBis([&] {

@@ -81,7 +81,7 @@ std::string GnomeBelegung::ausEinstellungen() {
   return quelle;
 }
 
-GnomeEreignisse::GnomeEreignisse(GnomeShell& shell, Fensterverwalter& fv) : shell_(shell), folge_(fv) {}
+GnomeEreignisse::GnomeEreignisse(GnomeShell& shell, Fensterverwalter& fv) : shell_(shell), fv_(fv), folge_(fv) {}
 
 GnomeBelegung& GnomeEreignisse::belegung() {
   // The user may switch layouts at any time.

@@ -63,6 +63,7 @@ class GnomeEreignisse : public Ereignisse {
 
   std::mutex schloss_;
   GnomeShell& shell_;
+  Fensterverwalter& fv_;
   Tastenfolge folge_;
   std::unique_ptr<GnomeBelegung> belegung_;
   std::chrono::steady_clock::time_point gelesen_{};

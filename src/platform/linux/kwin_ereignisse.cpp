@@ -146,29 +146,16 @@ std::optional<std::string> KWinEreignisse::tastenText(uint16_t code) {
 }
 
 void KWinEreignisse::maus(Punkt p, bool runter) {
-  {
-    std::lock_guard l(schloss_);
-    zeiger_ = p;
-  }
   eingabe_.zeige(p);
   // A window just under the pointer takes a press only once it has seen the pointer arrive.
   if (runter) std::this_thread::sleep_for(50ms);
   eingabe_.knopf(runter);
 }
 
-// Fake input cannot ask where the pointer is: only where Pelkon last put it is known.
-std::optional<Punkt> KWinEreignisse::zeiger() {
-  std::lock_guard l(schloss_);
-  return zeiger_;
-}
+// Fake input cannot tell where the pointer is; KWin can.
+std::optional<Punkt> KWinEreignisse::zeiger() { return fv_.zeiger(); }
 
-void KWinEreignisse::bewegeZeiger(Punkt p) {
-  {
-    std::lock_guard l(schloss_);
-    zeiger_ = p;
-  }
-  eingabe_.zeige(p);
-}
+void KWinEreignisse::bewegeZeiger(Punkt p) { eingabe_.zeige(p); }
 
 bool KWinEreignisse::rad(Punkt p, int schritte) {
   bewegeZeiger(p);

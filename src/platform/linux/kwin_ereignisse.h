@@ -23,7 +23,7 @@ uint32_t evdevBenannt(uint16_t code);
 
 class KWinEreignisse : public Ereignisse {
  public:
-  KWinEreignisse(KWinEingabe& eingabe, Fensterverwalter& fv) : eingabe_(eingabe), folge_(fv) {}
+  KWinEreignisse(KWinEingabe& eingabe, Fensterverwalter& fv) : eingabe_(eingabe), fv_(fv), folge_(fv) {}
 
   bool taste(int32_t pid, uint16_t code, bool runter, uint64_t flags, int64_t marke) override;
   bool zeichen(int32_t pid, const std::string& zeichen, bool runter, int64_t marke) override;
@@ -50,9 +50,9 @@ class KWinEreignisse : public Ereignisse {
 
   std::mutex schloss_;
   KWinEingabe& eingabe_;
+  Fensterverwalter& fv_;
   Tastenfolge folge_;
   bool losgelassen_ = false;
-  std::optional<Punkt> zeiger_;
   // Keys held down by taste(), by (pid, virtual code): the evdev codes of the key and its modifiers.
   std::map<std::pair<int32_t, uint16_t>, std::vector<uint32_t>> gedrueckt_;
   bool zeichenOk_ = false;

@@ -107,4 +107,12 @@ bool KWinFensterverwalter::platziere(uint64_t id, Punkt p) {
   return kwin_.fuehreAus(mitFenster(*u, tue)) == "true";
 }
 
+std::optional<Punkt> KWinFensterverwalter::zeiger() {
+  auto r = kwin_.fuehreAus("var p = workspace.cursorPos;\nreturn [p.x, p.y];");
+  if (!r) return std::nullopt;
+  auto j = nlohmann::json::parse(*r, nullptr, false);
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return std::nullopt;
+  return Punkt{j[0].get<double>(), j[1].get<double>()};
+}
+
 }  // namespace pelkon

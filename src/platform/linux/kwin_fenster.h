@@ -18,6 +18,7 @@ class KWinFensterverwalter : public Fensterverwalter {
   bool aktiviere(uint64_t id, std::chrono::milliseconds hoechstens) override;
   bool stelltFenster() override { return true; }
   bool platziere(uint64_t id, Punkt p) override;
+  std::optional<Punkt> zeiger() override;
 
   // The list the script gives (KWin's window ids are UUIDs) as windows; malformed entries are left out.
   std::vector<Fensterinfo> ausJson(const std::string& json);
