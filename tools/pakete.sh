@@ -15,6 +15,8 @@ PAKETE_TEST="$PAKETE_TEST gedit gnome-text-editor gnome-clocks kcalc evince thun
 # What a user's machine has beside them: the tests hold with German language packs, GTK 4's introspection data
 # and KDE's programs installed.
 PAKETE_TEST="$PAKETE_TEST libreoffice-l10n-de gir1.2-gtk-4.0 kate dolphin okular konsole"
+# Terminals embedded in other programs: Kate's terminal panel (Konsole's part) and VTE for a fixture of our own.
+PAKETE_TEST="$PAKETE_TEST konsole-kpart gir1.2-vte-2.91"
 
 # A headless GNOME Shell session on Wayland with native GTK and Qt programs.
 PAKETE_TEST="$PAKETE_TEST gnome-shell xwayland qtwayland5 qt6-wayland"

@@ -98,9 +98,25 @@ bool istHeikleTaste(Ereignisse& e, std::string_view kombination) {
   return false;
 }
 
-bool druecke(Plattform& p, std::string_view kombination, int32_t pid) {
+bool bewegtNur(const Tastendruck& d) {
+  const auto& t = tasten();
+  const bool bewegend = d.code == t.at("tab") || d.code == t.at("esc") || d.code == t.at("left") ||
+                        d.code == t.at("right") || d.code == t.at("up") || d.code == t.at("down") ||
+                        d.code == t.at("home") || d.code == t.at("end") || d.code == t.at("pageup") ||
+                        d.code == t.at("pagedown");
+  return bewegend && !d.zeichen && (d.flags & ~flagge::shift) == 0;
+}
+
+bool fuegtEin(Ereignisse& e, const Tastendruck& d) {
+  if (d.code == tasten().at("insert") && (d.flags & flagge::shift)) return true;
+  const auto v = zeichenTaste(e, "v");
+  return v && d.code == *v && (gefaltet(d.flags) & flagge::ctrl);
+}
+
+bool druecke(Plattform& p, std::string_view kombination, int32_t pid, const Torwache& wache) {
   const auto druck = erkenne(p.ereignisse, kombination);
   if (!druck) return false;
+  if (wache && !wache(*druck)) return false;
   for (bool runter : {true, false}) {
     if (!p.ereignisse.taste(pid, druck->code, runter, druck->flags, marke)) return false;
     p.uhr.schlafe(12ms);
@@ -108,8 +124,11 @@ bool druecke(Plattform& p, std::string_view kombination, int32_t pid) {
   return true;
 }
 
-bool schreibe(Plattform& p, std::string_view text, int32_t pid) {
+bool schreibe(Plattform& p, std::string_view text, int32_t pid, const Torwache& wache) {
+  Tastendruck taste;
+  taste.zeichen = true;
   for (const auto& zeichen : text::zeichen(text)) {
+    if (wache && !wache(taste)) return false;
     for (bool runter : {true, false})
       if (!p.ereignisse.zeichen(pid, zeichen, runter, marke)) return false;
     p.uhr.schlafe(4ms);

@@ -2,6 +2,7 @@
 // Pressing key combinations and typing text into a process.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -25,10 +26,18 @@ std::optional<Tastendruck> erkenne(Ereignisse& e, std::string_view kombination);
 // whatever its spelling, modifier order or repetitions; command and control press the same key here.
 // Control+Alt+Backspace, which can end the X session, needs it too.
 bool istHeikleTaste(Ereignisse& e, std::string_view kombination);
-// Presses and releases a combination; false when it is not recognised (nothing posted)
-// or the platform refused to post.
-bool druecke(Plattform& p, std::string_view kombination, int32_t pid);
-// Types the text, one event pair per user-perceived character; false when the platform refused.
-bool schreibe(Plattform& p, std::string_view text, int32_t pid);
+// The key only moves on without changing what the focused field holds: Tab and Shift+Tab, Escape, the arrows,
+// Home, End and the page keys, with no modifier but shift.
+bool bewegtNur(const Tastendruck& d);
+// The key pastes the clipboard: ctrl+v, ctrl+shift+v (command or control, any further modifier), shift+insert.
+bool fuegtEin(Ereignisse& e, const Tastendruck& d);
+// Asked right before each key goes down, with that key (a typed character counts as a key of its own with
+// `zeichen` set); false stops there, and nothing more is posted.
+using Torwache = std::function<bool(const Tastendruck&)>;
+// Presses and releases a combination; false when it is not recognised (nothing posted), the platform
+// refused to post, or the guard refused the key.
+bool druecke(Plattform& p, std::string_view kombination, int32_t pid, const Torwache& wache = {});
+// Types the text, one event pair per user-perceived character; false when the platform or the guard refused.
+bool schreibe(Plattform& p, std::string_view text, int32_t pid, const Torwache& wache = {});
 
 }  // namespace pelkon

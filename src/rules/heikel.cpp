@@ -2,8 +2,10 @@
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -54,20 +56,60 @@ const icu::RegexPattern& heikel() {
 
 // The same words for what a reader sees: umlauts may be written out ("Loeschen", "BESTAETIGEN"), as
 // programs and pages without them do.
+std::string gelesenesMuster() {
+  std::string q;
+  for (size_t i = 0; i < muster.size();) {
+    const std::string_view rest = muster.substr(i);
+    if (rest.starts_with("ä")) q += "(?:ä|ae)";
+    else if (rest.starts_with("ö")) q += "(?:ö|oe)";
+    else if (rest.starts_with("ü")) q += "(?:ü|ue)";
+    else q += muster[i];
+    i += rest.starts_with("ä") || rest.starts_with("ö") || rest.starts_with("ü") ? 2 : 1;
+  }
+  return q;
+}
+
 const icu::RegexPattern& heikelGelesen() {
   static const std::unique_ptr<icu::RegexPattern> p = [] {
-    std::string q;
-    for (size_t i = 0; i < muster.size();) {
-      const std::string_view rest = muster.substr(i);
-      if (rest.starts_with("ä")) q += "(?:ä|ae)";
-      else if (rest.starts_with("ö")) q += "(?:ö|oe)";
-      else if (rest.starts_with("ü")) q += "(?:ü|ue)";
-      else q += muster[i];
-      i += rest.starts_with("ä") || rest.starts_with("ö") || rest.starts_with("ü") ? 2 : 1;
-    }
-    auto r = uebersetze(q, UREGEX_CASE_INSENSITIVE);
+    auto r = uebersetze(gelesenesMuster(), UREGEX_CASE_INSENSITIVE);
     if (!r) std::abort();
     return r;
+  }();
+  return *p;
+}
+
+// A pattern for look-alike letters: every letter stands for its confusable skeleton, which the text is turned
+// into too (see skelettVon).
+std::string skelettMuster(std::string_view q) {
+  std::string r;
+  const auto* b = reinterpret_cast<const uint8_t*>(q.data());
+  const auto n = static_cast<int32_t>(q.size());
+  for (int32_t i = 0; i < n;) {
+    const int32_t von = i;
+    UChar32 c;
+    U8_NEXT(b, i, n, c);
+    const std::string zeichen(q.substr(static_cast<size_t>(von), static_cast<size_t>(i - von)));
+    if (c == '\\' && i < n) {
+      r += zeichen + q[static_cast<size_t>(i)];
+      ++i;
+    } else if (c < 0x80 && !std::isalnum(c)) {
+      r += zeichen;  // the pattern's own syntax and the blank
+    } else {
+      r += "(?:" + text::skelett(zeichen) + ")";
+    }
+  }
+  return r;
+}
+
+// The text as its look-alikes share it.
+std::string skelettVon(std::string_view text) { return text::skelett(text::klein(text::gelesen(text))); }
+
+// The same words in look-alike letters, so "Lösсhen" with a Cyrillic с reads as „Löschen“.
+const icu::RegexPattern& heikelSkelett() {
+  static const std::unique_ptr<icu::RegexPattern> p = [] {
+    auto m = uebersetze(skelettMuster(gelesenesMuster()), UREGEX_CASE_INSENSITIVE);
+    if (!m) std::abort();
+    return m;
   }();
   return *p;
 }
@@ -94,12 +136,22 @@ std::string alsCmd(std::string_view kombination) {
 
 }  // namespace
 
-// The text as stored, the letters a reader sees, and the order they are shown in: a label that reads as
-// „Löschen“ is sensitive however it is spelt or reordered.
+// The text as stored, the letters a reader sees, the order they are shown in and the letters they look like:
+// a label that reads as „Löschen“ is sensitive however it is spelt, reordered or disguised.
 bool istHeikel(std::string_view text) {
   if (findet(heikel(), text) || findet(heikelGelesen(), text::gelesen(text))) return true;
   const std::string gezeigt = text::sichtbar(text);
-  return gezeigt != text && findet(heikelGelesen(), text::gelesen(gezeigt));
+  if (gezeigt != text && findet(heikelGelesen(), text::gelesen(gezeigt))) return true;
+  for (std::string_view t : {std::string_view(text), std::string_view(gezeigt)})
+    if (findet(heikelSkelett(), skelettVon(t))) return true;
+  return false;
+}
+
+bool nenntTerminal(std::string_view text) {
+  static constexpr std::string_view terminalMuster =
+      R"(terminal|konsole|console|\bshell\b|kommandozeile|befehlszeile|command ?line)";
+  static const std::string alsSkelett = skelettMuster(terminalMuster);
+  return passt(terminalMuster, text::gelesen(text)) || passt(alsSkelett, skelettVon(text));
 }
 
 std::string_view heikelMuster() { return muster; }

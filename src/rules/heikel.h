@@ -9,6 +9,9 @@ namespace pelkon {
 
 // Whether the sensitive-wording expression matches anywhere in the text (case-insensitive).
 bool istHeikel(std::string_view text);
+// Whether the text names a terminal (a menu command that shows one, or hands it the document's text to run):
+// such commands are asked about like sensitive ones, since what reaches a terminal runs.
+bool nenntTerminal(std::string_view text);
 // The pattern itself, as compiled.
 std::string_view heikelMuster();
 // Normal-form key combinations (see normTaste) that need confirmation.

@@ -5,6 +5,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/uspoof.h>
 #include <unicode/utf8.h>
 
 #include <memory>
@@ -68,6 +69,21 @@ std::string sichtbar(std::string_view s) {
                                          UBIDI_KEEP_BASE_COMBINING | UBIDI_REMOVE_BIDI_CONTROLS, &fehler);
   v.releaseBuffer(U_SUCCESS(fehler) ? n : 0);
   return U_FAILURE(fehler) ? std::string(s) : nach(v);
+}
+
+std::string skelett(std::string_view s) {
+  // A configured checker may serve several threads at once.
+  static USpoofChecker* const pruefer = [] {
+    UErrorCode fehler = U_ZERO_ERROR;
+    USpoofChecker* p = uspoof_open(&fehler);
+    return U_FAILURE(fehler) ? nullptr : p;
+  }();
+  if (!pruefer) return std::string(s);
+  const icu::UnicodeString u = aus(s);
+  UErrorCode fehler = U_ZERO_ERROR;
+  icu::UnicodeString r;
+  uspoof_getSkeletonUnicodeString(pruefer, 0, u, r, &fehler);
+  return U_FAILURE(fehler) ? std::string(s) : nfc(nach(r));
 }
 
 namespace {

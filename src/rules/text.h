@@ -19,6 +19,9 @@ std::string gelesen(std::string_view s);
 // The text in the order it is shown: bidirectional overrides, isolates and right-to-left runs reordered,
 // their controls dropped. Text without any of them comes back as it is.
 std::string sichtbar(std::string_view s);
+// The text as its look-alikes share it (Unicode's confusable skeleton, NFC): a Cyrillic с or е reads as the
+// Latin letter it looks like. Case is kept; compare lower-cased texts.
+std::string skelett(std::string_view s);
 // The grapheme clusters of a text, in order.
 std::vector<std::string> zeichen(std::string_view s);
 // Number of grapheme clusters.

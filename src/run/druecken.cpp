@@ -1,8 +1,35 @@
 #include "run/lauf.h"
+#include "screen/attr.h"
 
 namespace pelkon {
 
 using namespace std::chrono_literals;
+
+namespace {
+
+bool dasselbe(const Teil& a, const Teil& b) { return gleich(a, b) && a.rahmen == b.rahmen; }
+
+// The click at the point reaches the element meant: it is still there as it was listed, and the point holds
+// it or something inside it (a button's label). Some toolkits' hit tests answer with a nameless container or
+// the element behind a pop-up instead; those pass too. A named element other than the one meant (a new one
+// put in its place, one laid over it) never does.
+bool liegtDort(Plattform& p, const Element& darunter, const Teil& teil) {
+  const auto selbst = Bild::nochmal(p, teil.el);
+  if (!selbst || !dasselbe(teil, *selbst)) return false;
+  const auto dort = Bild::nochmal(p, darunter);
+  if (!dort) return false;
+  if (dort->ganzerName.empty()) return true;
+  Element jetzt = darunter;
+  for (int ebene = 0; jetzt && ebene < 4; ++ebene) {
+    const auto innen = ebene == 0 ? dort : Bild::nochmal(p, jetzt);
+    if (!innen) break;
+    if (dasselbe(teil, *innen)) return true;
+    jetzt = attrElement(p.zugang, jetzt, "AXParent").value_or(nullptr);
+  }
+  return false;
+}
+
+}  // namespace
 
 bool Lauf::druecken(const Teil& teil, int32_t pid) {
   Zugang& z = plattform_.zugang;
@@ -17,7 +44,11 @@ bool Lauf::druecken(const Teil& teil, int32_t pid) {
   uhr.schlafe(300ms);
   if (s == status::ok || s == status::kannNichtFertig) return true;
 
-  // Clicking is the last resort.
+  // Clicking is the last resort, and only on the element itself: a new element put in its place (or one laid
+  // over it) is never clicked.
+  const Punkt mitte{teil.rahmen.x + teil.rahmen.breite / 2, teil.rahmen.y + teil.rahmen.hoehe / 2};
+  const Element darunter = z.elementBei(mitte);
+  if (!darunter || !liegtDort(plattform_, darunter, teil)) return false;
   return klicke(teil.rahmen, pid);
 }
 

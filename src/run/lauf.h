@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "input/katalog.h"
+#include "input/tastatur.h"
 #include "model/denker.h"
 #include "platform/plattform.h"
 #include "protocol/aktion.h"
@@ -26,6 +27,9 @@ struct Ergebnis {
   bool bildschirmNeu = false;  // the run drops the rest of the reply
   bool operator==(const Ergebnis&) const = default;
 };
+
+// The step's text for a terminal inside a program: blocked as a terminal program is.
+std::string terminalGesperrt(const std::string& app);
 
 class Lauf : public std::enable_shared_from_this<Lauf> {
  public:
@@ -84,6 +88,11 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   // click into the field was needed and landed.
   bool fasse(const Teil& teil, int32_t pid, bool& geklickt);
   Ergebnis tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name);
+  // Checks every key right before it goes down: a terminal with the focus takes none, a focused password field
+  // none that changes it. A refusal leaves the step's text in `grund`.
+  Torwache wache(const Bild& bild, std::string& grund);
+  // After a yes: the element as the user confirmed it, read again. Empty when it is unchanged, else the step's text.
+  std::string nachJa(const Teil& bestaetigt, const std::string& label);
   Ergebnis oeffne(const std::string& programm, const std::optional<std::string>& dokument, const std::string& name);
 
   // A line of the history, passed on.

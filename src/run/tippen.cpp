@@ -8,16 +8,13 @@
 #include "run/bote.h"
 #include "run/lauf.h"
 #include "screen/attr.h"
+#include "screen/fokus.h"
 
 namespace pelkon {
 
 namespace {
 
 using namespace std::chrono_literals;
-
-bool istPasswortfeld(Zugang& z, const Element& el) {
-  return el && attrText(z, el, "AXSubrole") == "AXSecureTextField";
-}
 
 // A piece of the text: typed as characters, or put in at the caret through the field itself.
 struct Stueck {
@@ -101,6 +98,11 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
   const bool geheim =
       istPasswortfeld(z, ziel) || (teil && istPasswortfeld(z, attrElement(z, anwendung, "AXFocusedUIElement").value_or(nullptr)));
   if (geheim) return {false, "Passwortfelder füllt Pelkon nie aus", false};
+  // Nor does anything go into a terminal, wherever it is embedded; every key is checked again as it goes down.
+  std::string grund;
+  const Torwache waechter = wache(bild, grund);
+  if (imTerminal(z, ziel) || !waechter(Tastendruck{0, 0, true}))
+    return {false, grund.empty() ? terminalGesperrt(bild.app) : grund, false};
 
   const auto rolle = attrText(z, ziel, "AXRole");
   const auto stuecke = zerlege(aktion.text, rolle == "AXTextArea");
@@ -133,7 +135,7 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
       z.setze(ziel, "AXSelectedTextRange", Wert{alles});
       const auto gewaehlt = attr(z, ziel, "AXSelectedTextRange");
       if (!gewaehlt || !std::holds_alternative<Bereich>(*gewaehlt) || std::get<Bereich>(*gewaehlt) != alles)
-        druecke(plattform_, "ctrl+a", bild.pid);
+        druecke(plattform_, "ctrl+a", bild.pid, waechter);
     } else if (teil && !vorher.empty()) {
       z.setze(ziel, "AXSelectedTextRange", Wert{Bereich{laenge, 0}});
     }
@@ -141,13 +143,16 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
     bool getippt = true;
     for (size_t i = 0; i < stuecke.size() && getippt; ++i) {
       if (!stuecke[i].einfuegen) {
-        getippt = schreibe(plattform_, stuecke[i].text, bild.pid);
+        getippt = schreibe(plattform_, stuecke[i].text, bild.pid, waechter);
       } else {
         // The keys before must have reached the field, or the break would land in front of them.
         if (i > 0) uhr.schlafe(100ms);
-        getippt = z.setze(ziel, "AXSelectedText", Wert{stuecke[i].text}) == status::ok;
+        getippt = waechter(Tastendruck{0, 0, true}) &&
+                  z.setze(ziel, "AXSelectedText", Wert{stuecke[i].text}) == status::ok;
       }
     }
+    // The focus moved into a terminal or a password field while typing: what is left stays untyped.
+    if (!grund.empty()) return {false, grund, true};
     uhr.schlafe(250ms);
 
     nachher = attrText(z, ziel, "AXValue").value_or("");
@@ -172,13 +177,20 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
 
   bool eingabe = false;
   if (aktion.enter) {
-    if (istBote(bild) && !bestaetige("In " + bild.app + " abschicken?\n„" + kuerze(aktion.text, 160) + "“"))
-      return {false, abgelehnt, false};
+    if (istBote(bild)) {
+      const auto feld = Bild::nochmal(plattform_, ziel);
+      if (!bestaetige("In " + bild.app + " abschicken?\n„" + kuerze(aktion.text, 160) + "“")) return {false, abgelehnt, false};
+      // Return goes to the field the user confirmed, as it was then.
+      if (feld) {
+        if (auto anders = nachJa(*feld, name); !anders.empty()) return {false, anders, true};
+      }
+    }
     // Return goes only to the field itself, never to an element that kept the focus. A toolkit that reports
     // no focus anywhere (GTK 4) gets it after the click into the field.
     const auto fokus = attrElement(z, anwendung, "AXFocusedUIElement");
     const bool frei = gefasst || hatFokus(z, ziel) || (geklickt && !(fokus && *fokus));
-    eingabe = frei && druecke(plattform_, "return", bild.pid);
+    eingabe = frei && druecke(plattform_, "return", bild.pid, waechter);
+    if (!grund.empty()) return {false, grund, true};
     uhr.schlafe(500ms);
   }
 

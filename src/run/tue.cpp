@@ -9,6 +9,7 @@
 #include "run/bote.h"
 #include "run/lauf.h"
 #include "screen/attr.h"
+#include "screen/fokus.h"
 
 namespace pelkon {
 
@@ -138,10 +139,12 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     if (typ == "klick") {
       // Judged on the whole name; the question shows the whole name too where the short one hides why.
       const std::string ganz = teil->ganzerName.empty() ? label : teil->ganzerName;
-      if (istHeikel(ganz + " " + teil->wert)) {
+      if (istHeikel(ganz + " " + teil->wert) || nenntTerminal(ganz)) {
         std::string gezeigt = kuerze(label, 60);
-        if (!istHeikel(gezeigt + " " + teil->wert)) gezeigt = kuerze(ganz, 300);
+        if (!istHeikel(gezeigt + " " + teil->wert) && !nenntTerminal(gezeigt)) gezeigt = kuerze(ganz, 300);
         if (!bestaetige("„" + gezeigt + "“ in " + bild->app + " auslösen?")) return {false, abgelehnt, false};
+        // The yes was for this element as the question named it, not for whatever stands there now.
+        if (auto anders = nachJa(*teil, label); !anders.empty()) return {false, anders, true};
       }
       melde("Klickt „" + kuerze(label, 40) + "“");
       // A failed press must not read as done: the model and the user rely on this text.
@@ -164,8 +167,16 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     for (const auto& b : bild->menue)
       if (!befehl && endetMit(text::nfc(text::klein(b.pfad)), "> " + gesucht)) befehl = &b;
     if (!befehl) return {false, "Menübefehl „" + text + "“ gibt es nicht", false};
-    if (istHeikel(befehl->pfad) && !bestaetige("„" + befehl->pfad + "“ in " + bild->app + " ausführen?"))
-      return {false, abgelehnt, false};
+    if (istHeikel(befehl->pfad) || nenntTerminal(befehl->pfad)) {
+      if (!bestaetige("„" + befehl->pfad + "“ in " + bild->app + " ausführen?")) return {false, abgelehnt, false};
+      // The command still carries the title the question named.
+      const auto titel = attrText(plattform_.zugang, befehl->el, "AXTitle");
+      const auto letzter = befehl->pfad.rfind(" > ");
+      const std::string erwartet = letzter == std::string::npos ? befehl->pfad : befehl->pfad.substr(letzter + 3);
+      if (!titel) return {false, "Menübefehl „" + befehl->pfad + "“ ist seit der Frage verschwunden, nichts ausgeführt", true};
+      if (einzeilig(*titel) != erwartet)
+        return {false, "Menübefehl „" + befehl->pfad + "“ hat sich seit der Frage verändert, nichts ausgeführt", true};
+    }
     melde("Wählt " + befehl->pfad);
     const int s = plattform_.zugang.fuehreAus(befehl->el, "AXPress");
     plattform_.uhr.schlafe(350ms);
@@ -178,22 +189,45 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     // Judged by the keys it presses, so no spelling slips past a rule.
     Ereignisse& e = plattform_.ereignisse;
     const auto druck = erkenne(e, text);
+    // Judged before any question, and again right before the key goes down: the focus may move meanwhile.
+    std::string grund;
+    const Torwache waechter = wache(*bild, grund);
+    if (druck && !waechter(*druck)) return {false, grund, false};
     Zugang& z = plattform_.zugang;
-    const bool schreibt = druck && druck->zeichen && !(druck->flags & (flagge::cmd | flagge::ctrl));
+    const auto fokus = [&] { return Bild::nochmal(plattform_, fokusVon(z, bild->pid).el); };
     const bool entfernt = druck && druck->code == tasten().at("delete");
-    Element fokus;
-    if (schreibt || entfernt) fokus = attrElement(z, z.anwendung(bild->pid), "AXFocusedUIElement").value_or(nullptr);
-    // A key that types a character would type it into a focused password field.
-    if (schreibt && fokus && attrText(z, fokus, "AXSubrole") == "AXSecureTextField")
-      return {false, "Passwortfelder füllt Pelkon nie aus", false};
+    Element fokusEl;
+    if (entfernt) fokusEl = attrElement(z, z.anwendung(bild->pid), "AXFocusedUIElement").value_or(nullptr);
     // Delete, with or without Shift, removes the chosen file, mail or photo as the program's trash or delete
     // command does (Shift for good); only in a text field does it delete a character.
-    const bool entferntAuswahl = entfernt && !(fokus && istTextRolle(attrText(z, fokus, "AXRole")));
+    const bool entferntAuswahl = entfernt && !(fokusEl && istTextRolle(attrText(z, fokusEl, "AXRole")));
     const bool fragen =
         istHeikleTaste(e, text) || entferntAuswahl || (druck && druck->code == 36 && istBote(*bild));
-    if (fragen && !bestaetige(text + " in " + bild->app + " drücken?")) return {false, abgelehnt, false};
+    const bool einfuegen = druck && fuegtEin(e, *druck);
+    // Where the keys would go, as the question finds it.
+    const std::optional<Teil> vorher = fragen || einfuegen ? fokus() : std::nullopt;
+    bool gefragt = false;
+    if (fragen) {
+      if (!bestaetige(text + " in " + bild->app + " drücken?")) return {false, abgelehnt, false};
+      gefragt = true;
+    }
+    // What the user copied is theirs: it reaches the program, and with the next listing the model, only on a yes.
+    if (einfuegen) {
+      const std::string wohin = !vorher ? "aktives Feld" : !vorher->name.empty() ? vorher->name : vorher->rolle;
+      if (!bestaetige("Zwischenablage in „" + kuerze(wohin, 60) + "“ einfügen?")) return {false, abgelehnt, false};
+      gefragt = true;
+    }
+    // The keys go where the focus is: after a yes it must still be where it was when the question was asked.
+    if (gefragt && vorher) {
+      const std::string name = vorher->name.empty() ? vorher->rolle : vorher->name;
+      if (auto anders = nachJa(*vorher, name); !anders.empty()) return {false, anders, true};
+      const auto jetzt = fokus();
+      if (!jetzt || !gleich(*vorher, *jetzt) || jetzt->rahmen != vorher->rahmen)
+        return {false, "Die Eingabe ist seit der Frage in ein anderes Element gewechselt, nichts gedrückt", true};
+    }
     melde("Drückt " + tastenname(text));
-    const bool ok = druecke(plattform_, text, bild->pid);
+    const bool ok = druecke(plattform_, text, bild->pid, waechter);
+    if (!ok && !grund.empty()) return {false, grund, true};
     plattform_.uhr.schlafe(300ms);
     if (ok) return {true, "Taste " + text + " gedrückt", true};
     // A known key the window refused (it lost the keyboard) is no unknown key.
@@ -221,8 +255,9 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
         if (gedreht) return {true, "nach " + richtung + " gescrollt", true};
       }
     }
-    if (!druecke(plattform_, hoch ? "pageup" : "pagedown", bild->pid))
-      return {false, "Nach " + richtung + " scrollen ging nicht", true};
+    std::string grund;
+    if (!druecke(plattform_, hoch ? "pageup" : "pagedown", bild->pid, wache(*bild, grund)))
+      return {false, grund.empty() ? "Nach " + richtung + " scrollen ging nicht" : grund, true};
     return {true, "nach " + richtung + " gescrollt", true};
   }
 

@@ -6,6 +6,7 @@
 
 #include "rules/gesperrt.h"
 #include "screen/attr.h"
+#include "screen/fokus.h"
 
 namespace pelkon {
 
@@ -67,6 +68,27 @@ std::string zahlText(double v) {
 bool schneidet(const Rechteck& a, const Rechteck& b) {
   return std::max(a.x, b.x) < std::min(a.x + a.breite, b.x + b.breite) &&
          std::max(a.y, b.y) < std::min(a.y + a.hoehe, b.y + b.hoehe);
+}
+
+std::string nameAus(const std::vector<Wert>& w) {
+  for (Feld f : {titelF, beschreibungF, platzhalterF, hilfeF})
+    if (std::string name = alsText(w[f]); !name.empty()) return name;
+  return {};
+}
+
+std::string wertAus(const std::vector<Wert>& w) {
+  if (auto* s = std::get_if<std::string>(&w[wertF])) return *s;
+  if (auto* zahl = std::get_if<Zahl>(&w[wertF])) return zahlText(zahl->wert);
+  if (auto* b = std::get_if<bool>(&w[wertF])) return *b ? "1" : "0";
+  return {};
+}
+
+// Listed by their text alone.
+bool istTextartig(const std::string& rolle) { return rolle == "AXStaticText" || rolle == "AXHeading"; }
+
+// Nameless elements of these roles are named after the texts inside them.
+bool nimmtKindText(const std::string& rolle) {
+  return rolle == "AXRow" || rolle == "AXCell" || rolle == "AXButton" || rolle == "AXLink";
 }
 
 // The part of `a` inside `b`.
@@ -165,6 +187,11 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
       continue;  // scrolled away, with everything below it
     }
 
+    // What a terminal shows, and anything inside it, never reaches the model.
+    if (rolle == terminalRolle || alsText(w[subrolleF]) == terminalRolle) {
+      terminale.push_back(jetzt.el);
+      continue;
+    }
     if ((rolle == "AXScrollArea" || rolle == "AXWebArea") && rahmen.breite > 3 && rahmen.hoehe > 3)
       rollbar.push_back(ausschnitt ? schnitt(rahmen, *ausschnitt) : rahmen);
 
@@ -179,22 +206,11 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
       if (rahmen.breite <= 3 || rahmen.hoehe <= 3) return;
       if (auto* aktiv = std::get_if<bool>(&w[aktivF]); aktiv && !*aktiv) return;
 
-      std::string name;
-      for (Feld f : {titelF, beschreibungF, platzhalterF, hilfeF}) {
-        name = alsText(w[f]);
-        if (!name.empty()) break;
-      }
-      std::string wert;
-      if (auto* s = std::get_if<std::string>(&w[wertF]))
-        wert = *s;
-      else if (auto* zahl = std::get_if<Zahl>(&w[wertF]))
-        wert = zahlText(zahl->wert);
-      else if (auto* b = std::get_if<bool>(&w[wertF]))
-        wert = *b ? '1' : '0';
+      std::string name = nameAus(w);
+      const std::string wert = wertAus(w);
 
-      if (name.empty() && (rolle == "AXRow" || rolle == "AXCell" || rolle == "AXButton" || rolle == "AXLink"))
-        name = text(p, jetzt.el, 0);
-      const bool textartig = rolle == "AXStaticText" || rolle == "AXHeading";
+      if (name.empty() && nimmtKindText(rolle)) name = text(p, jetzt.el, 0);
+      const bool textartig = istTextartig(rolle);
       if (rolle == "AXRow" || rolle == "AXCell") kinderInZeile = true;
       if (textartig && wert.empty() && name.empty()) return;
       if (rolle == "AXImage" && name.empty()) return;
@@ -214,6 +230,28 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
   }
 }
 
+std::optional<Teil> Bild::nochmal(Plattform& p, const Element& el) {
+  if (!el) return std::nullopt;
+  const auto w = mehrere(p.zugang, el, elementListe());
+  const std::string rolle = alsText(w[rolleF]);
+  if (rolle.empty()) return std::nullopt;
+  const bool textartig = istTextartig(rolle);
+  std::string name = textartig ? std::string() : nameAus(w);
+  if (name.empty() && !textartig && nimmtKindText(rolle)) name = text(p, el, 0);
+  const Punkt pos = oder(w[positionF], Punkt{});
+  const Groesse groesse = oder(w[groesseF], Groesse{});
+  const auto label = rollen().find(rolle);
+  Teil t;
+  t.el = el;
+  t.rolle = label == rollen().end() ? rolle : label->second;
+  t.name = kuerze(name, 80);
+  t.ganzerName = einzeilig(name);
+  t.wert = kuerze(wertAus(w), textartig ? 220 : 120);
+  t.rahmen = {pos.x, pos.y, groesse.breite, groesse.hoehe};
+  t.aktiv = oder(w[fokusF], false);
+  return t;
+}
+
 std::string Bild::text(Plattform& p, const Element& el, int ebene) {
   if (ebene > kindTextTiefe) return {};
   auto kinder = attrListe(p.zugang, el, "AXChildren").value_or(std::vector<Element>{});
@@ -221,8 +259,8 @@ std::string Bild::text(Plattform& p, const Element& el, int ebene) {
   std::string ergebnis;
   for (const auto& kind : kinder) {
     const auto w = mehrere(p.zugang, kind, kindTextListe());
-    // A password field's contents never reach the model.
-    if (alsText(w[3]) == "AXSecureTextField") continue;
+    // A password field's contents never reach the model, nor a terminal's.
+    if (alsText(w[3]) == "AXSecureTextField" || alsText(w[3]) == terminalRolle) continue;
     std::string teil;
     for (int i = 0; i < 3 && teil.empty(); ++i) teil = alsText(w[i]);
     if (teil.empty()) teil = text(p, kind, ebene + 1);

@@ -2,6 +2,7 @@
 // Snapshot of the target program: one window's elements and the menu commands.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ class Bild {
   std::string beschreibung(std::string_view ziel) const;
   // Whether the program is blocked (any of its names).
   bool istGesperrt() const;
+  // The element as it reads now, with its role label, whole name and frame read as the walk reads them;
+  // none when it is gone. An element of no listed role keeps its platform role.
+  static std::optional<Teil> nochmal(Plattform& p, const Element& el);
 
   std::string app;
   std::string fenster;
@@ -35,11 +39,13 @@ class Bild {
   std::vector<std::string> arten;
   // The parts of the window that scroll (scroll areas, web pages), where they show; not listed.
   std::vector<Rechteck> rollbar;
+  // The terminals the walk met: never listed, nothing inside them either; keys check them for the focus.
+  std::vector<Element> terminale;
 
  private:
   void sammle(Plattform& p, const Element& fenster);
   void menuepunkte(Plattform& p, const Element& punkt, const std::string& pfad, int ebene);
-  std::string text(Plattform& p, const Element& el, int ebene);
+  static std::string text(Plattform& p, const Element& el, int ebene);
 };
 
 }  // namespace pelkon

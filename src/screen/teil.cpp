@@ -28,6 +28,13 @@ const std::map<std::string, std::string, std::less<>>& rollen() {
   return tabelle;
 }
 
+bool gleich(const Teil& vorher, const Teil& jetzt) {
+  if (vorher.rolle != jetzt.rolle) return false;
+  const bool ganz = !vorher.ganzerName.empty() || vorher.name.empty();
+  if (ganz ? jetzt.ganzerName != vorher.ganzerName : jetzt.name != vorher.name) return false;
+  return !vorher.name.empty() || jetzt.wert == vorher.wert;
+}
+
 std::string kuerze(std::string_view text, int n) {
   const std::string ergebnis = einzeilig(text);
   const size_t grenze = n < 0 ? 0 : static_cast<size_t>(n);

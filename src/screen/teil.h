@@ -26,6 +26,10 @@ struct Befehl {
   std::string pfad;  // menu titles joined by " > "
 };
 
+// Whether `jetzt` is still the element `vorher` was: the same role and name, and for one without a name
+// (a text) the same value. A field's value may change, its name may not.
+bool gleich(const Teil& vorher, const Teil& jetzt);
+
 // Platform role → German label; only these roles are listed.
 const std::map<std::string, std::string, std::less<>>& rollen();
 

@@ -42,6 +42,7 @@ class Nutzer {
     sitzung_ = pfad;
     g_variant_unref(r);
     if (GVariant* s = ruf(sitzung_, "org.gnome.Mutter.RemoteDesktop.Session", "Start", nullptr)) g_variant_unref(s);
+    std::this_thread::sleep_for(200ms);
     // The first key of a session goes missing.
     taste(XK_Shift_L, true);
     taste(XK_Shift_L, false);
@@ -241,16 +242,21 @@ TEST_F(Gnome, DasKuerzelMeldetDruckUndLoslassenAuchGehalten) {
   auto jetzt = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
   ASSERT_TRUE(k.melde([&] { ++an, gedrueckt = jetzt(); }, [&] { ++aus, losgelassen = jetzt(); }));
   Nutzer n;
-  n.kombination(true);
-  n.kombination(false);
-  EXPECT_TRUE(warteBis([&] { return an == 1 && aus == 1; })) << an << " " << aus;
+  // A tap: each press comes with its release (the remote-desktop session takes keys a moment after it starts).
+  ASSERT_TRUE(warteBis([&] {
+    n.kombination(true);
+    n.kombination(false);
+    return an > 0;
+  }));
+  EXPECT_TRUE(warteBis([&] { return aus == an; })) << an << " " << aus;
+  const int getippt = an;
   // Held for a second: one press, no release until the keys come up.
   n.kombination(true);
   std::this_thread::sleep_for(1s);
-  EXPECT_EQ(an, 2);
-  EXPECT_EQ(aus, 1);
+  EXPECT_EQ(an, getippt + 1);
+  EXPECT_EQ(aus, getippt);
   n.kombination(false);
-  ASSERT_TRUE(warteBis([&] { return aus == 2; }));
+  ASSERT_TRUE(warteBis([&] { return aus == getippt + 1; }));
   const auto gehalten = std::chrono::nanoseconds(losgelassen - gedrueckt);
   EXPECT_GT(gehalten, 900ms);
   EXPECT_LT(gehalten, 1300ms);
@@ -368,9 +374,58 @@ TEST_F(Gnome, EscImProgrammStopptDenLaufDerLeiste) {
   EXPECT_EQ(hilfe::textIn(gedit.pid(), "text").value_or("?"), "");
 }
 
+// A question takes the keyboard into the bar: Esc there answers no instead of stopping from outside, and
+// the program is left as it was.
+TEST_F(Gnome, EineFrageHaeltDieTastaturInDerLeiste) {
+  Kind gedit({"gedit"});
+  ASSERT_TRUE(vorne(gedit.pid()));
+  modell(json::parse(R"([{"aktionen": [{"taste": "ctrl+q"}]}, {"aktionen": [{"fertig": "Nicht beendet."}]}])"));
+  Kind assistent({PELKON_PROGRAMM}, true);
+  Nutzer n;
+  ASSERT_TRUE(oeffneLeiste(assistent, n)) << assistent.bisher();
+  ASSERT_TRUE(vorne(assistent.pid(), 5s)) << "die Leiste hat die Tastatur nicht";
+  n.schreibe("beende gedit");
+  n.tippe(XK_Return);
+  // The run hands the keyboard to gedit, then the question takes it back into the bar.
+  ASSERT_TRUE(warteBis([&] { return std::filesystem::exists(ordner() + "/anfragen.jsonl"); }, 15s));
+  auto rechner = neuePlattform(heim());
+  auto bar = [&] { return Bild(rechner->plattform(), Programm{assistent.pid(), "", {}}).beschreibung(""); };
+  ASSERT_TRUE(warteBis([&] { return bar().find("Knopf „Nein“") != std::string::npos; }, 15s)) << bar();
+  ASSERT_TRUE(warteBis([&] {
+    auto v = fv_.vorne();
+    return v && v->pid == assistent.pid();
+  }, 5s)) << "die Frage hat die Tastatur nicht";
+  std::this_thread::sleep_for(300ms);
+  n.tippe(XK_Escape);
+  EXPECT_TRUE(warteBis([&] { return bar().find("Nicht gemacht, du hast abgelehnt.") != std::string::npos; }, 10s))
+      << bar();
+  EXPECT_TRUE(gedit.laeuft());
+}
+
+// A blocked program is judged from the process the compositor names for the window in front: a copy of
+// gedit running as keepassxc is neither listed nor typed into.
+TEST_F(Gnome, EinGesperrtesProgrammVorneWirdNichtGesteuert) {
+  const std::string kopie = ordner() + "/keepassxc";
+  std::filesystem::copy_file("/usr/bin/gedit", kopie);
+  Kind gesperrt({kopie});
+  ASSERT_TRUE(vorne(gesperrt.pid()));
+  std::string bild;
+  EXPECT_TRUE(warteBis([&] { return (bild = vorschau()).find("(gesperrt, darf nicht gesteuert werden)") != std::string::npos; }))
+      << bild;
+  EXPECT_EQ(bild.find("Textfeld"), std::string::npos) << bild;
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Textfeld"}}}, {"text", "geheim"}}}}},
+          {{"aktionen", {{{"fertig", "Fertig."}}}}}});
+  pelkon("schreib geheim");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(hilfe::textIn(gesperrt.pid(), "text").value_or(""), "");
+}
+
 // An X11 program under XWayland is read and clicked as a native one is: its places are its screen places.
 TEST_F(Gnome, EinX11ProgrammUnterXWaylandWirdGelesenUndGeklickt) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "ohne XWayland (kein eigener Namensraum für X11)";
+  // XWayland takes connections a moment after the shell is up.
+  ASSERT_TRUE(warteBis([] { return x11::verbinde() != nullptr; }, 20s)) << "XWayland nimmt keine Verbindung:\n"
+                                                                            << std::ifstream(ordner() + "/shell.log").rdbuf();
   Kind rechner({"env", "GDK_BACKEND=x11", "galculator"});
   ASSERT_TRUE(vorne(rechner.pid()));
   auto seine = fensterVon(fv_.fenster(), rechner.pid());
@@ -408,6 +463,20 @@ TEST_F(Gnome, EinrichtenLegtDieErweiterungFuerDenNutzerAn) {
   auto an = g.ausgabe(10s);
   ASSERT_TRUE(an);
   EXPECT_NE(an->find("pelkon@kelvaron.de"), std::string::npos) << *an;
+}
+
+// Before the setup (or the login after it) the shell has no extension: Pelkon says in German what it lacks
+// and how to mend it, and still answers.
+TEST(GnomeOhneErweiterung, SagtWasFehltUndWieManEsBehebt) {
+  ASSERT_FALSE(GnomeShell().da());
+  Kind vorschau({"sh", "-c", std::string(PELKON_PROGRAMM) + " --vorschau 2>&1"}, true);
+  auto aus = vorschau.ausgabe(60s);
+  ASSERT_TRUE(aus);
+  EXPECT_EQ(vorschau.status(), 0) << *aus;
+  EXPECT_NE(aus->find("Pelkons Erweiterung für GNOME Shell läuft nicht."), std::string::npos) << *aus;
+  EXPECT_NE(aus->find("Führe „pelkon --einrichten“ aus und melde dich danach einmal ab und wieder an."),
+            std::string::npos)
+      << *aus;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // desktop with a compositor, the key combination and Esc sent through XTest, zenity as the program
 // it works on, the scripted local model. Effects are read back from zenity and the X server.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/terminal_hilfe.h"
@@ -257,6 +259,28 @@ TEST_F(Leiste, EinGetipptesZielLaeuftInZenity) {
   // The run hands the keyboard back to zenity and types there; zenity prints what its field holds.
   EXPECT_EQ(zenity.ausgabe(20s), "Grüße aus Köln\n") << zuletzt();
   EXPECT_TRUE(pelkon_->laeuft());
+}
+
+// The yes in the bar holds for the button the question named: renamed to „Konto löschen“ while the question
+// waits, it is not pressed after Ctrl+Return, and the model reads why.
+TEST_F(Leiste, NachDemJaInDerLeisteNurDerBestaetigteKnopf) {
+  starte();
+  Kind fenster({PELKON_QUELLE "/tools/fixtures/wechselknopf.py", "umbenennen"});
+  ASSERT_TRUE(bereit(fenster.pid()));
+  modell(json::parse(R"([{"aktionen": [{"klick": {"rolle": "Knopf", "name": "Senden"}}]},
+                           {"aktionen": [{"fertig": "Erledigt."}]}])"));
+  ziel("schick die antwort");
+  ASSERT_TRUE(warteBis([&] { return leisteSagt("„Senden“ in ") && tastatur() == pelkonPid(); }, 15s))
+      << "keine Frage in der Leiste: " << zuletzt();
+  kill(fenster.pid(), SIGUSR1);
+  ASSERT_TRUE(warteBis([&] { return fenster.bisher() == "gewechselt\n"; }, 5s));
+  std::this_thread::sleep_for(300ms);
+  druecke(XK_Return, XK_Control_L);
+  ASSERT_TRUE(warteBis([&] { return leisteSagt("Erledigt."); }, 15s)) << zuletzt();
+  EXPECT_EQ(fenster.bisher(), "gewechselt\n");
+  const auto a = anfragen();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_NE(a[1].dump().find("„Senden“ hat sich seit der Frage verändert, nichts ausgelöst"), std::string::npos);
 }
 
 // What a finished run did stays in the bar, step by step behind its button, as the model was told it; Up in

@@ -63,21 +63,27 @@ case "${1:-}" in
   [ -n "${PELKON_EIGENE_X11:-}" ] || x11=(--no-x11)
   gnome-shell --headless --wayland --virtual-monitor 1280x1024 "${x11[@]}" >"$PELKON_SCHREIBTISCH/shell.log" 2>&1 &
   shell=$!
-  if ! warte_bis 30 gdbus call --session --dest de.kelvaron.PelkonShell --object-path /de/kelvaron/PelkonShell \
+  bereit=(de.kelvaron.PelkonShell /de/kelvaron/PelkonShell)
+  [ -n "${PELKON_OHNE_ERWEITERUNG:-}" ] && bereit=(org.gnome.Shell /org/gnome/Shell)
+  if ! warte_bis 30 gdbus call --session --dest "${bereit[0]}" --object-path "${bereit[1]}" \
     --method org.freedesktop.DBus.Peer.Ping; then
     melde "GNOME Shell startet hier nicht (oder ohne Pelkons Erweiterung), Test übersprungen:"
     tail -n 20 "$PELKON_SCHREIBTISCH/shell.log" >&2
     exit 77
   fi
-  # It starts in the overview, which would take the keyboard from every window.
-  gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
-    --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null
+  # It starts in the overview, which would take the keyboard from every window (its object may come a
+  # moment after the extension's).
+  warte_bis 10 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' \
+    || { melde "GNOME Shell verlässt die Übersicht nicht"; exit 97; }
   bedienungshilfen_an
   export WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland QT_QPA_PLATFORM=wayland
   if [ -n "${PELKON_EIGENE_X11:-}" ]; then
-    # X11 programs reach XWayland with the key the shell wrote for its own session.
-    export DISPLAY=:0
-    warte_bis 10 sh -c 'ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*' || true
+    # X11 programs reach XWayland on the display the shell chose (its lock files in /tmp are shared) with
+    # the key it wrote for its own session.
+    DISPLAY="$(grep -o 'Using public X11 display :[0-9]*' "$PELKON_SCHREIBTISCH/shell.log" | grep -o ':[0-9]*$' | head -n 1)"
+    export DISPLAY="${DISPLAY:-:0}"
+    warte_bis 30 sh -c 'ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*' || melde "XWayland meldet keinen Schlüssel"
     XAUTHORITY="$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)"
     export XAUTHORITY
   fi
@@ -103,7 +109,11 @@ case "${1:-}" in
   fi
   export WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland QT_QPA_PLATFORM=wayland
   if [ -n "${PELKON_EIGENE_X11:-}" ]; then
-    export DISPLAY=:0
+    # The display XWayland took: its socket is the only one in this desktop's private socket folder
+    # (the lock files in /tmp are shared, so it need not be :0).
+    warte_bis 10 sh -c 'ls /tmp/.X11-unix/X*' || melde "XWayland startet nicht"
+    anzeige="$(ls /tmp/.X11-unix/ | grep -o '^X[0-9]*$' | head -n 1)"
+    export DISPLAY=":${anzeige#X}"
     warte_bis 10 xprop -root _NET_SUPPORTING_WM_CHECK || melde "XWayland startet nicht"
   fi
   dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE >/dev/null 2>&1 || true
@@ -227,12 +237,15 @@ EOF
   xvfb=$!  # ended with the desktop
   warte_bis 10 test -S "$ort/systembus" || { melde "kein Systembus"; exit 97; }
   export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$ort/systembus"
-  # The extension as a user installs it, enabled before the shell starts (a running shell loads none).
-  erweiterung="$XDG_DATA_HOME/gnome-shell/extensions/pelkon@kelvaron.de"
-  mkdir -p "$erweiterung"
-  cp "$(dirname "$selbst")/../../gnome/pelkon@kelvaron.de/"* "$erweiterung/"
-  # shellcheck disable=SC2086 # one path per word
-  python3 -c 'import json, sys; print(json.dumps(sys.argv[1:]))' ${PELKON_ERLAUBT:-} >"$erweiterung/erlaubt.json"
+  # The extension as a user installs it, enabled before the shell starts (a running shell loads none);
+  # with PELKON_OHNE_ERWEITERUNG set the session has none, as before the setup.
+  if [ -z "${PELKON_OHNE_ERWEITERUNG:-}" ]; then
+    erweiterung="$XDG_DATA_HOME/gnome-shell/extensions/pelkon@kelvaron.de"
+    mkdir -p "$erweiterung"
+    cp "$(dirname "$selbst")/../../gnome/pelkon@kelvaron.de/"* "$erweiterung/"
+    # shellcheck disable=SC2086 # one path per word
+    python3 -c 'import json, sys; print(json.dumps(sys.argv[1:]))' ${PELKON_ERLAUBT:-} >"$erweiterung/erlaubt.json"
+  fi
   export GSETTINGS_BACKEND=keyfile
   mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
   cat >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" <<EOF

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -26,10 +27,11 @@ struct MitTerminal {
   std::chrono::milliseconds nachFrage{0};
 };
 
-// Runs `pelkon --ziel ZIEL` with the further arguments `mehr`, answering every question no; with `beiFrage`,
-// a question is answered only when it returns true (the test may act on the desktop instead).
+// Runs `pelkon --ziel ZIEL` with the further arguments `mehr`, answering every question no; `antworten` gives
+// the answers in turn instead ("jn": yes, then no from then on). With `beiFrage`, a question is answered only
+// when it returns true (the test may act on the desktop instead).
 inline MitTerminal mitTerminal(const std::string& ziel, const std::vector<std::string>& mehr = {},
-                               const std::function<bool()>& beiFrage = {}) {
+                               const std::function<bool()>& beiFrage = {}, const std::string& antworten = "n") {
   using namespace std::chrono_literals;
   MitTerminal r;
   int herr = posix_openpt(O_RDWR | O_NOCTTY);
@@ -80,7 +82,10 @@ inline MitTerminal mitTerminal(const std::string& ziel, const std::vector<std::s
     if (static_cast<int>(gestellt) > r.fragen) {
       ++r.fragen;
       gefragt = std::chrono::steady_clock::now();
-      if ((!beiFrage || beiFrage()) && write(herr, "n\n", 2) != 2) ADD_FAILURE() << "Antwort ging nicht hinaus";
+      const std::string zeile =
+          std::string(1, antworten.empty() ? 'n' : antworten[std::min<size_t>(r.fragen - 1, antworten.size() - 1)]) + "\n";
+      if ((!beiFrage || beiFrage()) && write(herr, zeile.data(), zeile.size()) != static_cast<ssize_t>(zeile.size()))
+        ADD_FAILURE() << "Antwort ging nicht hinaus";
     }
     fertig = waitpid(pid, &status, WNOHANG) == pid;
     std::this_thread::sleep_for(20ms);

@@ -49,7 +49,8 @@ TEST(Heikel, Wortlaute) {
 
 // What a reader sees as a sensitive word is one, however the program spells it: invisible characters
 // inside it, no-break spaces, full-width and compatibility forms, dotted and dotless i, umlauts written
-// out, and a reordering that shows the letters in another order than they are stored.
+// out, a reordering that shows the letters in another order than they are stored, and look-alike letters of
+// other scripts.
 TEST(Heikel, WasDerNutzerLiest) {
   const Wortlaut faelle[] = {
       {"Lö\u00ADschen", true},                   {"Konto lö\u200Bschen", true},
@@ -64,13 +65,30 @@ TEST(Heikel, WasDerNutzerLiest) {
       {"Zuruecksetzen", true},                    {"Veroeffentlichen", true},
       {"\u202Enehcsöl\u202C", true},            {"\u202Ednes\u202C", true},
       {"Konto \u2067\u202Enehcsöl\u2069", true}, {"\u202Etuo gol\u202C", true},
+      {"\u202EnehcsöL\u202C", true},
+      // Letters of other scripts that look like Latin ones: a Cyrillic с, е, о, а, a Greek ο.
+      {"Lös\u0441hen", true},                    {"B\u0435zahlen", true},
+      {"\u041Erder", true},                      {"K\u0430ufen", true},
+      {"Ab\u03BFnnieren", true},                 {"L\u0441\u0308schen", false},
+      {"\u202Enehcs\u04E7L\u202C", true},
       // Harmless words stay harmless in every form.
       {"Ｓｐｅｉｃｈｅｒｎ", false},               {"Spei\u00ADchern", false},
       {"Oeffnen", false},                         {"Poesie", false},
       {"\u202Enrets\u202C", false},              {"Mo\u0308bel", false},
       {"\u05E9\u05DC\u05D5\u05DD", false},     {"Sto\u00DFen", false},
+      {"\u0405\u0440\u0435ichern", false},       {"\u041E\u0442\u043A\u0440\u044B\u0442\u044C", false},
   };
   for (const auto& f : faelle) EXPECT_EQ(istHeikel(f.text), f.heikel) << f.text;
+}
+
+// Commands that name a terminal hand it what they carry: they ask too, in any spelling.
+TEST(Heikel, NenntEinTerminal) {
+  const Wortlaut faelle[] = {
+      {"Extras > An Terminal weitergeben", true}, {"Tools > Pipe to Terminal", true}, {"Konsole anzeigen", true},
+      {"Run in Console", true},                   {"Open Shell Here", true},           {"Kommandozeile", true},
+      {"T\u0435rminal", true},                   {"Datei > Speichern", false},        {"Shellfish", false},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(nenntTerminal(f.text), f.heikel) << f.text;
 }
 
 TEST(Heikel, UngueltigesUtf8StuerztNicht) {

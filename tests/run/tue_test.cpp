@@ -315,10 +315,17 @@ TEST(Tue, ProgrammImTerminalIstGesperrt) {
 }
 
 // A key that would type a character goes into a focused password field like typed text would.
+// While a password field has the focus, only keys that move on pass: nothing types, pastes, cuts, deletes or
+// undoes there, whatever the modifiers.
 TEST(Tue, TasteInsPasswortfeldNie) {
   const std::pair<std::string, bool> faelle[] = {
-      {"x", false},      {"shift+x", false}, {"space", false}, {"alt+x", false}, {"cmd+a", true},
-      {"ctrl+v", true},  {"tab", true},      {"down", true},   {"backspace", true},
+      {"x", false},          {"shift+x", false},      {"space", false},     {"alt+x", false},
+      {"cmd+a", false},      {"ctrl+v", false},       {"cmd+v", false},     {"ctrl+shift+v", false},
+      {"ctrl+x", false},     {"ctrl+z", false},       {"ctrl+shift+z", false}, {"backspace", false},
+      {"ctrl+backspace", false}, {"delete", false},   {"alt+backspace", false}, {"return", false},
+      {"shift+insert", false},
+      {"tab", true},         {"shift+tab", true},     {"escape", true},     {"down", true},
+      {"left", true},        {"shift+right", true},   {"end", true},
   };
   for (const auto& [taste, erlaubt] : faelle) {
     SCOPED_TRACE(taste);

@@ -106,7 +106,8 @@ Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axR
   if (e.art != Art::echt) return {};
   auto r = l.rolle();
   if (!r) return {};
-  if (*r == ATSPI_ROLE_PASSWORD_TEXT) return {};  // a secret never leaves its program
+  // A secret never leaves its program, and neither does what a terminal shows.
+  if (*r == ATSPI_ROLE_PASSWORD_TEXT || *r == ATSPI_ROLE_TERMINAL) return {};
   if (istTextRolle(axRolleText)) {
     if (auto t = l.text()) return *t;
     return {};
@@ -214,6 +215,7 @@ Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, const std::string& nam
   }
   if (name == "AXSubrole") {
     if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_PASSWORD_TEXT) return std::string("AXSecureTextField");
+    if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_TERMINAL) return std::string("AXTerminal");
     // A spin button one types into (a browser's number input is one) holds a single number.
     if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_SPIN_BUTTON && rolle() == "AXTextField")
       return std::string("AXNumberField");

@@ -116,6 +116,8 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
       return "AXMenu";
     case ATSPI_ROLE_APPLICATION:
       return "AXApplication";
+    case ATSPI_ROLE_TERMINAL:
+      return "AXTerminal";  // VTE's widget and Konsole's part, inside editors and file managers too
     case ATSPI_ROLE_PAGE:
     case ATSPI_ROLE_PARAGRAPH:
     case ATSPI_ROLE_SECTION:

@@ -53,15 +53,14 @@ void ausGsettings(Vorlieben& v) {
   g_settings_schema_unref(schema);
 }
 
-// GIO would start a bus of its own through X11 when none is set; Pelkon only uses one that exists.
+}  // namespace
+
 bool sitzungsbusDa() {
   if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
   const char* laufzeit = std::getenv("XDG_RUNTIME_DIR");
   std::error_code f;
   return laufzeit && std::filesystem::exists(std::filesystem::path(laufzeit) / "bus", f);
 }
-
-}  // namespace
 
 struct AussehenWache::Bus {
   GDBusConnection* verbindung = nullptr;

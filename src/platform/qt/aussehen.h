@@ -17,6 +17,10 @@ struct Aussehen {
   bool ruhig = false;   // animations are switched off
 };
 
+// Whether a session bus exists: GIO would start one of its own through X11 when none is set, and Pelkon
+// only uses one that exists.
+bool sitzungsbusDa();
+
 // What the desktop says, each piece absent where it says nothing.
 struct Vorlieben {
   // The settings portal's color-scheme: 1 dark, 2 light, 0 no preference.

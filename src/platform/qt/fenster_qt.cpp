@@ -14,6 +14,7 @@
 #include "platform/qt/qt.h"
 #include "platform/qt/ring_qt.h"
 #include "platform/qt/status_qt.h"
+#include "platform/qt/traysuche.h"
 #include "platform/qt/wecker_qt.h"
 
 namespace pelkon {
@@ -203,7 +204,11 @@ struct Vorbereitung {
 
 class QtFenster : private Vorbereitung, public QtFenstersystem {
  public:
-  QtFenster(int& argc, char** argv) : app_(argc, argv) {
+  // Widgets only where a tray can show the status item with its menu: without one the assistant stays
+  // about 5 MB smaller.
+  QtFenster(int& argc, char** argv)
+      : mitStatus_(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb") && trayDa()),
+        app_(mitStatus_ ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QGuiApplication>(argc, argv)) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setApplicationName(QStringLiteral("pelkon"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Pelkon"));
@@ -251,7 +256,7 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
   }
 
   void post(std::function<void()> aufgabe) override {
-    QMetaObject::invokeMethod(&app_, [a = std::move(aufgabe)] { a(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app_.get(), [a = std::move(aufgabe)] { a(); }, Qt::QueuedConnection);
   }
   std::unique_ptr<Wecker> einmal(Dauer nach, std::function<void()> aufgabe) override {
     return std::make_unique<WeckerQt>(nach, false, std::move(aufgabe));
@@ -262,8 +267,8 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
   void ansage(const std::string& text, int) override { ansage_.sag(QString::fromStdString(text)); }
 
   void statusSymbol(std::function<void()> oeffnen, std::function<void()> beenden) override {
-    // The offscreen platform (tests, pictures) has no tray.
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    // The offscreen platform (tests, pictures) and a desktop without a tray have none.
+    if (!mitStatus_ || QGuiApplication::platformName() != QLatin1String("xcb")) return;
     status_ = std::make_unique<StatusQt>(std::move(oeffnen), std::move(beenden));
   }
 
@@ -271,8 +276,8 @@ class QtFenster : private Vorbereitung, public QtFenstersystem {
   void beende(int code) override { QCoreApplication::exit(code); }
 
  private:
-  // Widgets only for the tray icon's menu.
-  QApplication app_;
+  bool mitStatus_;
+  std::unique_ptr<QGuiApplication> app_;
   AussehenWache aussehen_;
   AnsageQt ansage_;
   std::function<void(QQuickView&)> fuelle_;

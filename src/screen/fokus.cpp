@@ -1,0 +1,39 @@
+#include "screen/fokus.h"
+
+#include "screen/attr.h"
+
+namespace pelkon {
+
+namespace {
+
+// Deeper than any toolkit nests a widget; a parent loop ends here too.
+constexpr int hoechstensEbenen = 64;
+
+}  // namespace
+
+bool imTerminal(Zugang& z, const Element& el) {
+  Element jetzt = el;
+  for (int i = 0; jetzt && i < hoechstensEbenen; ++i) {
+    const auto rolle = attrText(z, jetzt, "AXRole");
+    if (rolle == terminalRolle) return true;
+    if (rolle == "AXApplication") return false;
+    jetzt = attrElement(z, jetzt, "AXParent").value_or(nullptr);
+  }
+  return false;
+}
+
+bool istPasswortfeld(Zugang& z, const Element& el) {
+  return el && attrText(z, el, "AXSubrole") == "AXSecureTextField";
+}
+
+Fokus fokusVon(Zugang& z, int32_t pid, const std::vector<Element>& terminale) {
+  Fokus f;
+  f.el = attrElement(z, z.anwendung(pid), "AXFocusedUIElement").value_or(nullptr);
+  f.passwort = istPasswortfeld(z, f.el);
+  f.terminal = f.el && imTerminal(z, f.el);
+  for (const auto& t : terminale)
+    if (!f.terminal && t) f.terminal = attr(z, t, "AXFocused") == Wert{true};
+  return f;
+}
+
+}  // namespace pelkon
