@@ -11,7 +11,7 @@ PAKETE_BAU="$PAKETE_BAU libpulse-dev libsndfile1-dev"
 PAKETE_TEST="$PAKETE_TEST pulseaudio pulseaudio-utils espeak-ng sox"
 
 # Everyday programs the desktop tests operate.
-PAKETE_TEST="$PAKETE_TEST gedit gnome-text-editor gnome-clocks kcalc evince thunar libreoffice-calc libreoffice-gtk3 chromium"
+PAKETE_TEST="$PAKETE_TEST gedit gnome-text-editor gnome-clocks kcalc evince thunar libreoffice-calc libreoffice-writer libreoffice-gtk3 chromium claws-mail"
 # What a user's machine has beside them: the tests hold with German language packs, GTK 4's introspection data
 # and KDE's programs installed.
 PAKETE_TEST="$PAKETE_TEST libreoffice-l10n-de gir1.2-gtk-4.0 kate dolphin okular konsole"

@@ -66,6 +66,9 @@ ein() { "$quelle/tests/desktop/schreibtisch.sh" "$quelle/tools/vorschau_beispiel
   ein "KCalc" KCalc 5 "xdotool type 7*6=" kcalc
   ein "evince: eine Rechnung" Dokumentenbetrachter 5 "" evince rechnung.pdf
   ein "Thunar, Listenansicht" Thunar-Dateiverwaltung 5 "xdotool key ctrl+2" thunar Ordner
+  ein "LibreOffice Writer: ein Dokument" "LibreOffice Writer" 25 "xdotool key Escape" lowriter --norestore --nologo haus.txt
+  ein "Dolphin, Symbolansicht" Dolphin 6 "" dolphin Ordner
+  ein "Claws Mail: eine neue Nachricht" "Claws Mail" 8 "" sh -c "$quelle/tools/fixtures/claws_konto.sh && exec claws-mail --compose mailto:"
   ein "LibreOffice Calc: eine Einkaufsliste" "LibreOffice Calc" 25 "xdotool key Escape" localc --norestore --nologo einkauf.fods
   ein "Firefox ESR: ein Formular" "Firefox ESR" 12 "" firefox-esr --no-remote --profile profil @SEITE@
   ein "Chromium: dasselbe Formular" Chromium 8 "" chromium --no-sandbox --no-first-run --force-renderer-accessibility --user-data-dir=./chromium @SEITE@

@@ -394,6 +394,37 @@ TEST_F(Leiste, RingUmDieZeileUndEinKlickDurchIhnHindurch) {
   EXPECT_EQ(zenity.ausgabe(10s), "Apfel\n");
 }
 
+// An element the bar would cover: the bar moves to the top for as long as the ring shows, then back.
+TEST_F(Leiste, EinRingUnterDerLeisteSchiebtSieNachOben) {
+  Kind zenity({"zenity", "--list", "--title=Obst", "--column=Obst", "Apfel", "Birne", "Kirsche"});
+  ASSERT_TRUE(bereit(zenity.pid()));
+  // The list's window down where the bar stands (its bottom edge 40 above the screen's).
+  ASSERT_EQ(std::system(("xdotool windowmove " + std::to_string(*x11::fensterVon(d_.get(), zenity.pid())) +
+                         " 400 760").c_str()),
+            0);
+  std::optional<Rahmen> birne;
+  ASSERT_TRUE(warteBis([&] { return (birne = rahmenVon(zenity.pid(), "table cell", "Birne")) && birne->y > 800; }, 5s));
+  modell(json::parse(R"([{"aktionen": [{"zeigen": {"rolle": "Zeile", "name": "Birne"}, "text": "Hier ist die Birne."}]}])"));
+  starte();
+  ziel("wo ist die Birne?");
+  std::vector<Rahmen> r;
+  ASSERT_TRUE(warteBis([&] { return !(r = ringe()).empty(); }, 15s)) << "kein Ring";
+  auto ort = [&] {
+    Window kind = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(d_.get(), *panel(), DefaultRootWindow(d_.get()), 0, 0, &x, &y, &kind);
+    return y;
+  };
+  EXPECT_TRUE(warteBis([&] { return ort() == 40; }, 3s)) << ort();
+  // The ring's element is not under the bar any more.
+  XWindowAttributes a;
+  XGetWindowAttributes(d_.get(), *panel(), &a);
+  EXPECT_LE(ort() + a.height, r[0].y);
+  // After the 8 s of the ring the bar is back above the bottom.
+  EXPECT_TRUE(warteBis([&] { return ringe().empty(); }, 10s));
+  EXPECT_TRUE(warteBis([&] { return ort() + a.height == 1024 - 40; }, 3s)) << ort();
+}
+
 // Esc in the program and a second press of the combination both stop a run at once, even while
 // the local model is still thinking: its connection closes, and the next goal runs right away.
 TEST_F(Leiste, EscImProgrammUndKuerzelStoppenWaehrendDasModellDenkt) {

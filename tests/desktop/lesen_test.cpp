@@ -118,7 +118,8 @@ TEST_F(Lesen, PasswortFeldFehltUndSeinGeheimnisErreichtDieSchrittnachrichtNie) {
   auto text = b.beschreibung("anmelden");
   SCOPED_TRACE(text);
   auto e = eintraege(text);
-  EXPECT_TRUE(hatElement(e, "Feld = erika"));
+  // Named by the label right above it.
+  EXPECT_TRUE(hatElement(e, "Feld „Benutzer“ = erika"));
   EXPECT_TRUE(hatElement(e, "Knopf „Anmelden“"));
   for (auto& t : b.teile) EXPECT_NE(t.wert, geheim);
   int felder = static_cast<int>(std::count_if(b.teile.begin(), b.teile.end(), [](const Teil& t) { return t.rolle == "Feld"; }));

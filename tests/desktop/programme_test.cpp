@@ -29,6 +29,12 @@ using hilfe::warteBis;
 using nlohmann::json;
 using namespace std::chrono_literals;
 
+// Where programs keep their settings.
+std::string konfig() {
+  const char* k = std::getenv("XDG_CONFIG_HOME");
+  return k && *k ? k : std::string(std::getenv("HOME")) + "/.config";
+}
+
 // A program counts as started once its window has the keyboard and it is on the accessibility bus.
 class Programme : public hilfe::ZielTest {
  protected:
@@ -165,6 +171,27 @@ TEST_F(Programme, TexteditorErsetzenfeldHaeltNurSeinenText) {
   EXPECT_EQ(e.zeilen.back(), "Eingetragen.");
   EXPECT_EQ(textVon(hilfe::element(editor.pid(), "text", "EditorSearchEntry")), "Brot");
   EXPECT_EQ(textVon(hilfe::element(editor.pid(), "text", "GtkEntry")), "Butter");
+}
+
+// gnome-text-editor's replace bar (GTK 4): revealed by its key, its buttons are listed once the search
+// has found something (greyed out before), and "Alle ersetzen" replaces every match in the document.
+TEST_F(Programme, TexteditorErsetztAlles) {
+  auto pfad = ordner() + "/haus.txt";
+  std::ofstream(pfad) << "Das ist ein Haus. Das Haus ist rot.\n";
+  Kind editor({"env", "LANGUAGE=de_DE:de", "LC_ALL=de_DE.UTF-8", "gnome-text-editor", "--standalone", pfad});
+  ASSERT_TRUE(gestartet(editor.pid()));
+  modell({{{"aktionen", {{{"taste", "ctrl+h"}}}}},
+          {{"aktionen", {{{"tippen", {{"rolle", "Feld"}}}, {"text", "Haus"}}}}},
+          {{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Ersetzen"}}}, {"text", "Hütte"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Alle ersetzen"}}}}}}},
+          {{"aktionen", {{{"fertig", "Ersetzt."}}}}}});
+  auto e = pelkon("Ersetze Haus durch Hütte", "Texteditor");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Ersetzt.");
+  auto dokument = [&] { return textVon(hilfe::element(editor.pid(), "text", "EditorSourceView")); };
+  auto a = anfragen();
+  EXPECT_TRUE(warteBis([&] { return dokument() == "Das ist ein Hütte. Das Hütte ist rot."; }, 5s))
+      << dokument().value_or("(kein Dokument)") << "\n" << (a.empty() ? "" : a.back()["messages"].back()["content"].get<std::string>());
 }
 
 // gnome-text-editor's main menu is a popover reaching past the window: its items are listed
@@ -305,6 +332,42 @@ TEST_F(Programme, ThunarZeileErsetztDieAuswahl) {
   EXPECT_NE(liste.find(" Zeile „Orte“\n"), std::string::npos) << liste;
   EXPECT_EQ(liste.find("Orte · Orte"), std::string::npos) << liste;
   EXPECT_TRUE(warteBis([&] { return gewaehlt() == std::vector<int>{4}; }, 5s)) << gewaehlt().size();
+}
+
+// Dolphin (Qt, KDE): its icon view is a table that says it has no rows, yet shows a cell per file;
+// the files are listed, and one is renamed through the menu as a user does it with the keyboard.
+TEST_F(Programme, DolphinZeigtDieDateienUndBenenntUm) {
+  auto dateien = ordner() + "/dateien";
+  std::filesystem::create_directories(dateien);
+  for (auto name : {"eins.txt", "zwei.txt", "drei.txt"}) std::ofstream(dateien + "/" + name) << name << "\n";
+  // With its menu bar, as the menu commands need, and a click that selects (not opens).
+  const std::string einstellungen = konfig();
+  std::filesystem::create_directories(einstellungen);
+  std::ofstream(einstellungen + "/dolphinrc") << "[MainWindow]\nMenuBar=Enabled\n";
+  std::ofstream(einstellungen + "/kdeglobals") << "[KDE]\nSingleClick=false\n";
+  Kind dolphin({"dolphin", "--new-window", dateien});
+  ASSERT_TRUE(gestartet(dolphin.pid()));
+  ASSERT_TRUE(warteBis([&] {
+    AtspiAccessible* z = hilfe::element(dolphin.pid(), "table cell", "zwei.txt");
+    if (z) g_object_unref(z);
+    return z != nullptr;
+  }));
+  // drei.txt has the focus; the key moves it, and the selection, to eins.txt beside it.
+  modell({{{"aktionen", {{{"taste", "right"}}}}},
+          {{"aktionen", {{{"menue", "Datei > Umbenennen ..."}}}}},
+          {{"aktionen", {{{"tippen", "vier"}, {"enter", true}}}}},
+          {{"aktionen", {{{"fertig", "Umbenannt."}}}}}});
+  auto e = pelkon("Benenne eins.txt in vier.txt um", "Dolphin");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Umbenannt.");
+  auto a = anfragen();
+  ASSERT_FALSE(a.empty());
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  for (auto zeile : {" Zelle „drei.txt“ [aktiv]\n", " Zelle „eins.txt“\n", " Zelle „zwei.txt“\n"})
+    EXPECT_NE(liste.find(zeile), std::string::npos) << zeile << "\n" << liste;
+  EXPECT_TRUE(warteBis([&] { return std::filesystem::exists(dateien + "/vier.txt"); }, 10s))
+      << a.back()["messages"].back()["content"].get<std::string>();
+  EXPECT_FALSE(std::filesystem::exists(dateien + "/eins.txt"));
 }
 
 // Thunar: F10 opens the menu bar's first menu, as it does for a user; its commands then show.
@@ -505,6 +568,107 @@ TEST_F(Programme, CalcNimmtDenImportDialogEinerCsvDateiAn) {
   auto soffice = vornePid();
   ASSERT_TRUE(soffice);
   EXPECT_TRUE(warteBis([&] { return zelleIn(*soffice, 2, 0) == "Milch"; }, 30s)) << zelleIn(*soffice, 2, 0).value_or("(kein Blatt)");
+}
+
+// A form: each field is named by the label in its row, not by the form's heading above them all, so
+// the choice's click is no question (the heading "Bestellung" reads as an order); the typed name and
+// the chosen colour are what the form hands back.
+TEST_F(Programme, FormularFelderTragenIhreBeschriftung) {
+  Kind formular({"zenity", "--forms", "--text=Bestellung", "--add-combo=Farbe", "--combo-values=Rot|Blau",
+                 "--add-entry=Name"});
+  ASSERT_TRUE(bereit(formular.pid()));
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Name"}}}, {"text", "Anna"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Menüknopf"}, {"name", "Farbe"}}}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Menüpunkt"}, {"name", "Blau"}}}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Ok"}}}}}}},
+          {{"aktionen", {{{"fertig", "Ausgefüllt."}}}}}});
+  auto e = pelkon("Trag Anna ein und nimm Blau", "zenity");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Ausgefüllt.");
+  auto a = anfragen();
+  ASSERT_FALSE(a.empty());
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  for (auto zeile : {" Feld „Name“\n", " Menüknopf „Farbe“\n"}) EXPECT_NE(liste.find(zeile), std::string::npos) << zeile << liste;
+  EXPECT_EQ(liste.find("„Bestellung“"), std::string::npos) << liste;
+  EXPECT_TRUE(warteBis([&] { return formular.bisher() == "Blau|Anna\n"; }, 10s)) << formular.bisher();
+}
+
+// Claws Mail (GTK 3, in English): the compose window's recipient rows sit on the header tab's page,
+// which reads as part of the tab; they are listed, typed into, and the saved draft carries the recipient.
+TEST_F(Programme, ClawsEntwurfBehaeltDenEmpfaenger) {
+  const std::string heim = std::getenv("HOME");
+  ASSERT_EQ(std::system((std::string(PELKON_QUELLE) + "/tools/fixtures/claws_konto.sh").c_str()), 0);
+  Kind claws({"env", "LANG=en_US.UTF-8", "LC_ALL=en_US.UTF-8", "LANGUAGE=en_US", "claws-mail", "--compose", "mailto:"});
+  ASSERT_TRUE(warteBis([&] { return vorne().find("Compose message") != std::string::npos; }, 30s)) << vorne();
+  modell({{{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Use to autocomplete from addressbook"}}}, {"text", "bob@example.org"}},
+                         {{"tippen", {{"rolle", "Feld"}, {"name", "Subject:"}}}, {"text", "Einkauf"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Draft"}}}}}}},
+          {{"aktionen", {{{"fertig", "Gespeichert."}}}}}});
+  auto e = pelkon("Schreib an bob@example.org wegen Einkauf und heb es als Entwurf auf", "Claws Mail");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Gespeichert.");
+  auto a = anfragen();
+  ASSERT_FALSE(a.empty());
+  auto liste = a[0]["messages"].back()["content"].get<std::string>();
+  for (auto zeile : {" Feld „Use to autocomplete from addressbook“", " Knopf „Clear“\n", " Feld „From:“ = Anna Schmidt <anna@example.org>\n"})
+    EXPECT_NE(liste.find(zeile), std::string::npos) << zeile << "\n" << liste;
+  auto entwurf = [&] {
+    std::string text;
+    for (auto& d : std::filesystem::directory_iterator(heim + "/Mail/draft")) {
+      std::ifstream f(d.path());
+      text += std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    return text;
+  };
+  EXPECT_TRUE(warteBis([&] {
+    auto t = entwurf();
+    return t.find("\nTo: bob@example.org") != std::string::npos && t.find("\nSubject: Einkauf") != std::string::npos;
+  }, 10s)) << entwurf() << "\n" << a.back()["messages"].back()["content"].get<std::string>();
+}
+
+// LibreOffice Writer (in English, whatever language packs are installed): a dialog opened through the
+// menu is the window in front, though the document keeps the bus's active state; its field is read and
+// typed into, and what it inserts lands in the document.
+TEST_F(Programme, WriterDialogAusDemMenueWirdGelesen) {
+  auto pfad = ordner() + "/haus.txt";
+  std::ofstream(pfad) << "Das ist ein Haus.\n";
+  hilfe::officeAufEnglisch();
+  Kind writer({"lowriter", "--norestore", "--nologo", pfad});
+  ASSERT_TRUE(warteBis([&] { return vorne().find("haus.txt") != std::string::npos; }, 90s)) << vorne();
+  auto soffice = vornePid();
+  ASSERT_TRUE(soffice);
+  // The command is enabled once the document has loaded.
+  hilfe::NurLesen lesen;
+  ASSERT_TRUE(warteBis([&] {
+    Bild bild(lesen.plattform, Programm{*soffice, "LibreOffice Writer", {}});
+    return std::any_of(bild.menue.begin(), bild.menue.end(),
+                       [](const Befehl& b) { return b.pfad == "Table > Insert Table..."; });
+  }, 60s));
+  modell({{{"aktionen", {{{"menue", "Table > Insert Table..."}}}}},
+          {{"aktionen", {{{"tippen", {{"rolle", "Feld"}, {"name", "Name:"}}}, {"text", "Preise"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "Insert"}}}}}}},
+          {{"aktionen", {{{"fertig", "Eingefügt."}}}}}});
+  auto e = pelkon("Füge eine Tabelle namens Preise ein", "LibreOffice Writer");
+  ASSERT_FALSE(e.zeilen.empty());
+  EXPECT_EQ(e.zeilen.back(), "Eingefügt.");
+  auto a = anfragen();
+  ASSERT_GE(a.size(), 2u);
+  auto dialog = a[1]["messages"].back()["content"].get<std::string>();
+  EXPECT_NE(dialog.find("FENSTER: Insert Table\n"), std::string::npos) << vorne() << "\n" << dialog;
+  auto tabelle = [&] {
+    AtspiAccessible* t = hilfe::element(*soffice, "table");
+    std::string name;
+    if (t) {
+      gchar* n = atspi_accessible_get_name(t, nullptr);
+      name = n ? n : "";
+      g_free(n);
+      g_object_unref(t);
+    }
+    return name;
+  };
+  // The field held "Table1"; the typed name follows it.
+  EXPECT_TRUE(warteBis([&] { return tabelle().find("Preise") != std::string::npos; }, 10s))
+      << tabelle() << "\n" << a.back()["messages"].back()["content"].get<std::string>();
 }
 
 // A page of the loopback form server in a browser: `argv` is the browser with its options, the

@@ -170,11 +170,18 @@ TEST_F(Sammeln, LibreOfficeBlatt) {
 TEST_F(Sammeln, LangesBlattVollstaendig) {
   int32_t pid = starteCalc("inventur.fods");
   ASSERT_GT(pid, 0);
+  // The sheet's rows are the same every time; LibreOffice enables commands around them a while after
+  // its window shows, so those are counted, not compared.
+  auto blatt = [](const std::string& text) {
+    auto anfang = text.find("Zeile „Teil 1 · ");
+    auto ende = text.rfind("Zeile „Teil ");
+    return anfang == std::string::npos ? std::string() : text.substr(anfang, text.find('\n', ende) - anfang);
+  };
   std::string erstes;
   for (int lauf = 0; lauf < 3; ++lauf) {
     auto text = Bild(mitVorrat, Programm{pid, "LibreOffice Calc", {}}).beschreibung("");
-    if (lauf == 0) erstes = text;
-    EXPECT_EQ(text, erstes);
+    if (lauf == 0) erstes = blatt(text);
+    EXPECT_EQ(blatt(text), erstes);
     int zeilen = 0;
     while (text.find("Zeile „Teil " + std::to_string(zeilen + 1) + " · ") != std::string::npos) ++zeilen;
     EXPECT_GE(zeilen, 20) << text;

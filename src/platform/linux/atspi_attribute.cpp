@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <string_view>
 
 #include "platform/linux/atspi_intern.h"
@@ -83,6 +84,9 @@ std::string AtspiZugang::Innen::lesbarerText(Lesung& l, AtspiElement& e, const s
 bool AtspiZugang::Innen::nichtGezeigt(Lesung& l, AtspiElement& e) {
   auto r = l.rolle();
   if (!r || istFensterRolle(*r) || *r == ATSPI_ROLE_APPLICATION || !l.zustaende()) return false;
+  // GTK 3 leaves SHOWING off a viewport whose rows show (a mail program's recipients): what it holds
+  // is judged by itself, and its place on screen decides.
+  if (*r == ATSPI_ROLE_VIEWPORT && l.hat(ATSPI_STATE_VISIBLE)) return false;
   return !l.hat(istGtk4(l, e.obj.get()) ? ATSPI_STATE_VISIBLE : ATSPI_STATE_SHOWING);
 }
 
@@ -154,12 +158,13 @@ Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, const std::string& ax
   std::string t = klarerName(*n, gtk4);
   // A spreadsheet names its cells by their place ("B2"); that is no label, and their text is their value.
   if (axRolleText == "AXCell" && istZellOrt(t)) t.clear();
-  // GTK 3 names a field after its label only through the labelled-by relation, or names the
-  // box around it ("Seite auswählen" around a document viewer's page number, "Font Name" seven
+  // GTK 3 names a field after its label only through the labelled-by relation, or not at all (a
+  // form's label stands beside it), or names the box around it ("Seite auswählen" around a document viewer's page number, "Font Name" seven
   // boxes around LibreOffice's font field).
   if (t.empty() && e.art == Art::echt &&
       (istTextRolle(axRolleText) || axRolleText == "AXSlider" || axRolleText == "AXPopUpButton")) {
     t = beschriftung(l, e.obj.get());
+    if (t.empty()) t = nebenText(l, e);
     if (t.empty()) t = e.huelle;
   }
   // A nameless button with nothing inside to name it by: its box's name or description (a side
@@ -180,6 +185,47 @@ std::string AtspiZugang::Innen::beschriftung(Lesung& l, AtspiAccessible*) {
     r = getrimmt(nameVon(l, ziel.get()).value_or(""));
   }
   return r;
+}
+
+// The label a form shows for a field: among the field's siblings, the one in its row before it, else
+// the one right above it. A heading further away (a form's title, the frame around it) is none.
+std::string AtspiZugang::Innen::nebenText(Lesung& l, AtspiElement& e) {
+  auto feld = l.rahmen();
+  if (l.aus() || !feld || feld->x <= kVerborgen || feld->width <= 0 || feld->height <= 0) return "";
+  GError* f = nullptr;
+  Objekt eltern(atspi_accessible_get_parent(e.obj.get(), &f));
+  if (!l.ok(f) || !eltern) return "";
+  Lesung el(eltern.get());
+  auto n = el.kinderZahl();
+  if (!n || *n > 64) return "";
+  std::string daneben, darueber;
+  int rechtsBis = INT_MIN, untenBis = INT_MIN;
+  for (int i = 0; i < *n && !el.aus(); ++i) {
+    Objekt k = el.kind(i);
+    if (!k || k.get() == e.obj.get()) continue;
+    auto r = rolleVon(el, k.get());
+    if (!r || (*r != ATSPI_ROLE_LABEL && *r != ATSPI_ROLE_STATIC)) continue;
+    Lesung kl(k.get());
+    auto b = kl.rahmen();
+    if (!b || b->x <= kVerborgen || b->width <= 0 || b->height <= 0) continue;
+    std::string text = getrimmt(klarerName(kl.name().value_or(""), istGtk4(l, e.obj.get())));
+    if (text.empty()) continue;
+    int mitte = b->y + b->height / 2;
+    if (mitte >= feld->y && mitte < feld->y + feld->height && b->x + b->width <= feld->x + 2 &&
+        b->x + b->width > rechtsBis) {
+      daneben = text;
+      rechtsBis = b->x + b->width;
+    }
+    // Right above: less than a field's height between them, and overlapping it sideways.
+    int unten = b->y + b->height;
+    if (unten <= feld->y + 2 && unten >= feld->y - feld->height && b->x < feld->x + feld->width &&
+        b->x + b->width > feld->x && unten > untenBis) {
+      darueber = text;
+      untenBis = unten;
+    }
+  }
+  if (el.aus()) l.fehlschlag(el.status());
+  return daneben.empty() ? darueber : daneben;
 }
 
 Wert AtspiZugang::Innen::platzhalter(Lesung& l, AtspiElement& e, const std::string& axRolleText) {

@@ -2,6 +2,7 @@
 #include <atspi/atspi.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/linux/atspi_intern.h"
 #include "platform/linux/atspi_vorrat.h"
@@ -26,8 +27,58 @@ std::vector<Element> AtspiZugang::Innen::fensterListe(Lesung& l) {
   return r;
 }
 
+namespace {
+
+bool ueberlappen(const Rechteck& a, const Rechteck& b) {
+  return std::max(a.x, b.x) < std::min(a.x + a.breite, b.x + b.breite) &&
+         std::max(a.y, b.y) < std::min(a.y + a.hoehe, b.y + b.hoehe);
+}
+
+}  // namespace
+
+// The accessible window of the one the window system shows in front: the one of its title, else
+// the one whose frame comes nearest to its frame. Toolkits keep the bus's active state on the
+// document while a dialog opened through a menu is in front.
+Element AtspiZugang::Innen::vorderstes(Lesung& l, const std::vector<Element>& liste) {
+  if (liste.empty() || l.aus()) return nullptr;
+  GError* f = nullptr;
+  guint pid = atspi_accessible_get_process_id(l.objekt(), &f);
+  if (!l.ok(f) || pid == 0) return nullptr;
+  auto vorn = lage.vorne(static_cast<int32_t>(pid));
+  if (!vorn) return nullptr;
+  std::vector<Element> gleich, gezeigt;
+  for (auto& w : liste) {
+    Lesung wl(alsAtspi(w)->obj.get());
+    if (!wl.hat(ATSPI_STATE_SHOWING) && !wl.hat(ATSPI_STATE_VISIBLE)) continue;
+    gezeigt.push_back(w);
+    if (!vorn->titel.empty() && getrimmt(wl.name().value_or("")) == getrimmt(vorn->titel)) gleich.push_back(w);
+  }
+  if (gleich.size() == 1) return gleich.front();
+  Element bester;
+  double abstand = 0;
+  for (auto& w : gleich.empty() ? gezeigt : gleich) {
+    auto* e = alsAtspi(w);
+    Lesung wl(e->obj.get());
+    auto r = bildschirmRahmen(wl, e->obj.get(), e->obj.get());
+    if (!r || r->x <= kVerborgen || !ueberlappen(*r, vorn->rahmen)) continue;
+    // A window's extents may take in the window manager's frame around its content.
+    double d = std::abs(r->x - vorn->rahmen.x) + std::abs(r->y - vorn->rahmen.y) +
+               std::abs(r->breite - vorn->rahmen.breite) + std::abs(r->hoehe - vorn->rahmen.hoehe);
+    if (!bester || d < abstand) {
+      bester = w;
+      abstand = d;
+    }
+  }
+  if (!bester && !gleich.empty()) return gleich.front();
+  return bester;
+}
+
 Element AtspiZugang::Innen::fokusFenster(Lesung& l, bool nurAktiv) {
   auto liste = fensterListe(l);
+  if (nurAktiv) {
+    if (auto w = vorderstes(l, liste)) return w;
+    if (l.aus()) return nullptr;
+  }
   for (auto& w : liste) {
     Lesung wl(alsAtspi(w)->obj.get());
     bool treffer = nurAktiv ? wl.hat(ATSPI_STATE_ACTIVE)

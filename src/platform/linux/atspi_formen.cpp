@@ -10,7 +10,9 @@ namespace pelkon {
 
 using namespace atspi;
 
-// Whether a table lists its cells directly (GTK 3 tree views) and so needs rows built.
+// Whether a table lists its cells directly (GTK 3 tree views) and so needs rows built. A table whose
+// counts cannot hold the cells it shows (a file view's icons: 0 rows, yet a cell per file) is left
+// as its children are: what is on screen counts, not what the table says of itself.
 bool AtspiZugang::Innen::zellenDirekt(Lesung& l, AtspiAccessible* o) {
   auto r = l.rolle();
   if (!r || (*r != ATSPI_ROLE_TABLE && *r != ATSPI_ROLE_TREE_TABLE)) return false;
@@ -19,7 +21,11 @@ bool AtspiZugang::Innen::zellenDirekt(Lesung& l, AtspiAccessible* o) {
   auto n = l.kinderZahl();
   if (!n || *n == 0) return false;
   Objekt letztes = l.kind(*n - 1);
-  return letztes && rolleVon(l, letztes.get()) == ATSPI_ROLE_TABLE_CELL;
+  if (!letztes || rolleVon(l, letztes.get()) != ATSPI_ROLE_TABLE_CELL) return false;
+  auto spalten = spaltenVon(l, t.get());
+  auto reihen = zeilenVon(l, t.get());
+  if (!spalten || !reihen) return false;
+  return *spalten > 0 && *reihen > 0 && static_cast<long>(*spalten) * *reihen <= *n;
 }
 
 namespace {
@@ -28,6 +34,21 @@ namespace {
 bool nurBeschriftung(std::optional<AtspiRole> r) {
   return r && (*r == ATSPI_ROLE_LABEL || *r == ATSPI_ROLE_STATIC || *r == ATSPI_ROLE_IMAGE || *r == ATSPI_ROLE_ICON ||
                *r == ATSPI_ROLE_PANEL || *r == ATSPI_ROLE_FILLER);
+}
+
+// Whether a box inside an element is drawn on it (its label's box), not beside it: a tab's page is a
+// box of the tab that shows below it (a mail program's header tab holds the recipient rows).
+bool innerhalb(Lesung& l, AtspiAccessible* k) {
+  auto r = rolleVon(l, k);
+  if (r != ATSPI_ROLE_PANEL && r != ATSPI_ROLE_FILLER) return true;
+  auto aussen = l.rahmen();
+  Lesung kl(k);
+  auto innen = kl.rahmen();
+  if (!aussen || !innen || aussen->x <= kVerborgen || innen->x <= kVerborgen || innen->width <= 0 ||
+      innen->height <= 0)
+    return true;
+  return std::max(aussen->x, innen->x) < std::min(aussen->x + aussen->width, innen->x + innen->width) &&
+         std::max(aussen->y, innen->y) < std::min(aussen->y + aussen->height, innen->y + innen->height);
 }
 
 }  // namespace
@@ -129,7 +150,7 @@ std::vector<Element> AtspiZugang::Innen::kinder(Lesung& l, AtspiElement& e) {
     if (l.aus()) break;
     if (!k) continue;
     if (feld && k.get() == feld) continue;
-    if (beschriftet && nurBeschriftung(rolleVon(l, k.get()))) continue;
+    if (beschriftet && nurBeschriftung(rolleVon(l, k.get())) && innerhalb(l, k.get())) continue;
     if (textTraeger && rolleVon(l, k.get()) == ATSPI_ROLE_STATIC) continue;
     // GTK 3 keeps renderers a row does not show as cells of no width, repeating the shown text
     // (Thunar's side pane: "Orte · Orte").

@@ -131,6 +131,9 @@ class Lage {
   std::optional<Punkt> aufklapper(int32_t pid, int breite, int hoehe);
   // The frames of all shown pop-up windows of `pid`.
   std::vector<Rechteck> aufklapper(int32_t pid);
+  // The window of `pid` the user sees in front: the active one when it is the process's, else its
+  // topmost (a dialog stands above the window it belongs to).
+  std::optional<Fensterinfo> vorne(int32_t pid);
 
  private:
   Fensterverwalter* fv_;
@@ -151,6 +154,7 @@ std::chrono::milliseconds& grenze();
 class Lesung {
  public:
   explicit Lesung(AtspiAccessible* o) : o_(o) {}
+  AtspiAccessible* objekt() const { return o_; }
 
   // Whether the read has given up; a program that did not answer a moment ago is not asked.
   bool aus();
@@ -273,6 +277,7 @@ struct AtspiZugang::Innen {
   // atspi_fenster.cpp
   std::vector<Element> fensterListe(atspi::Lesung& l);
   Element fokusFenster(atspi::Lesung& l, bool nurAktiv);
+  Element vorderstes(atspi::Lesung& l, const std::vector<Element>& liste);
   atspi::Objekt sucheRolle(atspi::Lesung& l, AtspiAccessible* wurzel, AtspiRole gesucht, int tiefe);
   Element menueLeiste(atspi::Lesung& l, atspi::AtspiElement& e);
   Element fokusElement(atspi::Lesung& l, atspi::AtspiElement& e);
@@ -282,6 +287,7 @@ struct AtspiZugang::Innen {
   Wert wert(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);
   Wert titel(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);
   std::string beschriftung(atspi::Lesung& l, AtspiAccessible* o);
+  std::string nebenText(atspi::Lesung& l, atspi::AtspiElement& e);
   std::string lesbarerText(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& roh);
   std::string gewaehlt(atspi::Lesung& l, atspi::AtspiElement& e);
   bool nichtGezeigt(atspi::Lesung& l, atspi::AtspiElement& e);

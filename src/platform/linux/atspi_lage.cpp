@@ -21,6 +21,15 @@ std::optional<Fensterinfo> Lage::fenster(int32_t pid, const std::string& titel) 
   return std::nullopt;
 }
 
+std::optional<Fensterinfo> Lage::vorne(int32_t pid) {
+  if (!fv_) return std::nullopt;
+  const auto seine = fensterVon(fv_->fenster(), pid);
+  for (auto& f : seine)
+    if (f.aktiv) return f;
+  if (seine.empty()) return std::nullopt;
+  return seine.front();
+}
+
 std::optional<bool> Lage::wayland(int32_t pid) {
   if (!fv_) return std::nullopt;
   const auto seine = fensterVon(fv_->fenster(), pid);

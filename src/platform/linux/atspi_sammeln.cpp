@@ -82,6 +82,7 @@ bool attributeGelesen(AtspiRole r) {
 // Not shown by its toolkit though it may report a place (a background tab, a closed select's
 // options): the walk gives it a hidden frame without asking.
 bool verborgen(const Vorrat& v, const Knoten& k) {
+  if (k.rolle == ATSPI_ROLE_VIEWPORT && k.hatZustand(ATSPI_STATE_VISIBLE)) return false;  // as nichtGezeigt
   return !istFensterRolle(k.rolle) && k.rolle != ATSPI_ROLE_APPLICATION && !k.hatZustand(v.gezeigt);
 }
 
