@@ -23,7 +23,6 @@
 #include "platform/linux/kwin_ereignisse.h"
 #include "platform/linux/kwin_fenster.h"
 #include "platform/linux/kwin_kuerzel.h"
-#include "platform/linux/zugang_atspi.h"
 #include "platform/rechner.h"
 #include "rules/text.h"
 #include "screen/bild.h"
@@ -144,11 +143,21 @@ TEST_F(Kde, FensterListeUndAktivieren) {
   EXPECT_LT(g.puffer.x, g.rahmen.x);
   EXPECT_NE(std::find(k.klassen.begin(), k.klassen.end(), "org.kde.kcalc"), k.klassen.end());
 
-  AtspiZugang zugang(&fv_);
+  // What KCalc itself says: Qt marks its frame active when the compositor gives it the keyboard.
   auto qtAktiv = [&] {
-    auto a = zugang.aktivesFenster();
-    return a && a->pid == kcalc->pid();
+    AtspiAccessible* rahmen = hilfe::element(kcalc->pid(), "frame");
+    if (!rahmen) return false;
+    AtspiStateSet* z = atspi_accessible_get_state_set(rahmen);
+    const bool aktiv = atspi_state_set_contains(z, ATSPI_STATE_ACTIVE);
+    g_object_unref(z);
+    g_object_unref(rahmen);
+    return aktiv;
   };
+  ASSERT_TRUE(warteBis([&] {
+    AtspiAccessible* rahmen = hilfe::element(kcalc->pid(), "frame");
+    if (rahmen) g_object_unref(rahmen);
+    return rahmen != nullptr;
+  }));
   EXPECT_FALSE(qtAktiv());
   ASSERT_TRUE(fv_.aktiviere(k.id, 2s));
   EXPECT_TRUE(warteBis(qtAktiv)) << "KCalc meldet sich nicht aktiv";
