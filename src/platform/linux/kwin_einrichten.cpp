@@ -112,13 +112,18 @@ Einrichtung richteKdeEin(const std::string& daten, const std::string& programm) 
       return e;
     }
   }
-  // KWin finds entries through KDE's menu cache, which must learn of the new one.
-  gchar* argv[] = {const_cast<gchar*>("kbuildsycoca5"), nullptr};
-  gint status = 0;
-  const bool cache = g_spawn_sync(nullptr, argv, nullptr,
-                                  GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-                                  nullptr, nullptr, nullptr, nullptr, &status, nullptr) &&
-                     g_spawn_check_wait_status(status, nullptr);
+  // KWin finds entries through KDE's menu cache, which must learn of the new one (Plasma 6 builds it
+  // with its own tool).
+  bool cache = false;
+  for (const char* werkzeug : {"kbuildsycoca6", "kbuildsycoca5"}) {
+    gchar* argv[] = {const_cast<gchar*>(werkzeug), nullptr};
+    gint status = 0;
+    cache = g_spawn_sync(nullptr, argv, nullptr,
+                         GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
+                         nullptr, nullptr, nullptr, &status, nullptr) &&
+            g_spawn_check_wait_status(status, nullptr);
+    if (cache) break;
+  }
   e.ok = true;
   e.meldung = e.neu ? "Pelkon ist für KDE Plasma eingerichtet: KWin lässt es tippen und klicken, ein schon laufendes Pelkon ab "
                            "seinem nächsten Start."
