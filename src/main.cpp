@@ -110,9 +110,12 @@ int assistent(int argc, char** argv, bool zeigen) {
     std::abort();
   });
 
-  // The first start on a GNOME Wayland session sets up Pelkon's shell extension and says what comes next.
+  // The first start on a GNOME Wayland session sets up Pelkon's shell extension and says what comes next;
+  // on KDE Plasma the entry that lets it type and click, which works at once.
   std::string hinweis;
-  if (sitzungsart() == Sitzungsart::gnomeWayland && !gnomeEingerichtet(heim())) hinweis = richteEin(heim()).meldung;
+  if ((sitzungsart() == Sitzungsart::gnomeWayland && !gnomeEingerichtet(heim())) ||
+      (sitzungsart() == Sitzungsart::kdeWayland && !kdeEingerichtet(heim())))
+    hinweis = richteEin(heim()).meldung;
   auto rechner = neuePlattform(heim());
   // A second start hands over to the running assistant and ends.
   if (rechner->einzelstart().bitteOeffnen()) {

@@ -22,6 +22,10 @@ beende() {
 if [ "${1:-}" = "--entfernen" ]; then
   beende "$quelle/build/run/pelkon"
   rm -f "$programm" "$eintrag" "$autostart"
+  # The entry by which KWin let this program type and click (KDE Plasma).
+  for k in "$(dirname "$eintrag")"/pelkon-kwin-*.desktop; do
+    [ -f "$k" ] && grep -qxF "Exec=$programm" "$k" && rm -f "$k"
+  done
   if [ -f "$profil" ] && grep -qxF "$marke" "$profil"; then
     # The two lines written below, and nothing else of the file.
     sed -i "\\|^$marke\$|,+1d" "$profil"
@@ -49,5 +53,6 @@ case ":$PATH:" in
 *":$ort/bin:"*) ;;
 *) echo "Pelkon liegt in $ort/bin; nach der nächsten Anmeldung findet die Shell „pelkon“ dort." ;;
 esac
-# On GNOME (Wayland) its shell extension, allowed for the program installed here; it says what comes next.
+# On GNOME (Wayland) its shell extension, allowed for the program installed here; on KDE Plasma the entry
+# that lets KWin take its keys and clicks. It says what comes next.
 "$programm" --einrichten || true

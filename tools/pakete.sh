@@ -21,6 +21,11 @@ PAKETE_TEST="$PAKETE_TEST konsole-kpart gir1.2-vte-2.91"
 # A headless GNOME Shell session on Wayland with native GTK and Qt programs.
 PAKETE_TEST="$PAKETE_TEST gnome-shell xwayland qtwayland5 qt6-wayland"
 
+# A headless KWin session on Wayland: KWin itself (and KDE's menu cache builder, which tells it of the
+# desktop entry for fake input), the Wayland client library and the fake-input protocol for keys and clicks.
+PAKETE_BAU="$PAKETE_BAU libwayland-dev plasma-wayland-protocols"
+PAKETE_TEST="$PAKETE_TEST kwin-wayland libkf5service-bin"
+
 # Fuzzing and sanitizer builds (GCC brings ASan, UBSan and TSan; libFuzzer comes with clang).
 PAKETE_TEST="$PAKETE_TEST libasan8 libubsan1 libtsan2 clang-14 libclang-rt-14-dev"
 

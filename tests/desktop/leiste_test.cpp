@@ -24,6 +24,7 @@ namespace pelkon {
 namespace {
 
 using hilfe::Kind;
+using hilfe::modellVerbunden;
 using hilfe::ordner;
 using hilfe::warteBis;
 using nlohmann::json;
@@ -44,14 +45,6 @@ class Leiste : public hilfe::ZielTest {
   }
   // A compositing manager owns the screen's _NET_WM_CM_S0 selection.
   bool compositorDa() { return XGetSelectionOwner(d_.get(), x11::atom(d_.get(), "_NET_WM_CM_S0")) != None; }
-  // Connections to the model that are still open.
-  bool modellVerbunden() {
-    std::FILE* p = popen("ss -Htn state established '( dport = :11434 )'", "r");
-    char zeile[256];
-    bool offen = p && std::fgets(zeile, sizeof zeile, p) != nullptr;
-    if (p) pclose(p);
-    return offen;
-  }
 
   // Starts the assistant in the background and waits until its panel exists; the key combination is
   // registered right after it, on another connection, so it gets a moment more.

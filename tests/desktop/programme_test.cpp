@@ -370,22 +370,25 @@ TEST_F(Programme, DolphinZeigtDieDateienUndBenenntUm) {
   EXPECT_FALSE(std::filesystem::exists(dateien + "/eins.txt"));
 }
 
-// Thunar: F10 opens the menu bar's first menu, as it does for a user; its commands then show.
+// Thunar: F10 opens the menu bar's first menu, as it does for a user; its commands then show. The dialog one
+// of them opens reads and takes its keys while the run goes on: Return makes the folder.
 TEST_F(Programme, ThunarOeffnetDasMenueMitF10) {
   auto dateien = ordner() + "/dateien";
   std::filesystem::create_directories(dateien);
   Kind thunar({"thunar", dateien});
   ASSERT_TRUE(gestartet(thunar.pid()));
-  modell({{{"aktionen", {{{"taste", "f10"}}}}}, {{"aktionen", {{{"fertig", "Menü offen."}}}}}});
-  auto e = pelkon("Öffne das Menü", "Thunar-Dateiverwaltung");
+  modell({{{"aktionen", {{{"taste", "f10"}}}}},
+          {{"aktionen", {{{"klick", {{"rolle", "Menüpunkt"}, {"name", "Ordner erstellen …"}}}}}}},
+          {{"aktionen", {{{"taste", "enter"}}}}},
+          {{"aktionen", {{{"fertig", "Ordner da."}}}}}});
+  auto e = pelkon("Leg einen Ordner an", "Thunar-Dateiverwaltung");
   ASSERT_FALSE(e.zeilen.empty());
-  EXPECT_EQ(e.zeilen.back(), "Menü offen.");
-  EXPECT_TRUE(warteBis([&] {
-    return hatZustand(hilfe::element(thunar.pid(), "menu item", "Ordner erstellen …"), ATSPI_STATE_SHOWING);
-  }, 5s));
+  EXPECT_EQ(e.zeilen.back(), "Ordner da.");
+  EXPECT_TRUE(warteBis([&] { return std::filesystem::is_directory(dateien + "/Neuer Ordner"); }, 5s));
   auto a = anfragen();
-  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(a.size(), 4u);
   EXPECT_NE(a[1].dump().find("Menüpunkt „Ordner erstellen …“"), std::string::npos);
+  EXPECT_NE(a[2].dump().find("FENSTER: Neuen Ordner erstellen"), std::string::npos);
 }
 
 // Delete in a file manager moves the chosen file to the trash, Shift+Delete removes it for good: both are

@@ -22,6 +22,12 @@
 # blank-separated) that may call the extension. COMMAND then sees WAYLAND_DISPLAY, XDG_SESSION_TYPE=wayland
 # and XDG_CURRENT_DESKTOP=GNOME, and GTK and Qt programs start as native Wayland clients. Where GNOME
 # Shell is missing or cannot start here, the script ends with 77 (skipped) and says why.
+#
+# With PELKON_SITZUNG=kde it is a headless KWin on Wayland (1280x1024, German layout): COMMAND sees
+# WAYLAND_DISPLAY, XDG_SESSION_TYPE=wayland and XDG_CURRENT_DESKTOP=KDE (and DISPLAY of XWayland where
+# the display sockets are private); the programs named in
+# PELKON_ERLAUBT get the desktop entry that lets them type and click through KWin's fake input. Where
+# KWin is missing or cannot start here, the script ends with 77.
 set -euo pipefail
 
 selbst="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
@@ -35,6 +41,18 @@ warte_bis() {
     [ "$SECONDS" -lt "$ende" ] || return 1
     sleep 0.05
   done
+}
+
+# Inside the session bus: the accessibility bus started, its address exported, accessibility switched on.
+bedienungshilfen_an() {
+  local adresse
+  adresse="$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.a11y.Bus.GetAddress)"
+  adresse="${adresse#\(\'}"; adresse="${adresse%\',\)}"
+  [ -n "$adresse" ] || { melde "kein Accessibility-Bus"; exit 97; }
+  export AT_SPI_BUS_ADDRESS="$adresse"
+  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
 }
 
 case "${1:-}" in
@@ -58,12 +76,7 @@ case "${1:-}" in
   warte_bis 10 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
     --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' \
     || { melde "GNOME Shell verlässt die Übersicht nicht"; exit 97; }
-  adresse="$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-    --method org.a11y.Bus.GetAddress)"
-  adresse="${adresse#\(\'}"; adresse="${adresse%\',\)}"
-  export AT_SPI_BUS_ADDRESS="$adresse"
-  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-    --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
+  bedienungshilfen_an
   export WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland QT_QPA_PLATFORM=wayland
   if [ -n "${PELKON_EIGENE_X11:-}" ]; then
     # X11 programs reach XWayland on the display the shell chose (its lock files in /tmp are shared) with
@@ -80,18 +93,43 @@ case "${1:-}" in
   wait "$shell" 2>/dev/null || true
   exit "$rc"
   ;;
+--kde)
+  # Inside the session bus: KWin, then the command.
+  shift
+  x11=()
+  [ -n "${PELKON_EIGENE_X11:-}" ] && x11=(--xwayland)
+  "$PELKON_SCHREIBTISCH/kwin_wayland" --virtual --width 1280 --height 1024 --no-lockscreen "${x11[@]}" \
+    >"$PELKON_SCHREIBTISCH/kwin.log" 2>&1 &
+  kwin=$!
+  if ! warte_bis 30 gdbus call --session --dest org.kde.KWin --object-path /Scripting \
+    --method org.kde.kwin.Scripting.isScriptLoaded pelkon; then
+    melde "KWin startet hier nicht, Test übersprungen:"
+    tail -n 20 "$PELKON_SCHREIBTISCH/kwin.log" >&2
+    exit 77
+  fi
+  export WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=wayland QT_QPA_PLATFORM=wayland
+  if [ -n "${PELKON_EIGENE_X11:-}" ]; then
+    # The display XWayland took: its socket is the only one in this desktop's private socket folder
+    # (the lock files in /tmp are shared, so it need not be :0).
+    warte_bis 10 sh -c 'ls /tmp/.X11-unix/X*' || melde "XWayland startet nicht"
+    anzeige="$(ls /tmp/.X11-unix/ | grep -o '^X[0-9]*$' | head -n 1)"
+    export DISPLAY=":${anzeige#X}"
+    warte_bis 10 xprop -root _NET_SUPPORTING_WM_CHECK || melde "XWayland startet nicht"
+  fi
+  dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE >/dev/null 2>&1 || true
+  bedienungshilfen_an
+  rc=0
+  "$@" || rc=$?
+  kill "$kwin" 2>/dev/null || true
+  wait "$kwin" 2>/dev/null || true
+  exit "$rc"
+  ;;
 --sitzung)
   # Inside the session bus: accessibility bus, window manager, then the command.
   shift
-  adresse="$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-    --method org.a11y.Bus.GetAddress)"
-  adresse="${adresse#\(\'}"; adresse="${adresse%\',\)}"
-  [ -n "$adresse" ] || { melde "kein Accessibility-Bus"; exit 97; }
+  bedienungshilfen_an
   # Qt programs register reliably only when the address is published on the root window.
-  xprop -root -format AT_SPI_BUS 8s -set AT_SPI_BUS "$adresse"
-  export AT_SPI_BUS_ADDRESS="$adresse"
-  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-    --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
+  xprop -root -format AT_SPI_BUS 8s -set AT_SPI_BUS "$AT_SPI_BUS_ADDRESS"
   openbox --sm-disable >"$PELKON_SCHREIBTISCH/openbox.log" 2>&1 &
   wm=$!
   if ! warte_bis 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'; then
@@ -223,6 +261,28 @@ EOF
   [ -n "$eigene_x11" ] && export PELKON_EIGENE_X11=1
   rc=0
   dbus-run-session -- "$selbst" --gnome "$@" || rc=$?
+  exit "$rc"
+fi
+
+if [ "${PELKON_SITZUNG:-}" = kde ]; then
+  command -v kwin_wayland >/dev/null || { melde "kwin_wayland fehlt, Test übersprungen"; exit 77; }
+  # A copy runs without the binary's file capability, which a container's bounding set may not allow.
+  cp "$(command -v kwin_wayland)" "$ort/kwin_wayland"
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/applications"
+  printf '[Layout]\nLayoutList=de\nUse=true\n' >"$XDG_CONFIG_HOME/kxkbrc"
+  # KWin lets a program use its fake input only when a desktop entry with its executable asks for it.
+  n=0
+  for programm in ${PELKON_ERLAUBT:-}; do
+    n=$((n + 1))
+    printf '[Desktop Entry]\nType=Application\nName=Pelkon-Test %s\nExec=%s\nNoDisplay=true\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
+      "$n" "$programm" >"$XDG_DATA_HOME/applications/pelkon-test-$n.desktop"
+  done
+  export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
+  unset DISPLAY
+  # XWayland only where the display sockets are private.
+  [ -n "$eigene_x11" ] && export PELKON_EIGENE_X11=1
+  rc=0
+  dbus-run-session -- sh -c 'kbuildsycoca5 --noincremental >/dev/null 2>&1; exec "$0" --kde "$@"' "$selbst" "$@" || rc=$?
   exit "$rc"
 fi
 

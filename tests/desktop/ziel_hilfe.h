@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,15 @@ using nlohmann::json;
 using namespace std::chrono_literals;
 
 inline std::string ordner() { return std::getenv("PELKON_SCHREIBTISCH"); }
+
+// Connections to the scripted model that are still open.
+inline bool modellVerbunden() {
+  std::FILE* p = popen("ss -Htn state established '( dport = :11434 )'", "r");
+  char zeile[256];
+  bool offen = p && std::fgets(zeile, sizeof zeile, p) != nullptr;
+  if (p) pclose(p);
+  return offen;
+}
 
 class ZielTest : public ::testing::Test {
  protected:
@@ -79,6 +89,15 @@ class ZielTest : public ::testing::Test {
     std::istringstream s(*aus);
     for (std::string z; std::getline(s, z);) e.zeilen.push_back(z);
     return e;
+  }
+
+  // What pelkon --vorschau shows the model of the program in front.
+  std::string vorschau() {
+    Kind p({PELKON_PROGRAMM, "--vorschau"}, true);
+    auto aus = p.ausgabe(60s);
+    if (!aus) return "";
+    auto j = json::parse(*aus, nullptr, false);
+    return j.is_array() && j.size() == 2 ? j[1].value("content", "") : "";
   }
 
   // The program's window is shown and has the keyboard.

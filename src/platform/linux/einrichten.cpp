@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 
 #include "platform/linux/gnome_erweiterung.h"
 #include "platform/linux/gnome_shell.h"
+#include "platform/linux/kwin_eingabe.h"
 
 namespace pelkon {
 
@@ -31,10 +34,10 @@ std::string umgebung(const char* name) {
   return w ? w : "";
 }
 
-bool enthaeltGnome(std::string_view desktops) {
+bool enthaelt(std::string_view desktops, std::initializer_list<std::string_view> namen) {
   while (!desktops.empty()) {
     auto teil = desktops.substr(0, desktops.find(':'));
-    if (teil == "GNOME" || teil == "GNOME-Classic" || teil == "ubuntu") return true;
+    if (std::find(namen.begin(), namen.end(), teil) != namen.end()) return true;
     desktops.remove_prefix(std::min(desktops.size(), teil.size() + 1));
   }
   return false;
@@ -50,6 +53,11 @@ std::string lies(const fs::path& p) {
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+std::string selbst() {
+  std::error_code f;
+  return fs::read_symlink("/proc/self/exe", f).string();
 }
 
 // Written beside and then moved over the old one, so a shell reading it never sees half a file.
@@ -108,10 +116,17 @@ bool schalteEin() {
 
 Sitzungsart sitzungsart() {
   const bool wayland = umgebung("XDG_SESSION_TYPE") == "wayland" && !umgebung("WAYLAND_DISPLAY").empty();
-  if (wayland) return enthaeltGnome(umgebung("XDG_CURRENT_DESKTOP")) ? Sitzungsart::gnomeWayland : Sitzungsart::andereWayland;
+  if (wayland) {
+    const std::string desktops = umgebung("XDG_CURRENT_DESKTOP");
+    if (enthaelt(desktops, {"GNOME", "GNOME-Classic", "ubuntu"})) return Sitzungsart::gnomeWayland;
+    if (enthaelt(desktops, {"KDE"})) return Sitzungsart::kdeWayland;
+    return Sitzungsart::andereWayland;
+  }
   if (!umgebung("DISPLAY").empty()) return Sitzungsart::x11;
   return Sitzungsart::keine;
 }
+
+bool kdeEingerichtet(const std::string& heim) { return kdeEingerichtet(datenOrdner(heim), selbst()); }
 
 bool gnomeEingerichtet(const std::string& heim) {
   const fs::path ort = fs::path(datenOrdner(heim)) / "gnome-shell/extensions" / std::string(gnome::uuid);
@@ -150,10 +165,18 @@ Einrichtung richteGnomeEin(const std::string& daten, const std::string& programm
 Einrichtung richteEin(const std::string& heim) {
   switch (sitzungsart()) {
     case Sitzungsart::gnomeWayland: {
-      std::error_code f;
-      const std::string selbst = fs::read_symlink("/proc/self/exe", f).string();
       GnomeShell shell;
-      return richteGnomeEin(datenOrdner(heim), selbst, shell.da());
+      return richteGnomeEin(datenOrdner(heim), selbst(), shell.da());
+    }
+    case Sitzungsart::kdeWayland: {
+      Einrichtung e = richteKdeEin(datenOrdner(heim), selbst());
+      // KWin learns of the entry a moment after KDE's cache does.
+      if (e.ok && e.neu) {
+        const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!KWinEingabe().da() && std::chrono::steady_clock::now() < ende)
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      return e;
     }
     case Sitzungsart::andereWayland:
       return {false, false,

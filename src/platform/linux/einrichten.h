@@ -6,7 +6,7 @@
 
 namespace pelkon {
 
-enum class Sitzungsart { x11, gnomeWayland, andereWayland, keine };
+enum class Sitzungsart { x11, gnomeWayland, kdeWayland, andereWayland, keine };
 
 // From XDG_SESSION_TYPE, WAYLAND_DISPLAY, DISPLAY and XDG_CURRENT_DESKTOP.
 Sitzungsart sitzungsart();
@@ -27,6 +27,14 @@ Einrichtung richteEin(const std::string& heim);
 
 // Whether the extension is installed for the user (without asking whether it runs).
 bool gnomeEingerichtet(const std::string& heim);
+
+// On KDE Plasma: the desktop entry under `daten` by which KWin lets `programm` use its fake input, and
+// KDE's menu cache told of it.
+Einrichtung richteKdeEin(const std::string& daten, const std::string& programm);
+bool kdeEingerichtet(const std::string& daten, const std::string& programm);
+std::string kdeEintrag(const std::string& programm);
+// The same for this executable and the user's data folder.
+bool kdeEingerichtet(const std::string& heim);
 
 // What Pelkon cannot do without the extension, for a GNOME Wayland session where it does not answer.
 extern const std::string gnomeFehlt;

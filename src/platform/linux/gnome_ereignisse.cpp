@@ -81,7 +81,7 @@ std::string GnomeBelegung::ausEinstellungen() {
   return quelle;
 }
 
-GnomeEreignisse::GnomeEreignisse(GnomeShell& shell, Fensterverwalter& fv) : shell_(shell), fv_(fv) {}
+GnomeEreignisse::GnomeEreignisse(GnomeShell& shell, Fensterverwalter& fv) : shell_(shell), fv_(fv), folge_(fv) {}
 
 GnomeBelegung& GnomeEreignisse::belegung() {
   // The user may switch layouts at any time.
@@ -97,21 +97,6 @@ bool GnomeEreignisse::sende(uint32_t keyval, bool runter) {
   return shell_.rufOk("Taste", g_variant_new("(ub)", guint32(keyval), gboolean(runter)));
 }
 
-bool GnomeEreignisse::sichereTastatur(int32_t pid) {
-  const auto jetzt = std::chrono::steady_clock::now();
-  const bool neueFolge = pid != letzterPid_ || jetzt - letzteTaste_ > folge;
-  letzterPid_ = pid;
-  letzteTaste_ = jetzt;
-  if (fv_.hatTastatur(pid)) return true;
-  // Mid-sequence the user (or another program) took the keyboard: typing on would land there.
-  if (!neueFolge) return false;
-  const auto seine = fensterVon(fv_.fenster(), pid);
-  if (seine.empty()) return false;
-  const bool ok = fv_.aktiviere(seine.front().id, 2000ms);
-  letzteTaste_ = std::chrono::steady_clock::now();
-  return ok;
-}
-
 bool GnomeEreignisse::taste(int32_t pid, uint16_t code, bool runter, uint64_t flags, int64_t) {
   std::lock_guard l(schloss_);
   if (losgelassen_) return false;
@@ -122,7 +107,7 @@ bool GnomeEreignisse::taste(int32_t pid, uint16_t code, bool runter, uint64_t fl
     bool ok = true;
     for (auto k = it->second.rbegin(); k != it->second.rend(); ++k) ok = sende(*k, false) && ok;
     gedrueckt_.erase(it);
-    letzteTaste_ = std::chrono::steady_clock::now();
+    folge_.weiter();
     return ok;
   }
   uint32_t keyval = tasten::benannt(code);
@@ -134,7 +119,7 @@ bool GnomeEreignisse::taste(int32_t pid, uint16_t code, bool runter, uint64_t fl
       if (syms.size() == 1) keyval = static_cast<uint32_t>(syms[0]);
     }
   }
-  if (keyval == NoSymbol || !sichereTastatur(pid)) return false;
+  if (keyval == NoSymbol || !folge_.sichere(pid)) return false;
   std::vector<uint32_t> folge = modifikatoren(flags);
   folge.push_back(keyval);
   if (code == 53) esc_.gesendet();
@@ -163,7 +148,7 @@ bool GnomeEreignisse::zeichen(int32_t pid, const std::string& zeichen, bool runt
   for (auto s : syms)
     if (!b.hat(static_cast<xkb_keysym_t>(s))) return false;
   for (auto s : syms) {
-    if (!sichereTastatur(pid)) return false;
+    if (!folge_.sichere(pid)) return false;
     if (!sende(static_cast<uint32_t>(s), true) || !sende(static_cast<uint32_t>(s), false)) return false;
     if (s == XK_Escape) esc_.gesendet();
   }

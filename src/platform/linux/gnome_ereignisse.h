@@ -16,6 +16,7 @@
 #include "platform/escmarke.h"
 #include "platform/fensterverwalter.h"
 #include "platform/linux/gnome_shell.h"
+#include "platform/linux/tastenfolge.h"
 
 namespace pelkon {
 
@@ -56,21 +57,17 @@ class GnomeEreignisse : public Ereignisse {
 
   EscMarke& escMarke() { return esc_; }
 
-  static constexpr std::chrono::milliseconds folge{2000};
-
  private:
-  bool sichereTastatur(int32_t pid);
   bool sende(uint32_t keyval, bool runter);
   GnomeBelegung& belegung();
 
   std::mutex schloss_;
   GnomeShell& shell_;
   Fensterverwalter& fv_;
+  Tastenfolge folge_;
   std::unique_ptr<GnomeBelegung> belegung_;
   std::chrono::steady_clock::time_point gelesen_{};
   bool losgelassen_ = false;
-  int32_t letzterPid_ = 0;
-  std::chrono::steady_clock::time_point letzteTaste_{};
   // Keys held down by taste(), by (pid, virtual code): the key's and its modifiers' keyvals.
   std::map<std::pair<int32_t, uint16_t>, std::vector<uint32_t>> gedrueckt_;
   bool zeichenOk_ = false;

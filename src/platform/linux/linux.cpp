@@ -10,6 +10,9 @@
 #include "platform/linux/gnome_kuerzel.h"
 #include "platform/linux/gnome_shell.h"
 #include "platform/linux/kuerzel_x11.h"
+#include "platform/linux/kwin_ereignisse.h"
+#include "platform/linux/kwin_fenster.h"
+#include "platform/linux/kwin_kuerzel.h"
 #include "platform/linux/mikrofon_pulse.h"
 #include "platform/linux/mitteilung_dbus.h"
 #include "platform/linux/zugang_atspi.h"
@@ -18,17 +21,31 @@ namespace pelkon {
 
 namespace {
 
+const std::string kwinFehlt =
+    "KWin antwortet Pelkon auf dieser Plasma-Sitzung nicht: Pelkon liest und bedient Programme nur über die "
+    "Bedienungshilfen und sieht nicht, welches Fenster vorne ist.";
+
+const std::string kwinEingabeFehlt =
+    "KWin lässt Pelkon noch nicht tippen und klicken: Pelkon liest und bedient Programme über die Bedienungshilfen, "
+    "tippt und klickt aber nur in X11-Programmen. Führe „pelkon --einrichten“ aus, danach geht es ohne Neuanmeldung.";
+
 const std::string waylandFehlt =
     "Auf dieser Wayland-Sitzung sagt die Arbeitsumgebung Pelkon nicht, wo Fenster stehen: Pelkon liest und bedient "
     "Programme über die Bedienungshilfen, tippt und klickt aber nur in X11-Programmen.";
 
 // Which window manager speaks for this session: X11's properties (XWayland's too), GNOME Shell through
 // Pelkon's extension, or on a Wayland session without one the accessibility bus alone.
-std::unique_ptr<Fensterverwalter> verwalterFuer(Sitzungsart art, std::unique_ptr<GnomeShell>& shell) {
+std::unique_ptr<Fensterverwalter> verwalterFuer(Sitzungsart art, std::unique_ptr<GnomeShell>& shell,
+                                                std::unique_ptr<KWinSkripte>& kwin) {
   if (art == Sitzungsart::gnomeWayland) {
     shell = std::make_unique<GnomeShell>();
     if (shell->da()) return std::make_unique<GnomeFensterverwalter>(*shell);
     return std::make_unique<AtspiFensterverwalter>(gnomeFehlt);
+  }
+  if (art == Sitzungsart::kdeWayland) {
+    kwin = std::make_unique<KWinSkripte>();
+    if (kwin->da()) return std::make_unique<KWinFensterverwalter>(*kwin);
+    return std::make_unique<AtspiFensterverwalter>(kwinFehlt);
   }
   if (art == Sitzungsart::andereWayland) return std::make_unique<AtspiFensterverwalter>(waylandFehlt);
   return std::make_unique<X11Fensterverwalter>();
@@ -37,7 +54,7 @@ std::unique_ptr<Fensterverwalter> verwalterFuer(Sitzungsart art, std::unique_ptr
 class LinuxRechner : public Rechner {
  public:
   explicit LinuxRechner(std::string heim)
-      : verwalter_(verwalterFuer(sitzungsart(), shell_)),
+      : verwalter_(verwalterFuer(sitzungsart(), shell_, kwin_)),
         zugang_(std::make_unique<AtspiZugang>(verwalter_.get())),
         ereignisse_(ereignisseFuer()),
         arbeitsplatz_(std::make_unique<XdgArbeitsplatz>(*verwalter_, [z = zugang_.get()] {
@@ -53,30 +70,60 @@ class LinuxRechner : public Rechner {
     if (auto* a = dynamic_cast<AtspiFensterverwalter*>(verwalter_.get())) a->setzeZugang(zugang_.get());
   }
 
+  ~LinuxRechner() override {
+    // The key combination goes before the keys that tell it of Pelkon's own Esc.
+    if (auto* e = dynamic_cast<KWinEreignisse*>(ereignisse_.get())) e->beiEigenemEsc({});
+  }
+
   // Keys, clicks and the key combination go through the compositor's helper where it answers.
   std::unique_ptr<Ereignisse> ereignisseFuer() {
     if (gnome()) return std::make_unique<GnomeEreignisse>(*shell_, *verwalter_);
+    if (kde()) {
+      eingabe_ = std::make_unique<KWinEingabe>();
+      if (eingabe_->da()) {
+        auto k = std::make_unique<KWinEreignisse>(*eingabe_, *verwalter_);
+        escMarke_ = &k->escMarke();
+        return k;
+      }
+      eingabeFehlt_ = kwinEingabeFehlt;
+    }
     auto x11 = std::make_unique<X11Ereignisse>();
     escMarke_ = &x11->escMarke();
     return x11;
   }
   std::unique_ptr<Kuerzel> kuerzelFuer() {
     if (gnome()) return std::make_unique<GnomeKuerzel>(*shell_);
+    if (kde()) {
+      auto k = std::make_unique<KWinKuerzel>();
+      if (k->da()) {
+        if (auto* e = dynamic_cast<KWinEreignisse*>(ereignisse_.get()))
+          e->beiEigenemEsc([w = k.get()](bool jetzt) { w->eigenesEsc(jetzt); });
+        return k;
+      }
+    }
     return std::make_unique<KuerzelX11>(*escMarke_);
   }
   bool gnome() const { return dynamic_cast<GnomeFensterverwalter*>(verwalter_.get()) != nullptr; }
+  bool kde() const { return dynamic_cast<KWinFensterverwalter*>(verwalter_.get()) != nullptr; }
 
   Plattform& plattform() override { return plattform_; }
   Kuerzel& kuerzel() override { return *kuerzel_; }
   Einzelstart& einzelstart() override { return einzelstart_; }
-  std::string fehlt() override { return verwalter_->fehlt(); }
+  std::string fehlt() override {
+    std::string f = verwalter_->fehlt();
+    if (!eingabeFehlt_.empty()) f += (f.empty() ? "" : "\n") + eingabeFehlt_;
+    return f;
+  }
   Fensterverwalter* fensterverwalter() override { return verwalter_.get(); }
   Mitteilung& mitteilung() override { return mitteilung_; }
 
  private:
   std::unique_ptr<GnomeShell> shell_;
+  std::unique_ptr<KWinSkripte> kwin_;
   std::unique_ptr<Fensterverwalter> verwalter_;
   std::unique_ptr<AtspiZugang> zugang_;
+  std::unique_ptr<KWinEingabe> eingabe_;
+  std::string eingabeFehlt_;
   EscMarke* escMarke_ = nullptr;
   std::unique_ptr<Ereignisse> ereignisse_;
   std::unique_ptr<XdgArbeitsplatz> arbeitsplatz_;
