@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,6 +12,9 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <gio/gio.h>
+#include <gio/gunixfdlist.h>
 #include <glib.h>
 #include <unistd.h>
 #include <xkbcommon/xkbcommon.h>
@@ -66,6 +71,13 @@ class Nutzer {
     taste(evdev, true);
     taste(evdev, false);
   }
+  void klicke(Punkt p) {
+    EXPECT_TRUE(e_.zeige(p));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(e_.knopf(true));
+    std::this_thread::sleep_for(30ms);
+    EXPECT_TRUE(e_.knopf(false));
+  }
   static constexpr uint32_t esc = 1, eingabe = 28;
 
  private:
@@ -106,6 +118,39 @@ class Kde : public hilfe::ZielTest {
     EXPECT_TRUE(f) << "kein Fenster";
     if (f) g.fenster = *f;
     return g;
+  }
+
+  // One pixel of the screen as KWin composes it (0xAARRGGBB), through its screenshot service.
+  static std::optional<uint32_t> bildpunkt(Punkt p) {
+    int rohr[2];
+    if (pipe2(rohr, O_CLOEXEC) != 0) return std::nullopt;
+    GUnixFDList* fds = g_unix_fd_list_new_from_array(&rohr[1], 1);
+    std::string daten;
+    std::thread leser([&] {
+      char b[4096];
+      ssize_t n;
+      while ((n = read(rohr[0], b, sizeof b)) > 0) daten.append(b, size_t(n));
+    });
+    GError* fehler = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GVariant* antwort = bus ? g_dbus_connection_call_with_unix_fd_list_sync(
+        bus, "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureArea",
+        g_variant_new("(iiuua{sv}h)", gint(std::lround(p.x)), gint(std::lround(p.y)), 1u, 1u, nullptr, 0),
+        G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NONE, 5000, fds, nullptr, nullptr, &fehler) : nullptr;
+    g_object_unref(fds);
+    leser.join();
+    close(rohr[0]);
+    if (bus) g_object_unref(bus);
+    if (fehler) {
+      ADD_FAILURE() << fehler->message;
+      g_error_free(fehler);
+    }
+    if (!antwort) return std::nullopt;
+    g_variant_unref(antwort);
+    if (daten.size() < 4) return std::nullopt;
+    uint32_t f;
+    std::memcpy(&f, daten.data(), 4);
+    return f;
   }
 
   KWinSkripte kwin_;
@@ -422,7 +467,7 @@ TEST_F(Kde, RingUmDieZeile) {
   ASSERT_TRUE(fensterVonPid(zenity.pid()));
   ASSERT_TRUE(vorne(zenity.pid()));
   modell(json::parse(R"([{"aktionen": [{"zeigen": {"rolle": "Zeile", "name": "Birne"}, "text": "Hier ist die Birne."}]}])"));
-  // As a Plasma session starts it: Qt's platform not chosen, so the bar and the ring go to XWayland.
+  // As a Plasma session starts it: Qt's platform not chosen, so the bar goes to XWayland.
   Kind assistent({"env", "-u", "QT_QPA_PLATFORM", PELKON_PROGRAMM}, true);
   auto leisteVorne = [&] {
     auto v = fv_.vorne();
@@ -436,33 +481,46 @@ TEST_F(Kde, RingUmDieZeile) {
   }, 20s)) << assistent.bisher();
   n.tippe("wo ist die Birne?");
   n.tippe(Nutzer::eingabe);
-  // The ring: a window of the assistant's outside KWin's care, shown above everything.
-  auto ringe = [&] {
-    std::vector<Rechteck> da;
-    Window wurzel = 0, eltern = 0;
-    Window* kinder = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(d_.get(), DefaultRootWindow(d_.get()), &wurzel, &eltern, &kinder, &n)) return da;
-    for (unsigned i = 0; i < n; ++i) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(d_.get(), kinder[i], &a) && a.override_redirect && a.map_state == IsViewable &&
-          x11::pidVon(d_.get(), kinder[i]) == assistent.pid())
-        da.push_back({double(a.x), double(a.y), double(a.width), double(a.height)});
-    }
-    if (kinder) XFree(kinder);
-    return da;
-  };
-  std::vector<Rechteck> r;
-  ASSERT_TRUE(warteBis([&] { return !(r = ringe()).empty(); }, 15s)) << "kein Ring, Anfragen: " << anfragen().size() << "\n" << (anfragen().empty() ? "" : anfragen().back()["messages"].back().value("content", ""));
-  ASSERT_EQ(r.size(), 1u);
   auto rechner = neuePlattform(heim());
-  std::optional<Teil> birne;
-  for (auto& t : Bild(rechner->plattform(), Programm{zenity.pid(), "", {}}).teile)
-    if (t.name == "Birne") birne = t;
+  auto zeile = [&](const std::string& name) {
+    std::optional<Teil> z;
+    for (auto& t : Bild(rechner->plattform(), Programm{zenity.pid(), "", {}}).teile)
+      if (t.name == name) z = t;
+    return z;
+  };
+  auto birne = zeile("Birne");
   ASSERT_TRUE(birne);
-  EXPECT_NEAR(r[0].y, birne->rahmen.y - 6, 1);
-  EXPECT_NEAR(r[0].hoehe, birne->rahmen.hoehe + 12, 1);
-  EXPECT_NEAR(r[0].x, birne->rahmen.x - 6, 1);
+  // The ring as KWin shows it: orange on its line around the row (6 px out, 3 px wide), not inside.
+  const Rechteck ring{birne->rahmen.x - 6, birne->rahmen.y - 6, birne->rahmen.breite + 12, birne->rahmen.hoehe + 12};
+  const double mitteX = ring.x + ring.breite / 2, mitteY = ring.y + ring.hoehe / 2;
+  const std::vector<Punkt> aufDerLinie{{mitteX, ring.y + 1.5}, {mitteX, ring.y + ring.hoehe - 1.5}, {ring.x + 1.5, mitteY},
+                                        {ring.x + ring.breite - 1.5, mitteY}};
+  const std::vector<Punkt> daneben{{mitteX, ring.y - 3}, {mitteX, ring.y + 5}, {mitteX, ring.y + ring.hoehe + 3}};
+  auto orange = [](std::optional<uint32_t> p) {
+    if (!p) return false;
+    const int r = *p >> 16 & 0xFF, g = *p >> 8 & 0xFF, b = *p & 0xFF;
+    return r > 170 && b < 110 && r > g + 40;
+  };
+  std::string gesehen;
+  ASSERT_TRUE(warteBis([&] {
+    gesehen.clear();
+    bool alle = true;
+    for (Punkt p : aufDerLinie) {
+      auto f = bildpunkt(p);
+      gesehen += (f ? std::to_string(*f) : "?") + " ";
+      alle = alle && orange(f);
+    }
+    return alle;
+  }, 15s)) << "kein Ring: " << gesehen << " Anfragen: " << anfragen().size() << "\n" << (anfragen().empty() ? "" : anfragen().back()["messages"].back().value("content", ""));
+  for (Punkt p : daneben) EXPECT_FALSE(orange(bildpunkt(p))) << p.x << "," << p.y;
+  // A click on the ring's bottom line, which lies over the next row, selects that row.
+  auto kirsche = zeile("Kirsche");
+  ASSERT_TRUE(kirsche);
+  n.klicke(aufDerLinie[1]);
+  Wert gewaehlt;
+  EXPECT_TRUE(warteBis([&] {
+    return rechner->plattform().zugang.lies(kirsche->el, "AXSelected", gewaehlt) == status::ok && gewaehlt == Wert(true);
+  }, 5s)) << "der Klick auf den Ring kam nicht bei zenity an";
 }
 
 }  // namespace

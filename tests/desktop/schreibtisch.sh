@@ -270,11 +270,12 @@ if [ "${PELKON_SITZUNG:-}" = kde ]; then
   cp "$(command -v kwin_wayland)" "$ort/kwin_wayland"
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/applications"
   printf '[Layout]\nLayoutList=de\nUse=true\n' >"$XDG_CONFIG_HOME/kxkbrc"
-  # KWin lets a program use its fake input only when a desktop entry with its executable asks for it.
+  # KWin lets a program use its fake input (and the tests its screenshots, to see what it shows) only
+  # when a desktop entry with its executable asks for it.
   n=0
   for programm in ${PELKON_ERLAUBT:-}; do
     n=$((n + 1))
-    printf '[Desktop Entry]\nType=Application\nName=Pelkon-Test %s\nExec=%s\nNoDisplay=true\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
+    printf '[Desktop Entry]\nType=Application\nName=Pelkon-Test %s\nExec=%s\nNoDisplay=true\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n' \
       "$n" "$programm" >"$XDG_DATA_HOME/applications/pelkon-test-$n.desktop"
   done
   export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5

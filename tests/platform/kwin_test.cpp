@@ -1,5 +1,5 @@
 // The KDE pieces that need no running KWin: the desktop entry KWin reads, the keys of KDE's layout,
-// and the window list its script gives.
+// the window list its script gives and the ring's pixels.
 #include <gtest/gtest.h>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -11,6 +11,7 @@
 #include "platform/linux/kwin_eingabe.h"
 #include "platform/linux/kwin_ereignisse.h"
 #include "platform/linux/kwin_fenster.h"
+#include "platform/linux/kwin_ring.h"
 #include "platform/linux/kwin_skript.h"
 #include "tempordner.h"
 
@@ -146,6 +147,28 @@ TEST(KWinFenster, ListeAusDemSkript) {
   EXPECT_EQ(wieder[0].id, gedit);
   EXPECT_EQ(wieder[1].id, kcalc);
   EXPECT_TRUE(fv.ausJson("kein json").empty());
+}
+
+// The ring's look as the overlay window draws it: the line opaque in the ring's colour (premultiplied),
+// inside and the rounded corners' outside transparent, the curve's edge partly covered.
+TEST(KWinRing, Bildpunkte) {
+  const int w = 60, h = 30;
+  const auto bild = ringBild(w, h, 14, 3, 0xFF8000);
+  ASSERT_EQ(bild.size(), size_t(w * h));
+  auto bei = [&](int x, int y) { return bild[size_t(y * w + x)]; };
+  EXPECT_EQ(bei(30, 1), 0xFFFF8000u);      // top line
+  EXPECT_EQ(bei(30, h - 2), 0xFFFF8000u);  // bottom line
+  EXPECT_EQ(bei(1, 15), 0xFFFF8000u);      // left line, where the radius (at most half the height) bends it
+  EXPECT_EQ(bei(30, 4), 0u);               // just inside
+  EXPECT_EQ(bei(30, 15), 0u);              // the middle
+  EXPECT_EQ(bei(0, 0), 0u);                // outside the rounded corner
+  const uint32_t kante = bei(3, 4);        // on the corner's curve
+  EXPECT_GT(kante >> 24, 0u);
+  EXPECT_LT(kante >> 24, 255u);
+  EXPECT_LE((kante >> 16 & 0xFF), kante >> 24);  // premultiplied: no channel above alpha
+  // Nothing to draw gives nothing, not a crash.
+  EXPECT_TRUE(ringBild(0, 10, 14, 3, 0xFF8000).empty());
+  EXPECT_EQ(ringBild(4, 4, 14, 3, 0xFF8000).size(), 16u);
 }
 
 }  // namespace
