@@ -34,6 +34,16 @@ std::string abbild(const Bild& b) {
   return s.str();
 }
 
+// A clock that runs at a quarter of real time: the element-by-element reference of a slow program
+// (LibreOffice answers each call late) gets four times the read's budget, so it is not cut short.
+class ViertelUhr : public EchteUhr {
+ public:
+  Zeitpunkt jetzt() override { return start_ + (EchteUhr::jetzt() - start_) / 4; }
+
+ private:
+  Zeitpunkt start_ = std::chrono::steady_clock::now();
+};
+
 // Whether the bulk read ran: from the program's cache, from the window without one, or not at all.
 enum class Cache { gelesen, ohne, fehlt };
 
@@ -47,6 +57,8 @@ class Sammeln : public ::testing::Test {
   LeeresMikrofon mikrofon;
   Plattform mitVorrat{gesammelt, ereignisse, arbeitsplatz, uhr, quelle, mikrofon};
   Plattform ohneVorrat{einzeln, ereignisse, arbeitsplatz, uhr, quelle, mikrofon};
+  ViertelUhr langsam;
+  Plattform ohneVorratLangsam{einzeln, ereignisse, arbeitsplatz, langsam, quelle, mikrofon};
 
   void SetUp() override { einzeln.setzeSammeln(false); }
 
@@ -93,7 +105,7 @@ class Sammeln : public ::testing::Test {
   void vergleiche(const hilfe::Kind& p, const std::string& name, Cache cache, bool leer = false) {
     vergleiche(p.pid(), name, cache, leer);
   }
-  void vergleiche(int32_t pid, const std::string& name, Cache cache, bool leer = false) {
+  void vergleiche(int32_t pid, const std::string& name, Cache cache, bool leer = false, bool langsamesVorbild = false) {
     Programm programm{pid, name, {}};
     std::string mit, ohne;
     long rufe = 0;
@@ -102,7 +114,7 @@ class Sammeln : public ::testing::Test {
       Bild b(mitVorrat, programm);
       rufe = atspi::sammelRufe() - vorher;
       mit = abbild(b);
-      ohne = abbild(Bild(ohneVorrat, programm));
+      ohne = abbild(Bild(langsamesVorbild ? ohneVorratLangsam : ohneVorrat, programm));
       if (mit == ohne) break;
     }
     EXPECT_EQ(mit, ohne);
@@ -163,6 +175,14 @@ TEST_F(Sammeln, QtOhneCache) {
 TEST_F(Sammeln, QtRechner) {
   auto p = starte({"kcalc"});
   vergleiche(*p, "KCalc", Cache::ohne);
+}
+
+// A spreadsheet: its cells on screen, read in bulk as rows. Read element by element, Calc's window
+// takes longer than the read's budget, so the reference runs on a slower clock.
+TEST_F(Sammeln, LibreOfficeBlatt) {
+  int32_t pid = starteCalc("einkauf.fods");
+  ASSERT_GT(pid, 0);
+  vergleiche(pid, "LibreOffice Calc", Cache::ohne, false, true);
 }
 
 // A sheet of 200 rows is read whole, every time: the rows on screen one after the other, and what
