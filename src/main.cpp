@@ -17,7 +17,7 @@
 #include "model/heim.h"
 #include "platform/abbruch.h"
 #include "platform/linux/einrichten.h"
-#include "platform/prozess.h"
+#include "platform/prozess/prozess.h"
 #include "platform/qt/qt.h"
 #include "platform/rechner.h"
 #include "shell/leiste/anschluss.h"

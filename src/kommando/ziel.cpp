@@ -21,7 +21,7 @@
 #include "model/heim.h"
 #include "platform/abbruch.h"
 #include "platform/rechner.h"
-#include "platform/prozess.h"
+#include "platform/prozess/prozess.h"
 #include "rules/terminal.h"
 #include "rules/text.h"
 #include "shell/laufsteuerung.h"
