@@ -169,6 +169,8 @@ TEST_F(Lesen, GrosseTabelleZeigtSichtbareZeilenMitIhrenZellen) {
 // Scrolled to its end, the table lists the rows on screen, from the first one that shows.
 TEST_F(Lesen, GerollteTabelleZeigtDieZeilenAmBildschirm) {
   auto p = fixture("tabelle.py", {"5000"});
+  // Pressed while the table still measures its rows after its start, the key is lost or lands halfway.
+  ASSERT_TRUE(hilfe::warteBis([&] { return p->bisher() == "bereit\n"; }, 20s)) << p->bisher();
   ASSERT_EQ(std::system("xdotool key ctrl+End"), 0);
   std::string text;
   ASSERT_TRUE(hilfe::warteBis([&] {
