@@ -22,6 +22,7 @@
 #include "platform/abbruch.h"
 #include "platform/rechner.h"
 #include "platform/prozess.h"
+#include "protocol/fehler.h"
 #include "rules/terminal.h"
 #include "rules/text.h"
 #include "shell/laufsteuerung.h"
@@ -133,7 +134,7 @@ int einZiel(const Optionen& optionen) {
     schliesseFrage();
     {
       std::lock_guard l(ausgabe);
-      if (!ausgabeZu) std::fputs("Gestoppt.\n", stdout);
+      if (!ausgabeZu) std::fprintf(stdout, "%s\n", gestopptText.c_str());
       ausgabeZu = true;
       std::fflush(stdout);
     }
@@ -205,7 +206,7 @@ int einZiel(const Optionen& optionen) {
     hauptfaden.post([&] {
       if (!laeufe->stopp()) return;
       schliesseFrage();
-      zeile("Gestoppt.", true);
+      zeile(gestopptText, true);
       code = 1;
       fertig = gestoppt = true;
     });

@@ -37,7 +37,7 @@ class Denker {
   Denker& operator=(const Denker&) = delete;
 
   const bool claude;
-  std::string lokalesModell = "qwen3:8b";
+  // The local model, for the requests and the warm-up alike.
   static constexpr const char* modell = "qwen3:8b";
 
   // Asks the chosen back end; returns the reply text or throws.

@@ -17,7 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string gestopptText = "Gestoppt.";
 const std::string eskalationsFrage =
     "Allein komme ich hier nicht weiter. Soll Claude übernehmen? Der Text aus dem Fenster geht dann an Claude.";
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "model/heim.h"
+#include "protocol/fehler.h"
 #include "rules/gesperrt.h"
 #include "rules/text.h"
 #include "shell/stimme.h"
@@ -18,7 +19,6 @@ using namespace std::chrono_literals;
 
 constexpr double ringAbstand = 6, ringLinie = 3, ringRadius = 14, ringBreitAb = 2200;
 constexpr int hohePrioritaet = 90;
-const std::string gestopptText = "Gestoppt.";
 const std::string waylandHinweis =
     "Unter Wayland darf Pelkon Alt+Umschalt+Leertaste nicht selbst belegen. Lege in den Tastatureinstellungen "
     "deiner Arbeitsumgebung ein eigenes Tastenkürzel Alt+Umschalt+Leertaste an, das „pelkon --zeigen“ ausführt.";
