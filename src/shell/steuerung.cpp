@@ -75,9 +75,7 @@ Steuerung::Steuerung(Plattform& plattform, const Katalog& katalog, Fenstersystem
   if (!haken_.hoerZu && !haken_.hoerAuf && !haken_.verwirf) stimmeEinrichten();
 }
 
-Steuerung::~Steuerung() {
-  if (kuerzel_) kuerzel_->escWacheAus();
-}
+Steuerung::~Steuerung() = default;
 
 void Steuerung::gestartet(bool zeigen) {
   fenster_ = fs_.leiste(panelGroesse);
@@ -106,7 +104,7 @@ void Steuerung::gestartet(bool zeigen) {
         haken_.mitteile("Tastenkürzel belegt. " + belegtHinweis);
       }
     }
-    kuerzel_->escWache([this, lebt] {
+    esc_.emplace(*kuerzel_, [this, lebt] {
       fs_.post([this, lebt] {
         if (lebt.lock() && laeuft()) stopp();
       });
