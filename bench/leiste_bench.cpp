@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/fenster_x11.h"
+#include "platform/linux/x11/fenster.h"
 
 extern char** environ;
 

@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "platform/leer.h"
-#include "platform/linux/atspi_vorrat.h"
-#include "platform/linux/fenster_x11.h"
-#include "platform/linux/zugang_atspi.h"
+#include "platform/linux/atspi/vorrat.h"
+#include "platform/linux/x11/fenster.h"
+#include "platform/linux/atspi/zugang.h"
 #include "screen/bild.h"
 
 extern char** environ;

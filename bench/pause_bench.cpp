@@ -18,7 +18,7 @@
 
 #include "input/katalog.h"
 #include "platform/rechner.h"
-#include "platform/linux/zugang_atspi.h"
+#include "platform/linux/atspi/zugang.h"
 #include "run/lauf.h"
 #include "screen/bild.h"
 

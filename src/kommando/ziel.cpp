@@ -17,7 +17,7 @@
 #include "model/heim.h"
 #include "platform/abbruch.h"
 #include "platform/rechner.h"
-#include "platform/prozess.h"
+#include "platform/prozess/prozess.h"
 #include "protocol/fehler.h"
 #include "rules/terminal.h"
 #include "rules/text.h"

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "model/heim.h"
-#include "platform/http.h"
-#include "platform/prozess.h"
+#include "platform/http/http.h"
+#include "platform/prozess/prozess.h"
 #include "protocol/fehler.h"
 #include "protocol/regeln.h"
 

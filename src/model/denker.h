@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "model/zeilen.h"
-#include "platform/http.h"
+#include "platform/http/http.h"
 
 namespace pelkon {
 
-class Kind;  // a child process (platform/prozess.h)
+class Kind;  // a child process (platform/prozess/prozess.h)
 
 // Where the back ends are reached. The program uses the defaults; tests point them at their peers.
 struct Anschluss {

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "platform/prozess.h"
+#include "platform/prozess/prozess.h"
 
 namespace pelkon {
 

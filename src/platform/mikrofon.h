@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/prozess.h"
+#include "platform/prozess/prozess.h"
 
 namespace pelkon {
 

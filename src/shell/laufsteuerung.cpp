@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/prozess.h"
+#include "platform/prozess/prozess.h"
 #include "rules/text.h"
 #include "run/lauf.h"
 

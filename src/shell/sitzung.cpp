@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "platform/abbruch.h"
-#include "platform/prozess.h"
+#include "platform/prozess/prozess.h"
 #include "shell/laufsteuerung.h"
 
 namespace pelkon {

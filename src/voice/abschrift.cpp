@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/prozess.h"
+#include "platform/prozess/prozess.h"
 #include "protocol/fehler.h"
 #include "rules/text.h"
 

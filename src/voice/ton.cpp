@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/prozess.h"
+#include "platform/prozess/prozess.h"
 
 namespace pelkon::stimme {
 

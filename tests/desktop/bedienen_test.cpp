@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/arbeitsplatz_xdg.h"
-#include "platform/linux/fensterverwalter_x11.h"
-#include "platform/linux/ereignisse_x11.h"
-#include "platform/linux/esc_wache_x11.h"
-#include "platform/linux/fenster_x11.h"
+#include "platform/linux/xdg/arbeitsplatz.h"
+#include "platform/linux/x11/fensterverwalter.h"
+#include "platform/linux/x11/ereignisse.h"
+#include "platform/linux/x11/esc_wache.h"
+#include "platform/linux/x11/fenster.h"
 #include "platform/linux/linux.h"
 #include "desktop/bedienen_hilfe.h"
 #include "input/tasten.h"

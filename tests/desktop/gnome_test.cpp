@@ -15,9 +15,9 @@
 #include "desktop/bedienen_hilfe.h"
 #include "desktop/ziel_hilfe.h"
 #include "model/heim.h"
-#include "platform/linux/gnome_ereignisse.h"
-#include "platform/linux/gnome_kuerzel.h"
-#include "platform/linux/gnome_shell.h"
+#include "platform/linux/gnome/ereignisse.h"
+#include "platform/linux/gnome/kuerzel.h"
+#include "platform/linux/gnome/shell.h"
 #include "platform/rechner.h"
 #include "screen/bild.h"
 

@@ -3,7 +3,7 @@
 // gtest first: X11's macros (None) break its headers.
 #include <gtest/gtest.h>
 
-#include "platform/linux/kuerzel_x11.h"
+#include "platform/linux/x11/kuerzel.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>

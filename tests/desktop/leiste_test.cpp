@@ -18,7 +18,7 @@
 
 #include "desktop/terminal_hilfe.h"
 #include "desktop/ziel_hilfe.h"
-#include "platform/linux/fenster_x11.h"
+#include "platform/linux/x11/fenster.h"
 
 namespace pelkon {
 namespace {

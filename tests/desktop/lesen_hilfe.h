@@ -6,7 +6,7 @@
 
 #include "desktop/bedienen_hilfe.h"
 #include "platform/leer.h"
-#include "platform/linux/zugang_atspi.h"
+#include "platform/linux/atspi/zugang.h"
 #include "platform/plattform.h"
 #include "platform/uhr.h"
 #include "platform/zugang.h"

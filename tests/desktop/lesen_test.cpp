@@ -11,7 +11,7 @@
 #include "desktop/lesen_hilfe.h"
 #include "input/katalog.h"
 #include "platform/leer.h"
-#include "platform/linux/zugang_atspi.h"
+#include "platform/linux/atspi/zugang.h"
 #include "run/lauf.h"
 #include "screen/bild.h"
 

@@ -17,7 +17,7 @@
 #include "desktop/bedienen_hilfe.h"
 #include "desktop/ziel_hilfe.h"
 #include "desktop/lesen_hilfe.h"
-#include "platform/linux/fenster_x11.h"
+#include "platform/linux/x11/fenster.h"
 #include "screen/bild.h"
 
 namespace pelkon {

@@ -12,9 +12,9 @@
 
 #include "desktop/lesen_hilfe.h"
 #include "platform/leer.h"
-#include "platform/linux/atspi_vorrat.h"
-#include "platform/linux/fenster_x11.h"
-#include "platform/linux/zugang_atspi.h"
+#include "platform/linux/atspi/vorrat.h"
+#include "platform/linux/x11/fenster.h"
+#include "platform/linux/atspi/zugang.h"
 #include "screen/bild.h"
 
 namespace pelkon {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "desktop/bedienen_hilfe.h"
-#include "platform/linux/fenster_x11.h"
+#include "platform/linux/x11/fenster.h"
 
 namespace pelkon::hilfe {
 

@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/prozess.h"
+#include "platform/prozess/prozess.h"
 #include "tempordner.h"
 
 namespace pelkon::test {

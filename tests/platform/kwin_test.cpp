@@ -8,11 +8,11 @@
 #include <fstream>
 
 #include "platform/linux/einrichten.h"
-#include "platform/linux/kwin_eingabe.h"
-#include "platform/linux/kwin_ereignisse.h"
-#include "platform/linux/kwin_fenster.h"
-#include "platform/linux/kwin_ring.h"
-#include "platform/linux/kwin_skript.h"
+#include "platform/linux/kwin/eingabe.h"
+#include "platform/linux/kwin/ereignisse.h"
+#include "platform/linux/kwin/fenster.h"
+#include "platform/linux/kwin/ring.h"
+#include "platform/linux/kwin/skript.h"
 #include "tempordner.h"
 
 namespace pelkon {

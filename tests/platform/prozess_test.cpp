@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/prozess.h"
+#include "platform/prozess/prozess.h"
 
 namespace pelkon {
 namespace {

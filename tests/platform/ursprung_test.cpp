@@ -1,9 +1,9 @@
 // Where a window's accessibility coordinates begin, per toolkit, from rectangles measured on GNOME 43.
-#include "platform/linux/ursprung.h"
+#include "platform/linux/atspi/ursprung.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/linux/gnome_shell.h"
+#include "platform/linux/gnome/shell.h"
 
 namespace pelkon {
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/abbruch.h"
-#include "platform/prozess.h"
+#include "platform/prozess/prozess.h"
 #include "platform/sim/kuerzel.h"
 
 namespace pelkon {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "input/katalog.h"
-#include "platform/linux/mikrofon_pulse.h"
+#include "platform/linux/ton/mikrofon_pulse.h"
 #include "platform/sim/fenster.h"
 #include "platform/sim/sim.h"
 #include "shell/steuerung.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/mikrofon_pulse.h"
+#include "platform/linux/ton/mikrofon_pulse.h"
 #include "tonserver.h"
 #include "voice/ton.h"
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/prozess.h"
+#include "platform/prozess/prozess.h"
 #include "tempordner.h"
 
 namespace pelkon {

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/linux/gnome_erweiterung.h"
-#include "platform/linux/gnome_shell.h"
-#include "platform/linux/kwin_eingabe.h"
+#include "platform/linux/gnome/erweiterung.h"
+#include "platform/linux/gnome/shell.h"
+#include "platform/linux/kwin/eingabe.h"
 
 namespace pelkon {
 
