@@ -102,6 +102,8 @@ TEST(SitzungDeathTest, KeinKindUeberlebtEinSignalOderDenVerlorenenDesktop) {
 }
 
 TEST(Sitzung, NimmtBeimEndeZurueckWasSieEingerichtetHat) {
+  // A sanitizer starts a thread of its own with the process's first one; that one is there before.
+  std::thread([] {}).join();
   const auto vorher = faeden();
   const auto vorherEnde = std::get_terminate();
   ASSERT_FALSE(blockiert(SIGINT));
