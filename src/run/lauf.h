@@ -16,17 +16,11 @@
 #include "model/denker.h"
 #include "platform/plattform.h"
 #include "protocol/aktion.h"
+#include "run/ergebnis.h"
+#include "run/geduld.h"
 #include "screen/bild.h"
 
 namespace pelkon {
-
-// What an action yields.
-struct Ergebnis {
-  bool ok = false;
-  std::string text;
-  bool bildschirmNeu = false;  // the run drops the rest of the reply
-  bool operator==(const Ergebnis&) const = default;
-};
 
 // The step's text for a terminal inside a program: blocked as a terminal program is.
 std::string terminalGesperrt(const std::string& app);
@@ -57,9 +51,8 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   void setzeSchritt(Melder f) { schrittGemacht = std::move(f); }
 
   const std::string ziel;
-  bool vorne = true;
-  std::vector<std::string> verlauf;
-  inline static const std::string abgelehnt = "Vom Nutzer abgelehnt";
+  // The history so far, each line as the model reads it; on the run's thread, or after los().
+  const std::vector<std::string>& verlauf() const { return verlauf_; }
 
   // The program list of the step message.
   static const std::string& liste(const Katalog& katalog);
@@ -70,7 +63,24 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   static std::string datum(std::chrono::system_clock::time_point jetzt);
 
  private:
+  // What one step read and what its thinker answered.
+  struct Schritt {
+    std::optional<Bild> bild;  // none without a program
+    std::string antwort;
+    std::optional<std::vector<Aktion>> aktionen;  // none: the reply was unreadable
+    std::optional<std::string> ende;              // the run ends here: stopped, or the thinker failed
+  };
+
+  // A goal that only asks to open a program is done without the model; the final text then.
   std::optional<std::string> sofort();
+  // One step: reads the window, asks the thinker, parses the reply.
+  Schritt schritt(int nummer);
+  // What the step does with its reply; the final text when the run ends in it.
+  std::optional<std::string> befolge(int nummer, Schritt& schritt);
+  // Carries out a reply's actions in order; the final text when one of them ends the run.
+  std::optional<std::string> fuehreAus(int nummer, const std::vector<Aktion>& aktionen, const Bild* bild);
+  // The thinker is stuck: none when the user hands over to Claude, else the final text.
+  std::optional<std::string> gibAuf(std::string_view text);
   // Offers the hand-over to Claude; true when a Claude client took over.
   bool eskaliere();
   std::shared_ptr<Denker> jetzigerDenker() const;
@@ -78,7 +88,17 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   // The program with its names as they are now, the earlier ones kept: a program that takes a blocked
   // name stays blocked, and one that drops one does not shed it.
   Programm auffrischen(const Programm& programm);
+  // Carries out one action on the window as read (none: no program, or none readable).
   Ergebnis tue(const Aktion& aktion, const Bild* bild);
+  // One kind of action each.
+  Ergebnis oeffnen(const std::string& programm);
+  Ergebnis adresse(const std::string& text);
+  Ergebnis klick(const Aktion& aktion, const Bild& bild);
+  Ergebnis tippen(const Aktion& aktion, const Bild& bild);
+  Ergebnis zeigen(const Aktion& aktion, const Bild& bild);
+  Ergebnis menue(const std::string& pfad, const Bild& bild);
+  Ergebnis taste(const std::string& text, const Bild& bild);
+  Ergebnis scrollen(const Aktion& aktion, const Bild& bild);
   bool druecken(const Teil& teil, int32_t pid);
   // Whether what lies at the screen point belongs to the program (no other window covers it there).
   bool imProgramm(Punkt punkt, int32_t pid);
@@ -87,7 +107,8 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   // Gives the chosen field the keyboard focus; true once the program reports it focused. `geklickt`: a
   // click into the field was needed and landed.
   bool fasse(const Teil& teil, int32_t pid, bool& geklickt);
-  Ergebnis tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name);
+  // Writes the action's text into the field (none: the one with the keyboard).
+  Ergebnis schreibeIn(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name);
   // Checks every key right before it goes down: a terminal with the focus takes none, a focused password field
   // none that changes it. A refusal leaves the step's text in `grund`.
   Torwache wache(const Bild& bild, std::string& grund);
@@ -100,6 +121,11 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
 
   // A line of the history, passed on.
   void merke(std::string zeile);
+
+  std::vector<std::string> verlauf_;
+  const bool zeigenErlaubt_;  // the goal asks where or how something is done
+  Geduld geduld_;             // with the current thinker; on the run's thread
+  static constexpr bool vorne_ = true;  // an opened program comes to the front
 
   Melder melde = [](const std::string&) {};
   Melder schrittGemacht = [](const std::string&) {};
