@@ -167,7 +167,7 @@ std::string Lauf::los() {
     return gestopptText;
   }
   for (int nummer = 1;; ++nummer) {
-    Schritt s = schritt(nummer);
+    const Schritt s = schritt(nummer);
     if (s.ende) return *s.ende;
     if (auto ende = befolge(nummer, s)) return *ende;
     if (nummer == hoechsteSchritte)
@@ -204,7 +204,7 @@ Lauf::Schritt Lauf::schritt(int nummer) {
   return s;
 }
 
-std::optional<std::string> Lauf::befolge(int nummer, Schritt& s) {
+std::optional<std::string> Lauf::befolge(int nummer, const Schritt& s) {
   const Urteil urteil = geduld_.stau.beurteile(s.antwort, s.aktionen.has_value());
   if (!s.aktionen) merke("Antwort war unlesbar");
   switch (urteil.zug) {
