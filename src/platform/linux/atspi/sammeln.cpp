@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/linux/atspi/buendel.h"
 #include "platform/linux/atspi/intern.h"
@@ -73,6 +74,13 @@ bool textGelesen(AtspiRole r) {
 
 bool zahlGelesen(AtspiRole r) { return r == ATSPI_ROLE_SLIDER || r == ATSPI_ROLE_SPIN_BUTTON; }
 
+// Fields whose title, where they have no name, may be the label beside them.
+bool feldArtig(AtspiRole r) {
+  return r == ATSPI_ROLE_ENTRY || r == ATSPI_ROLE_TEXT || r == ATSPI_ROLE_PASSWORD_TEXT || r == ATSPI_ROLE_COMBO_BOX ||
+         r == ATSPI_ROLE_SPIN_BUTTON || r == ATSPI_ROLE_SLIDER || r == ATSPI_ROLE_DOCUMENT_TEXT ||
+         r == ATSPI_ROLE_DOCUMENT_EMAIL;
+}
+
 bool attributeGelesen(AtspiRole r) {
   return r == ATSPI_ROLE_ENTRY || r == ATSPI_ROLE_PASSWORD_TEXT || r == ATSPI_ROLE_TEXT ||
          r == ATSPI_ROLE_DOCUMENT_TEXT || r == ATSPI_ROLE_DOCUMENT_EMAIL || r == ATSPI_ROLE_COMBO_BOX ||
@@ -98,6 +106,10 @@ constexpr size_t kKinderJeElement = 300;
 constexpr int kTiefsteEbeneMitKindern = 44;
 constexpr int kKindTextTiefe = 4;
 constexpr size_t kKindTextBreite = 8;
+// A menu bar's menus are read however deep the menu listing goes (Qt: item, menu, entry, submenu
+// item, submenu, entry), hidden as they are, up to about as many entries as the listing takes.
+constexpr int kMenueTiefe = 6;
+constexpr size_t kMenueHoechstens = 500;
 constexpr auto kNachfrageZeit = std::chrono::milliseconds(300);
 constexpr auto kNachfragePause = std::chrono::milliseconds(10);
 
@@ -107,7 +119,9 @@ constexpr auto kNachfragePause = std::chrono::milliseconds(10);
 // elements a nameless button or row takes its name from.
 class Gerueste {
  public:
-  Gerueste(Vorrat& v, Leitung l, Uhr::time_point frist) : v_(v), l_(std::move(l)), frist_(frist) {}
+  // `tiefste`: the deepest level read below the roots.
+  Gerueste(Vorrat& v, Leitung l, Uhr::time_point frist, int tiefste = kTiefsteEbeneMitKindern + 1)
+      : v_(v), l_(std::move(l)), frist_(frist), tiefste_(tiefste) {}
 
   // The window's tree from `wurzel`; or, at a depth below it, single elements and what is inside them.
   void lies(const std::string& wurzel) { lies(std::vector<std::string>{wurzel}, 0); }
@@ -130,12 +144,15 @@ class Gerueste {
       for (auto [p, k] : offen) rahmenRuf(*p, *k, [] {});
       if (!rufeAlle(l_, rufe_, ende)) return;
     }
+    // What still answers so has answered for this snapshot: the walk takes that answer.
+    for (auto [p, k] : unbekannt_) k->rahmen = AtspiRect{-1, -1, -1, -1};
   }
 
  private:
   struct Stand {
     int tiefe = 0;
     int rest = 0;  // levels below it whose texts may name a nameless ancestor
+    int menue = 0;  // levels below it read even where hidden (a menu bar's menus)
     int offen = 0;
   };
   // An object the cache does not hold, until its facts have arrived.
@@ -149,9 +166,12 @@ class Gerueste {
   Vorrat& v_;
   Leitung l_;
   Uhr::time_point frist_;
+  int tiefste_;
+  size_t menueRest_ = kMenueHoechstens;
   Rufe rufe_;
   std::unordered_map<std::string, Stand> stand_;
   std::unordered_map<std::string, Neu> neu_;
+  std::unordered_set<std::string> rolleGefragt_;
   std::optional<AtspiRect> ausschnitt_;
   std::vector<std::pair<const std::string*, Knoten*>> unbekannt_;  // extents not known yet
 
@@ -160,9 +180,9 @@ class Gerueste {
     rufe_.push_back({pfad, schnittstelle, methode, std::move(argumente), std::move(fertig)});
   }
 
-  void besuche(const std::string& pfad, int tiefe, int rest) {
-    if (stand_.size() >= kHoechstensGeprueft) return;
-    auto [it, neu] = stand_.try_emplace(pfad, Stand{tiefe, rest, 0});
+  void besuche(const std::string& pfad, int tiefe, int rest, int menue = 0) {
+    if (stand_.size() >= kHoechstensGeprueft || tiefe > tiefste_) return;
+    auto [it, neu] = stand_.try_emplace(pfad, Stand{tiefe, rest, menue, 0});
     if (!neu) return;
     if (v_.knoten.count(pfad)) weiter(it->first);
     else fakten(it->first);
@@ -238,7 +258,10 @@ class Gerueste {
     s.offen = 1;  // held until both calls are made
     // What its toolkit does not show has no place for the walk, which leaves out what is inside it;
     // its children are asked for all the same, as the walk reads them of every element it examines.
-    if (!k.rahmen && k.hat(kKomponente) && !verborgen(v_, k)) {
+    // A GTK menu is read as a menu entry, which is placed whether shown or not; a field without a
+    // name is placed to look for the label beside it.
+    if (!k.rahmen && k.hat(kKomponente) &&
+        (!verborgen(v_, k) || k.rolle == ATSPI_ROLE_MENU || (feldArtig(k.rolle) && klarerName(k.name, false).empty()))) {
       ++s.offen;
       rahmenRuf(pfad, k, fertig);
     }
@@ -286,6 +309,15 @@ class Gerueste {
               fertig();
             });
         });
+  }
+
+  void rolle(const std::string& pfad) {
+    if (v_.knoten.count(pfad) || v_.rollen.count(pfad) || pfad.empty() || pfad == kNullPfad ||
+        !rolleGefragt_.insert(pfad).second)
+      return;
+    ruf(pfad, kZugang, "GetRole", {}, [this, pfad](DBusMessageIter* it) {
+      if (auto r = vorzeichenlosAus(it)) v_.rollen[pfad] = static_cast<AtspiRole>(*r);
+    });
   }
 
   void rahmenRuf(const std::string& pfad, Knoten& k, std::function<void()> fertig) {
@@ -346,11 +378,19 @@ class Gerueste {
     if (sichtbar) formen(pfad, k);
     if (!k.kinder || s.tiefe > kTiefsteEbeneMitKindern) return;
     int rest = std::max(s.rest, nimmtKindText(k.rolle) && klarerName(k.name, false).empty() ? kKindTextTiefe : 0);
+    int menue = k.rolle == ATSPI_ROLE_MENU_BAR ? kMenueTiefe : s.menue;
     size_t n = std::min(kKinderJeElement, k.kinder->size());
-    if (!sichtbar) n = rest > 0 ? std::min(n, kKindTextBreite) : 0;
+    if (!sichtbar && menue > 0 && menueRest_ > 0) {
+      n = std::min(n, menueRest_);
+      menueRest_ -= n;
+    } else if (!sichtbar) {
+      n = rest > 0 ? std::min(n, kKindTextBreite) : 0;
+    }
     int tiefe = s.tiefe + 1;
     for (size_t i = 0; i < n; ++i)
-      besuche((*k.kinder)[i], tiefe, rest > 0 && i < kKindTextBreite ? rest - 1 : 0);
+      besuche((*k.kinder)[i], tiefe, rest > 0 && i < kKindTextBreite ? rest - 1 : 0, std::max(0, menue - 1));
+    // The walk lists the children of what it leaves out by their roles.
+    for (size_t i = n; i < std::min(kKinderJeElement, k.kinder->size()); ++i) rolle((*k.kinder)[i]);
   }
 
   // Texts, values, attributes and labels, for the roles whose reads ask for them.
@@ -363,9 +403,15 @@ class Gerueste {
           kp->text = std::move(*t);
           return;
         }
-        // "" may be GTK 4 answering for the whole text: empty only when it has no characters.
-        ruf(*p, kEigenschaften, "Get", mitTexten(kText, "CharacterCount"), [kp](DBusMessageIter* it) {
-          if (ganzAus(it) == 0) kp->text = "";
+        // "" may be GTK 4 answering for the whole text: empty only when it has no characters, else
+        // asked again up to their count.
+        ruf(*p, kEigenschaften, "Get", mitTexten(kText, "CharacterCount"), [this, kp, p](DBusMessageIter* it) {
+          auto n = ganzAus(it);
+          if (n == 0) kp->text = "";
+          if (!n || *n <= 0) return;
+          ruf(*p, kText, "GetText", mitZahlen(0, *n), [kp](DBusMessageIter* it) {
+            if (auto t = textAus(it)) kp->text = std::move(*t);
+          });
         });
       });
     if (!k.wert && zahlGelesen(k.rolle) && k.hat(kWert))
@@ -528,18 +574,23 @@ using namespace atspi;
 
 namespace {
 
-// Ends the snapshot's store with the snapshot, under the backend's lock.
+// Ends the snapshot's store with the snapshot, and the windows held for it, under the backend's lock.
 class AtspiAufnahme : public Aufnahme {
  public:
-  explicit AtspiAufnahme(std::shared_ptr<Vorrat> v) : vorrat_(std::move(v)) { melde(vorrat_); }
+  AtspiAufnahme(std::shared_ptr<Vorrat> v, Lage& lage) : vorrat_(std::move(v)), lage_(lage) {
+    melde(vorrat_);
+    lage_.halte(true);
+  }
   ~AtspiAufnahme() override {
     std::lock_guard sperre(atspiSchloss());
+    lage_.halte(false);
     vergiss(vorrat_);
     vorrat_.reset();
   }
 
  private:
   std::shared_ptr<Vorrat> vorrat_;
+  Lage& lage_;
 };
 
 }  // namespace
@@ -562,13 +613,23 @@ std::unique_ptr<Aufnahme> AtspiZugang::beginneAufnahme(const Element& anwendung)
   antwort.reset();
   if (!v || v->knoten.empty() || !passtZumBaum(*v, l, wurzel, Uhr::now() + grenze())) {
     if (istStumm(l.ziel)) return nullptr;
-    v = std::make_shared<Vorrat>();
-    v->bus = l.ziel;
-    // GTK 4 marks what it shows as visible only.
     Lesung lesung(e->obj.get());
-    if (innen_->istGtk4(lesung, e->obj.get())) v->gezeigt = ATSPI_STATE_VISIBLE;
+    const bool gtk4 = innen_->istGtk4(lesung, e->obj.get());
+    if (gtk4 && v) {
+      // GTK 4 answers its cache from its live objects, with the facts its other calls give, but
+      // holds only the objects someone has asked for: the facts are kept, the tree is asked for.
+      for (auto& [pfad, k] : v->knoten) k.kinder.reset();
+    } else {
+      v = std::make_shared<Vorrat>();
+      v->bus = l.ziel;
+    }
+    // GTK 4 marks what it shows as visible only.
+    if (gtk4) v->gezeigt = ATSPI_STATE_VISIBLE;
+    // The program and its windows in one go: choosing the window asks for them.
+    Gerueste(*v, l, Uhr::now() + grenze(), 1).lies(wurzel);
+    if (istStumm(l.ziel)) return nullptr;
   }
-  return std::make_unique<AtspiAufnahme>(std::move(v));
+  return std::make_unique<AtspiAufnahme>(std::move(v), innen_->lage);
 }
 
 void AtspiZugang::liesVoraus(const Element& fenster, std::chrono::milliseconds zeit) {
