@@ -104,13 +104,14 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
   if (imTerminal(z, ziel) || !waechter(Tastendruck{0, 0, true}))
     return {false, grund.empty() ? terminalGesperrt(bild.app) : grund, false};
 
-  const auto rolle = attrText(z, ziel, "AXRole");
-  const auto stuecke = zerlege(aktion.text, rolle == "AXTextArea");
+  const Rolle rolle = attrRolle(z, ziel).rolle;
+  const bool schreibbar = angaben(rolle).schreibbar;
+  const auto stuecke = zerlege(aktion.text, rolle == Rolle::textbereich);
   if (stuecke.empty()) return {false, "Zum Tippen fehlte der Text", false};
   std::string geschrieben;
   for (const auto& st : stuecke) geschrieben += st.text;
   // A number field holds one value: typing replaces it instead of appending digits to it.
-  const bool zahl = attrText(z, ziel, "AXSubrole") == "AXNumberField";
+  const bool zahl = attrUnterrolle(z, ziel) == Unterrolle::zahlfeld;
   const std::string nadel = text::trimme(geschrieben, text::istLeerzeichen);
   auto haelt = [&](const std::string& wert) {
     return zahl ? text::trimme(wert, text::istLeerzeichen) == nadel : text::enthaelt(wert, nadel);
@@ -122,7 +123,7 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
   std::string nachher;
   if (!gefasst) {
     // Keys would land in whatever holds the focus instead: the field takes its text directly, or nothing.
-    if (istTextRolle(rolle) && z.setze(ziel, "AXValue", Wert{neu}) == status::ok) {
+    if (schreibbar && z.setze(ziel, "AXValue", Wert{neu}) == status::ok) {
       ruhe(150ms, 100ms);
       nachher = attrText(z, ziel, "AXValue").value_or("");
       angekommen = haelt(nachher);
@@ -160,7 +161,7 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
     nachher = attrText(z, ziel, "AXValue").value_or("");
     if (getippt && (zahl ? haelt(nachher) : haelt(nachher) || nachher != vorher)) {
       angekommen = true;
-    } else if (istTextRolle(rolle)) {
+    } else if (schreibbar) {
       // Some fields ignore synthetic keys but take their value directly.
       if (z.setze(ziel, "AXValue", Wert{neu}) == status::ok) {
         ruhe(150ms, 100ms);

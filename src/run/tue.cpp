@@ -45,7 +45,7 @@ std::optional<Rechteck> rollflaeche(const Bild& bild, const Teil* teil) {
   std::vector<Rechteck> flaechen = bild.rollbar;
   std::optional<Rechteck> zeilen;
   for (const auto& t : bild.teile) {
-    if (t.rolle != "Zeile" || std::any_of(bild.rollbar.begin(), bild.rollbar.end(),
+    if (t.rolle != Rolle::zeile || std::any_of(bild.rollbar.begin(), bild.rollbar.end(),
                                           [&](const Rechteck& f) { return mitteIn(t.rahmen, f); }))
       continue;
     if (!zeilen) {
@@ -128,7 +128,7 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     const bool noetig =
         typ != "tippen" || (aktion.id >= 1 && aktion.id <= 260 && !text.empty() && !bild->teile.empty());
     if (noetig && !teil) return {false, "Element " + std::to_string(aktion.id) + " gibt es nicht", true};
-    const std::string label = !teil ? "aktives Feld" : teil->name.empty() ? teil->rolle : teil->name;
+    const std::string label = !teil ? "aktives Feld" : teil->name.empty() ? std::string(teil->label()) : teil->name;
 
     if (typ == "zeigen") {
       zeige(teil->rahmen, text);
@@ -153,8 +153,9 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     }
 
     if (text.empty()) return {false, "Zum Tippen fehlte der Text", false};
-    if (teil && teil->rolle.find("eld") == std::string::npos)
-      return {false, "„" + label + "“ ist ein " + teil->rolle + " und kein Textfeld. Zum Auslösen „klick“ nehmen", false};
+    if (teil && !angaben(teil->rolle).feld)
+      return {false, "„" + label + "“ ist ein " + std::string(teil->label()) + " und kein Textfeld. Zum Auslösen „klick“ nehmen",
+              false};
     melde("Schreibt „" + kuerze(text, 40) + "“");
     return tippen(aktion, teil, *bild, label);
   }
@@ -200,7 +201,7 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     if (entfernt) fokusEl = attrElement(z, z.anwendung(bild->pid), "AXFocusedUIElement").value_or(nullptr);
     // Delete, with or without Shift, removes the chosen file, mail or photo as the program's trash or delete
     // command does (Shift for good); only in a text field does it delete a character.
-    const bool entferntAuswahl = entfernt && !(fokusEl && istTextRolle(attrText(z, fokusEl, "AXRole")));
+    const bool entferntAuswahl = entfernt && !(fokusEl && angaben(attrRolle(z, fokusEl).rolle).schreibbar);
     const bool fragen =
         istHeikleTaste(e, text) || entferntAuswahl || (druck && druck->code == 36 && istBote(*bild));
     const bool einfuegen = druck && fuegtEin(e, *druck);
@@ -213,13 +214,13 @@ Ergebnis Lauf::tue(const Aktion& aktion, const Bild* bild) {
     }
     // What the user copied is theirs: it reaches the program, and with the next listing the model, only on a yes.
     if (einfuegen) {
-      const std::string wohin = !vorher ? "aktives Feld" : !vorher->name.empty() ? vorher->name : vorher->rolle;
+      const std::string wohin = !vorher ? "aktives Feld" : !vorher->name.empty() ? vorher->name : std::string(vorher->label());
       if (!bestaetige("Zwischenablage in „" + kuerze(wohin, 60) + "“ einfügen?")) return {false, abgelehnt, false};
       gefragt = true;
     }
     // The keys go where the focus is: after a yes it must still be where it was when the question was asked.
     if (gefragt && vorher) {
-      const std::string name = vorher->name.empty() ? vorher->rolle : vorher->name;
+      const std::string name = vorher->name.empty() ? std::string(vorher->label()) : vorher->name;
       if (auto anders = nachJa(*vorher, name); !anders.empty()) return {false, anders, true};
       const auto jetzt = fokus();
       if (!jetzt || !gleich(*vorher, *jetzt) || jetzt->rahmen != vorher->rahmen)

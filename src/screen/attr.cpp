@@ -33,6 +33,14 @@ std::optional<std::vector<Element>> attrListe(Zugang& z, const Element& el, cons
   return std::move(*l);
 }
 
+Rollenwert attrRolle(Zugang& z, const Element& el) {
+  return rollenwertAusAx(attrText(z, el, "AXRole").value_or(""));
+}
+
+Unterrolle attrUnterrolle(Zugang& z, const Element& el) {
+  return unterrolleAusAx(attrText(z, el, "AXSubrole").value_or(""));
+}
+
 std::vector<Wert> mehrere(Zugang& z, const Element& el, const std::vector<std::string>& namen) {
   std::vector<Wert> werte;
   if (z.liesMehrere(el, namen, werte) != status::ok || werte.size() != namen.size())

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rolle.h"
 #include "platform/zugang.h"
 
 namespace pelkon {
@@ -15,9 +16,8 @@ std::optional<Element> attrElement(Zugang& z, const Element& el, const std::stri
 std::optional<std::vector<Element>> attrListe(Zugang& z, const Element& el, const std::string& name);
 // One request for many attributes; always as long as `namen`, none (monostate) for missing entries.
 std::vector<Wert> mehrere(Zugang& z, const Element& el, const std::vector<std::string>& namen);
-// The roles of fields that hold text one writes (and whose value may be set directly).
-inline bool istTextRolle(const std::optional<std::string>& rolle) {
-  return rolle == "AXTextField" || rolle == "AXTextArea" || rolle == "AXComboBox" || rolle == "AXSearchField";
-}
+// The element's role and subrole; andere (with no platform name) and keine when they cannot be read.
+Rollenwert attrRolle(Zugang& z, const Element& el);
+Unterrolle attrUnterrolle(Zugang& z, const Element& el);
 
 }  // namespace pelkon

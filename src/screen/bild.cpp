@@ -83,22 +83,12 @@ std::string wertAus(const std::vector<Wert>& w) {
   return {};
 }
 
-// Listed by their text alone.
-bool istTextartig(const std::string& rolle) { return rolle == "AXStaticText" || rolle == "AXHeading"; }
-
-// Nameless elements of these roles are named after the texts inside them.
-bool nimmtKindText(const std::string& rolle) {
-  return rolle == "AXRow" || rolle == "AXCell" || rolle == "AXButton" || rolle == "AXLink";
-}
-
 // The part of `a` inside `b`.
 Rechteck schnitt(const Rechteck& a, const Rechteck& b) {
   const double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
   return {x, y, std::max(0.0, std::min(a.x + a.breite, b.x + b.breite) - x),
           std::max(0.0, std::min(a.y + a.hoehe, b.y + b.hoehe) - y)};
 }
-
-bool beginntMit(const std::string& s, std::string_view anfang) { return s.compare(0, anfang.size(), anfang) == 0; }
 
 }  // namespace
 
@@ -174,8 +164,10 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
     ++geprueft;
 
     const auto w = mehrere(z, jetzt.el, elementListe());
-    const std::string rolle = alsText(w[rolleF]);
-    const bool geheim = alsText(w[subrolleF]) == "AXSecureTextField";
+    const Rolle rolle = rolleAusAx(alsText(w[rolleF]));
+    const Rollenangaben& art = angaben(rolle);
+    const Unterrolle unter = unterrolleAusAx(alsText(w[subrolleF]));
+    const bool geheim = unter == Unterrolle::passwort;
     const Punkt pos = oder(w[positionF], Punkt{});
     const Groesse groesse = oder(w[groesseF], Groesse{});
     const Rechteck rahmen{pos.x, pos.y, groesse.breite, groesse.hoehe};
@@ -188,11 +180,11 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
     }
 
     // What a terminal shows, and anything inside it, never reaches the model.
-    if (rolle == terminalRolle || alsText(w[subrolleF]) == terminalRolle) {
+    if (rolle == Rolle::terminal || unter == Unterrolle::terminal) {
       terminale.push_back(jetzt.el);
       continue;
     }
-    if ((rolle == "AXScrollArea" || rolle == "AXWebArea") && rahmen.breite > 3 && rahmen.hoehe > 3)
+    if (art.rollt && rahmen.breite > 3 && rahmen.hoehe > 3)
       rollbar.push_back(ausschnitt ? schnitt(rahmen, *ausschnitt) : rahmen);
 
     const auto kinder = oder(w[kinderF], std::vector<Element>{});
@@ -201,26 +193,25 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
     // Whether to list it; every rejection still visits the children.
     [&] {
       if (geheim) return;
-      const auto label = rollen().find(rolle);
-      if (label == rollen().end()) return;
+      if (art.label.empty()) return;
       if (rahmen.breite <= 3 || rahmen.hoehe <= 3) return;
       if (auto* aktiv = std::get_if<bool>(&w[aktivF]); aktiv && !*aktiv) return;
 
       std::string name = nameAus(w);
       const std::string wert = wertAus(w);
 
-      if (name.empty() && nimmtKindText(rolle)) name = text(p, jetzt.el, 0);
-      const bool textartig = istTextartig(rolle);
-      if (rolle == "AXRow" || rolle == "AXCell") kinderInZeile = true;
+      if (name.empty() && art.nimmtKindText) name = text(p, jetzt.el, 0);
+      const bool textartig = art.textartig;
+      if (rolle == Rolle::zeile || rolle == Rolle::zelle) kinderInZeile = true;
       if (textartig && wert.empty() && name.empty()) return;
-      if (rolle == "AXImage" && name.empty()) return;
+      if (rolle == Rolle::bild && name.empty()) return;
       // Its text is already part of its row's name.
-      if (jetzt.inZeile && (textartig || rolle == "AXCell")) return;
-      if (name.empty() && wert.empty() && !beginntMit(rolle, "AXText")) return;
+      if (jetzt.inZeile && (textartig || rolle == Rolle::zelle)) return;
+      if (name.empty() && wert.empty() && !art.ohneNameGelistet) return;
 
-      teile.push_back(Teil{jetzt.el, label->second, textartig ? std::string() : kuerze(name, 80),
+      teile.push_back(Teil{jetzt.el, rolle, textartig ? std::string() : kuerze(name, 80),
                            kuerze(wert, textartig ? 220 : 120), rahmen, oder(w[fokusF], false),
-                           textartig ? std::string() : einzeilig(name)});
+                           textartig ? std::string() : einzeilig(name), {}});
     }();
 
     if (jetzt.ebene <= tiefsteEbeneMitKindern) {
@@ -233,17 +224,19 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
 std::optional<Teil> Bild::nochmal(Plattform& p, const Element& el) {
   if (!el) return std::nullopt;
   const auto w = mehrere(p.zugang, el, elementListe());
-  const std::string rolle = alsText(w[rolleF]);
-  if (rolle.empty()) return std::nullopt;
-  const bool textartig = istTextartig(rolle);
+  const std::string platform = alsText(w[rolleF]);
+  if (platform.empty()) return std::nullopt;
+  const Rolle rolle = rolleAusAx(platform);
+  const Rollenangaben& art = angaben(rolle);
+  const bool textartig = art.textartig;
   std::string name = textartig ? std::string() : nameAus(w);
-  if (name.empty() && !textartig && nimmtKindText(rolle)) name = text(p, el, 0);
+  if (name.empty() && !textartig && art.nimmtKindText) name = text(p, el, 0);
   const Punkt pos = oder(w[positionF], Punkt{});
   const Groesse groesse = oder(w[groesseF], Groesse{});
-  const auto label = rollen().find(rolle);
   Teil t;
   t.el = el;
-  t.rolle = label == rollen().end() ? rolle : label->second;
+  t.rolle = rolle;
+  if (art.label.empty()) t.plattformRolle = platform;
   t.name = kuerze(name, 80);
   t.ganzerName = einzeilig(name);
   t.wert = kuerze(wertAus(w), textartig ? 220 : 120);
@@ -260,7 +253,7 @@ std::string Bild::text(Plattform& p, const Element& el, int ebene) {
   for (const auto& kind : kinder) {
     const auto w = mehrere(p.zugang, kind, kindTextListe());
     // A password field's contents never reach the model, nor a terminal's.
-    if (alsText(w[3]) == "AXSecureTextField" || alsText(w[3]) == terminalRolle) continue;
+    if (const auto u = unterrolleAusAx(alsText(w[3])); u == Unterrolle::passwort || u == Unterrolle::terminal) continue;
     std::string teil;
     for (int i = 0; i < 3 && teil.empty(); ++i) teil = alsText(w[i]);
     if (teil.empty()) teil = text(p, kind, ebene + 1);

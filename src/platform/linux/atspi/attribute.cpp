@@ -106,17 +106,17 @@ std::string AtspiZugang::Innen::gewaehlt(Lesung& l, AtspiElement& e) {
   return "";
 }
 
-Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axRolleText) {
+Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, Rolle rolle) {
   if (e.art != Art::echt) return {};
   auto r = l.rolle();
   if (!r) return {};
   // A secret never leaves its program, and neither does what a terminal shows.
   if (*r == ATSPI_ROLE_PASSWORD_TEXT || *r == ATSPI_ROLE_TERMINAL) return {};
-  if (istTextRolle(axRolleText)) {
+  if (angaben(rolle).schreibbar) {
     if (auto t = l.text()) return *t;
     return {};
   }
-  if (axRolleText == "AXStaticText" || axRolleText == "AXHeading") {
+  if (angaben(rolle).textartig) {
     if (auto t = l.text(); t && !t->empty()) {
       std::string lesbar = lesbarerText(l, e, *t);
       if (!lesbar.empty()) return lesbar;
@@ -124,21 +124,21 @@ Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axR
     if (auto n = l.name()) return klarerName(*n, istGtk4(l, e.obj.get()));
     return {};
   }
-  if (axRolleText == "AXCheckBox" || axRolleText == "AXRadioButton") {
+  if (rolle == Rolle::schalter || rolle == Rolle::auswahl) {
     if (!l.zustaende()) return {};
     bool an = l.hat(ATSPI_STATE_CHECKED) || (*r == ATSPI_ROLE_PAGE_TAB && l.hat(ATSPI_STATE_SELECTED));
     return Zahl{an ? 1.0 : 0.0};
   }
-  if (axRolleText == "AXSlider") {
+  if (rolle == Rolle::regler) {
     if (auto d = l.zahl()) return Zahl{*d};
     return {};
   }
-  if (axRolleText == "AXCell") {
+  if (rolle == Rolle::zelle) {
     // A web table's cell holds its links as embedded objects, as a paragraph does.
     if (auto t = l.text()) return lesbarerText(l, e, *t);
     return {};
   }
-  if (axRolleText == "AXPopUpButton" && *r == ATSPI_ROLE_COMBO_BOX) {
+  if (rolle == Rolle::aufklappknopf && *r == ATSPI_ROLE_COMBO_BOX) {
     std::string w = gewaehlt(l, e);
     if (w.empty()) return {};
     return w;
@@ -146,7 +146,7 @@ Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axR
   return {};
 }
 
-Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, const std::string& axRolleText) {
+Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, Rolle rolle) {
   if (e.art == Art::leer) return std::string();
   if (e.art == Art::zeile) return {};
   auto n = l.name();
@@ -154,22 +154,22 @@ Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, const std::string& ax
   bool gtk4 = istGtk4(l, e.obj.get());
   // GTK 4 names a row after its first label only (a world clock "Berlin", without its time):
   // without a name the row is named by all the texts it shows.
-  if (gtk4 && axRolleText == "AXRow") return std::string();
+  if (gtk4 && rolle == Rolle::zeile) return std::string();
   std::string t = klarerName(*n, gtk4);
   // A spreadsheet names its cells by their place ("B2"); that is no label, and their text is their value.
-  if (axRolleText == "AXCell" && istZellOrt(t)) t.clear();
+  if (rolle == Rolle::zelle && istZellOrt(t)) t.clear();
   // GTK 3 names a field after its label only through the labelled-by relation, or not at all (a
   // form's label stands beside it), or names the box around it ("Seite auswählen" around a document viewer's page number, "Font Name" seven
   // boxes around LibreOffice's font field).
   if (t.empty() && e.art == Art::echt &&
-      (istTextRolle(axRolleText) || axRolleText == "AXSlider" || axRolleText == "AXPopUpButton")) {
+      (angaben(rolle).schreibbar || rolle == Rolle::regler || rolle == Rolle::aufklappknopf)) {
     t = beschriftung(l, e.obj.get());
     if (t.empty()) t = nebenText(l, e);
     if (t.empty()) t = e.huelle;
   }
   // A nameless button with nothing inside to name it by: its box's name or description (a side
   // bar's tab), or the name of the field it opens (a drop-down arrow).
-  if (t.empty() && e.art == Art::echt && (axRolleText == "AXButton" || axRolleText == "AXCheckBox") &&
+  if (t.empty() && e.art == Art::echt && (rolle == Rolle::knopf || rolle == Rolle::schalter) &&
       l.kinderZahl() == 0 && !(l.beschreibung() && !l.beschreibung()->empty()))
     t = e.huellenTiefe == 1 || e.elternBeschreibung.empty() ? e.huelle : e.elternBeschreibung;
   return t;
@@ -228,8 +228,8 @@ std::string AtspiZugang::Innen::nebenText(Lesung& l, AtspiElement& e) {
   return daneben.empty() ? darueber : daneben;
 }
 
-Wert AtspiZugang::Innen::platzhalter(Lesung& l, AtspiElement& e, const std::string& axRolleText) {
-  if (e.art != Art::echt || !istTextRolle(axRolleText) || l.aus()) return {};
+Wert AtspiZugang::Innen::platzhalter(Lesung& l, AtspiElement& e, Rolle rolle) {
+  if (e.art != Art::echt || !angaben(rolle).schreibbar || l.aus()) return {};
   GTabelle attribute = l.attribute();
   if (!attribute) return {};
   auto* t = static_cast<const char*>(g_hash_table_lookup(attribute.get(), "placeholder-text"));
@@ -238,33 +238,34 @@ Wert AtspiZugang::Innen::platzhalter(Lesung& l, AtspiElement& e, const std::stri
 }
 
 Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, const std::string& name,
-                              std::optional<std::string>& rolleMemo) {
+                              std::optional<Rollenwert>& rolleMemo) {
   if (l.aus()) return {};
   if (name == "AXValue" || name == "AXFocused" || name == "AXSelectedTextRange" || name == "AXNumberOfCharacters") {
     if (auto feld = e.art == Art::echt && l.rolle() == ATSPI_ROLE_COMBO_BOX ? alsKombiFeld(l, e) : nullptr) {
       Lesung fl(feld->obj.get());
-      std::optional<std::string> feldRolle;
+      std::optional<Rollenwert> feldRolle;
       Wert w = lies(fl, *feld, name, feldRolle);
       if (fl.aus()) l.fehlschlag(fl.status());
       return w;
     }
   }
-  auto rolle = [&]() -> const std::string& {
-    if (!rolleMemo) rolleMemo = axRolle(l, e);
-    return *rolleMemo;
+  auto rolle = [&]() -> Rolle {
+    if (!rolleMemo) rolleMemo = this->rolle(l, e);
+    return rolleMemo->rolle;
   };
   bool echtOderMenue = e.art == Art::echt || e.art == Art::eintrag || e.art == Art::menue;
   if (name == "AXRole") {
-    const std::string& r = rolle();
+    rolle();
+    std::string r = axText(*rolleMemo);
     if (r.empty()) return {};
     return r;
   }
   if (name == "AXSubrole") {
-    if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_PASSWORD_TEXT) return std::string("AXSecureTextField");
-    if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_TERMINAL) return std::string("AXTerminal");
+    if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_PASSWORD_TEXT) return std::string(axName(Unterrolle::passwort));
+    if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_TERMINAL) return std::string(axName(Unterrolle::terminal));
     // A spin button one types into (a browser's number input is one) holds a single number.
-    if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_SPIN_BUTTON && rolle() == "AXTextField")
-      return std::string("AXNumberField");
+    if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_SPIN_BUTTON && rolle() == Rolle::textfeld)
+      return std::string(axName(Unterrolle::zahlfeld));
     return {};
   }
   if (name == "AXTitle") return titel(l, e, rolle());
@@ -296,7 +297,7 @@ Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, const std::string& nam
     if (e.art == Art::leer || e.art == Art::zeile) return true;
     if (!l.zustaende()) return {};
     // Text one reads is there for the reader, greyed out or not.
-    if (e.art == Art::echt && rolle() == "AXStaticText") return true;
+    if (e.art == Art::echt && rolle() == Rolle::text) return true;
     // GTK 4 sets only SENSITIVE; disabled menu items have neither.
     return l.hat(ATSPI_STATE_ENABLED) || l.hat(ATSPI_STATE_SENSITIVE);
   }
