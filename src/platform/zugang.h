@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/grenzen.h"
+
 namespace pelkon {
 
 // Opaque, shared handle of an element of another program. It may outlive the element;
@@ -105,11 +107,14 @@ class Zugang {
   // Has assistive technologies read a text out.
   virtual void ansage(const std::string& text) = 0;
 
-  // Starts a snapshot of a program (its application element). The default reads element by element.
-  virtual std::unique_ptr<Aufnahme> beginneAufnahme(const Element& /*anwendung*/) { return nullptr; }
-  // A window of that snapshot is about to be walked: the backend may read ahead, for at most
-  // `zeit`, what the walk will ask of it. The answers stay what element-by-element reads give.
-  virtual void liesVoraus(const Element& /*fenster*/, std::chrono::milliseconds /*zeit*/) {}
+  // Starts a snapshot of a program (its application element) whose walk keeps to `grenzen`. The default
+  // reads element by element.
+  virtual std::unique_ptr<Aufnahme> beginneAufnahme(const Element& /*anwendung*/, const Grenzen& /*grenzen*/) {
+    return nullptr;
+  }
+  // A window of that snapshot is about to be walked: the backend may read ahead, within the snapshot's
+  // limits, what the walk will ask of it. The answers stay what element-by-element reads give.
+  virtual void liesVoraus(const Element& /*fenster*/) {}
   // Starts watching a program (its process); none where nothing of it can be observed.
   virtual std::unique_ptr<Beobachtung> beobachte(int32_t /*pid*/) { return nullptr; }
 };

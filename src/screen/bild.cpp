@@ -1,28 +1,18 @@
 #include "screen/bild.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 
 #include "rules/gesperrt.h"
 #include "screen/attr.h"
 #include "screen/fokus.h"
+#include "screen/liste.h"
 
 namespace pelkon {
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Read with one request per examined element; the walk refers to the entries by these positions.
-const std::vector<std::string>& elementListe() {
-  static const std::vector<std::string> namen = {"AXRole",     "AXSubrole", "AXTitle",    "AXDescription",
-                                                 "AXValue",    "AXPosition", "AXSize",    "AXFocused",
-                                                 "AXChildren", "AXPlaceholderValue", "AXEnabled", "AXHelp"};
-  return namen;
-}
-enum Feld { rolleF, subrolleF, titelF, beschreibungF, wertF, positionF, groesseF, fokusF, kinderF, platzhalterF,
-            aktivF, hilfeF };
 
 const std::vector<std::string>& kindTextListe() {
   static const std::vector<std::string> namen = {"AXValue", "AXTitle", "AXDescription", "AXSubrole"};
@@ -34,53 +24,12 @@ const std::vector<std::string>& menuePunktListe() {
   return namen;
 }
 
-constexpr auto zeitlimit = 0.5;  // seconds per request to the program
-constexpr auto budget = 1500ms;  // one window walk
-constexpr int hoechstensGeprueft = 4000;
-constexpr size_t hoechstensTeile = 260;
-constexpr int tiefsteEbeneMitKindern = 44;
-constexpr size_t kinderJeElement = 300;
-constexpr size_t kindTextBreite = 8;
-constexpr int kindTextTiefe = 3;
-constexpr size_t eintraegeJeMenue = 60;
-constexpr size_t menueGenug = 399;
-
-std::string alsText(const Wert& w) {
-  auto* s = std::get_if<std::string>(&w);
-  return s ? *s : std::string();
-}
-
-template <typename T>
-T oder(const Wert& w, T vorgabe) {
-  auto* v = std::get_if<T>(&w);
-  return v ? *v : vorgabe;
-}
-
-// How the platform describes a number: 16 significant digits ("%.16g"), so a computed 0.1 + 0.2
-// reads 0.3; to_chars keeps the decimal point whatever the process locale.
-std::string zahlText(double v) {
-  char puffer[64];
-  auto [ende, fehler] = std::to_chars(puffer, puffer + sizeof puffer, v, std::chars_format::general, 16);
-  return std::string(puffer, ende);
-}
+const Grenzen grenzen;
 
 // Overlap with positive area; rectangles that only touch along an edge do not intersect.
 bool schneidet(const Rechteck& a, const Rechteck& b) {
   return std::max(a.x, b.x) < std::min(a.x + a.breite, b.x + b.breite) &&
          std::max(a.y, b.y) < std::min(a.y + a.hoehe, b.y + b.hoehe);
-}
-
-std::string nameAus(const std::vector<Wert>& w) {
-  for (Feld f : {titelF, beschreibungF, platzhalterF, hilfeF})
-    if (std::string name = alsText(w[f]); !name.empty()) return name;
-  return {};
-}
-
-std::string wertAus(const std::vector<Wert>& w) {
-  if (auto* s = std::get_if<std::string>(&w[wertF])) return *s;
-  if (auto* zahl = std::get_if<Zahl>(&w[wertF])) return zahlText(zahl->wert);
-  if (auto* b = std::get_if<bool>(&w[wertF])) return *b ? "1" : "0";
-  return {};
 }
 
 // The part of `a` inside `b`.
@@ -106,8 +55,8 @@ Bild::Bild(Plattform& p, const Programm& programm) {
   auto& z = p.zugang;
   Element anwendung = z.anwendung(pid);
   if (!anwendung) return;
-  z.setzeZeitlimit(anwendung, zeitlimit);
-  const auto aufnahme = z.beginneAufnahme(anwendung);
+  z.setzeZeitlimit(anwendung, grenzen.zeitlimit);
+  const auto aufnahme = z.beginneAufnahme(anwendung, grenzen);
   // Some toolkits build their accessibility tree only when asked this way; a refusal changes nothing.
   z.setze(anwendung, "AXManualAccessibility", Wert{true});
 
@@ -146,31 +95,26 @@ Bild::Bild(Plattform& p, const Programm& programm) {
 
 void Bild::sammle(Plattform& p, const Element& fensterEl) {
   auto& z = p.zugang;
-  const auto frist = p.uhr.jetzt() + budget;
+  const auto frist = p.uhr.jetzt() + grenzen.zeit;
   struct Offen {
     Element el;
     int ebene;
     bool inZeile;
   };
-  z.liesVoraus(fensterEl, budget);
+  z.liesVoraus(fensterEl);
   std::vector<Offen> stapel{{fensterEl, 0, false}};
   std::optional<Rechteck> ausschnitt;  // none: unbounded
   int geprueft = 0;
 
   while (!stapel.empty()) {
-    if (geprueft >= hoechstensGeprueft || teile.size() >= hoechstensTeile || !(p.uhr.jetzt() < frist)) break;
+    if (geprueft >= grenzen.geprueft || teile.size() >= grenzen.gelistet || !(p.uhr.jetzt() < frist)) break;
     Offen jetzt = std::move(stapel.back());
     stapel.pop_back();
     ++geprueft;
 
-    const auto w = mehrere(z, jetzt.el, elementListe());
-    const Rolle rolle = rolleAusAx(alsText(w[rolleF]));
-    const Rollenangaben& art = angaben(rolle);
-    const Unterrolle unter = unterrolleAusAx(alsText(w[subrolleF]));
-    const bool geheim = unter == Unterrolle::passwort;
-    const Punkt pos = oder(w[positionF], Punkt{});
-    const Groesse groesse = oder(w[groesseF], Groesse{});
-    const Rechteck rahmen{pos.x, pos.y, groesse.breite, groesse.hoehe};
+    const Fakten f = faktenVon(z, jetzt.el);
+    const Rolle rolle = f.rolle.rolle;
+    const Rechteck& rahmen = f.rahmen;
 
     if (jetzt.ebene == 0) {
       // A window that reports no area would otherwise hide everything inside it.
@@ -180,75 +124,34 @@ void Bild::sammle(Plattform& p, const Element& fensterEl) {
     }
 
     // What a terminal shows, and anything inside it, never reaches the model.
-    if (rolle == Rolle::terminal || unter == Unterrolle::terminal) {
+    if (rolle == Rolle::terminal || f.unterrolle == Unterrolle::terminal) {
       terminale.push_back(jetzt.el);
       continue;
     }
-    if (art.rollt && rahmen.breite > 3 && rahmen.hoehe > 3)
+    if (angaben(rolle).rollt && rahmen.breite > 3 && rahmen.hoehe > 3)
       rollbar.push_back(ausschnitt ? schnitt(rahmen, *ausschnitt) : rahmen);
 
-    const auto kinder = oder(w[kinderF], std::vector<Element>{});
-    bool kinderInZeile = jetzt.inZeile;
-
     // Whether to list it; every rejection still visits the children.
-    [&] {
-      if (geheim) return;
-      if (art.label.empty()) return;
-      if (rahmen.breite <= 3 || rahmen.hoehe <= 3) return;
-      if (auto* aktiv = std::get_if<bool>(&w[aktivF]); aktiv && !*aktiv) return;
+    bool kinderInZeile = jetzt.inZeile;
+    if (auto t = gelistet(jetzt.el, f, jetzt.inZeile, [&] { return text(p, jetzt.el, 0); }, kinderInZeile))
+      teile.push_back(std::move(*t));
 
-      std::string name = nameAus(w);
-      const std::string wert = wertAus(w);
-
-      if (name.empty() && art.nimmtKindText) name = text(p, jetzt.el, 0);
-      const bool textartig = art.textartig;
-      if (rolle == Rolle::zeile || rolle == Rolle::zelle) kinderInZeile = true;
-      if (textartig && wert.empty() && name.empty()) return;
-      if (rolle == Rolle::bild && name.empty()) return;
-      // Its text is already part of its row's name.
-      if (jetzt.inZeile && (textartig || rolle == Rolle::zelle)) return;
-      if (name.empty() && wert.empty() && !art.ohneNameGelistet) return;
-
-      teile.push_back(Teil{jetzt.el, rolle, textartig ? std::string() : kuerze(name, 80),
-                           kuerze(wert, textartig ? 220 : 120), rahmen, oder(w[fokusF], false),
-                           textartig ? std::string() : einzeilig(name), {}});
-    }();
-
-    if (jetzt.ebene <= tiefsteEbeneMitKindern) {
-      const size_t n = std::min(kinderJeElement, kinder.size());
-      for (size_t i = n; i-- > 0;) stapel.push_back({kinder[i], jetzt.ebene + 1, kinderInZeile});
+    if (jetzt.ebene <= grenzen.tiefsteEbeneMitKindern) {
+      const size_t n = std::min(grenzen.kinderJeElement, f.kinder.size());
+      for (size_t i = n; i-- > 0;) stapel.push_back({f.kinder[i], jetzt.ebene + 1, kinderInZeile});
     }
   }
 }
 
 std::optional<Teil> Bild::nochmal(Plattform& p, const Element& el) {
   if (!el) return std::nullopt;
-  const auto w = mehrere(p.zugang, el, elementListe());
-  const std::string platform = alsText(w[rolleF]);
-  if (platform.empty()) return std::nullopt;
-  const Rolle rolle = rolleAusAx(platform);
-  const Rollenangaben& art = angaben(rolle);
-  const bool textartig = art.textartig;
-  std::string name = textartig ? std::string() : nameAus(w);
-  if (name.empty() && !textartig && art.nimmtKindText) name = text(p, el, 0);
-  const Punkt pos = oder(w[positionF], Punkt{});
-  const Groesse groesse = oder(w[groesseF], Groesse{});
-  Teil t;
-  t.el = el;
-  t.rolle = rolle;
-  if (art.label.empty()) t.plattformRolle = platform;
-  t.name = kuerze(name, 80);
-  t.ganzerName = einzeilig(name);
-  t.wert = kuerze(wertAus(w), textartig ? 220 : 120);
-  t.rahmen = {pos.x, pos.y, groesse.breite, groesse.hoehe};
-  t.aktiv = oder(w[fokusF], false);
-  return t;
+  return wieJetzt(el, faktenVon(p.zugang, el), [&] { return text(p, el, 0); });
 }
 
 std::string Bild::text(Plattform& p, const Element& el, int ebene) {
-  if (ebene > kindTextTiefe) return {};
+  if (ebene >= grenzen.kindTextTiefe) return {};
   auto kinder = attrListe(p.zugang, el, "AXChildren").value_or(std::vector<Element>{});
-  if (kinder.size() > kindTextBreite) kinder.resize(kindTextBreite);
+  if (kinder.size() > grenzen.kindTextBreite) kinder.resize(grenzen.kindTextBreite);
   std::string ergebnis;
   for (const auto& kind : kinder) {
     const auto w = mehrere(p.zugang, kind, kindTextListe());
@@ -265,13 +168,13 @@ std::string Bild::text(Plattform& p, const Element& el, int ebene) {
 }
 
 void Bild::menuepunkte(Plattform& p, const Element& punkt, const std::string& pfad, int ebene) {
-  if (ebene > 1 || menue.size() > menueGenug) return;
+  if (ebene > 1 || menue.size() > grenzen.menueGenug) return;
   auto& z = p.zugang;
   auto kinder = attrListe(z, punkt, "AXChildren");
   if (!kinder || kinder->empty() || !kinder->front()) return;
   auto eintraege = attrListe(z, kinder->front(), "AXChildren");
   if (!eintraege) return;
-  if (eintraege->size() > eintraegeJeMenue) eintraege->resize(eintraegeJeMenue);
+  if (eintraege->size() > grenzen.eintraegeJeMenue) eintraege->resize(grenzen.eintraegeJeMenue);
   for (const auto& e : *eintraege) {
     const auto w = mehrere(z, e, menuePunktListe());
     const std::string titel = einzeilig(alsText(w[0]));

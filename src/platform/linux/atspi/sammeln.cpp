@@ -92,12 +92,6 @@ bool nimmtKindText(AtspiRole r) {
          r == ATSPI_ROLE_LIST_ITEM || r == ATSPI_ROLE_TREE_ITEM || r == ATSPI_ROLE_TABLE_CELL;
 }
 
-// The walk's own caps, so the read-ahead covers no more than the walk can reach.
-constexpr size_t kHoechstensGeprueft = 4000;
-constexpr size_t kKinderJeElement = 300;
-constexpr int kTiefsteEbeneMitKindern = 44;
-constexpr int kKindTextTiefe = 4;
-constexpr size_t kKindTextBreite = 8;
 constexpr auto kNachfrageZeit = std::chrono::milliseconds(300);
 constexpr auto kNachfragePause = std::chrono::milliseconds(10);
 
@@ -107,7 +101,7 @@ constexpr auto kNachfragePause = std::chrono::milliseconds(10);
 // elements a nameless button or row takes its name from.
 class Gerueste {
  public:
-  Gerueste(Vorrat& v, Leitung l, Uhr::time_point frist) : v_(v), l_(std::move(l)), frist_(frist) {}
+  Gerueste(Vorrat& v, Leitung l, Uhr::time_point frist) : v_(v), g_(v.grenzen), l_(std::move(l)), frist_(frist) {}
 
   // The window's tree from `wurzel`; or, at a depth below it, single elements and what is inside them.
   void lies(const std::string& wurzel) { lies(std::vector<std::string>{wurzel}, 0); }
@@ -147,6 +141,7 @@ class Gerueste {
   static constexpr int kFakten = 5;
 
   Vorrat& v_;
+  const Grenzen& g_;  // the walk's caps, so the read-ahead covers no more than the walk can reach
   Leitung l_;
   Uhr::time_point frist_;
   Rufe rufe_;
@@ -161,7 +156,7 @@ class Gerueste {
   }
 
   void besuche(const std::string& pfad, int tiefe, int rest) {
-    if (stand_.size() >= kHoechstensGeprueft) return;
+    if (stand_.size() >= static_cast<size_t>(g_.geprueft)) return;
     auto [it, neu] = stand_.try_emplace(pfad, Stand{tiefe, rest, 0});
     if (!neu) return;
     if (v_.knoten.count(pfad)) weiter(it->first);
@@ -243,8 +238,8 @@ class Gerueste {
       rahmenRuf(pfad, k, fertig);
     }
     bool klein = !k.hatZustand(ATSPI_STATE_MANAGES_DESCENDANTS) ||
-                 (k.kinderZahl > 0 && static_cast<size_t>(k.kinderZahl) <= kKinderJeElement);
-    if (s.tiefe <= kTiefsteEbeneMitKindern && !k.kinder && klein) {
+                 (k.kinderZahl > 0 && static_cast<size_t>(k.kinderZahl) <= g_.kinderJeElement);
+    if (s.tiefe <= g_.tiefsteEbeneMitKindern && !k.kinder && klein) {
       ++s.offen;
       ruf(pfad, kZugang, "GetChildren", {}, [this, p = &pfad, kp = &k, fertig](DBusMessageIter* it) {
         if (auto kinder = objekteAus(it, v_.bus)) {
@@ -344,13 +339,13 @@ class Gerueste {
       sichtbar = false;
     }
     if (sichtbar) formen(pfad, k);
-    if (!k.kinder || s.tiefe > kTiefsteEbeneMitKindern) return;
-    int rest = std::max(s.rest, nimmtKindText(k.rolle) && klarerName(k.name, false).empty() ? kKindTextTiefe : 0);
-    size_t n = std::min(kKinderJeElement, k.kinder->size());
-    if (!sichtbar) n = rest > 0 ? std::min(n, kKindTextBreite) : 0;
+    if (!k.kinder || s.tiefe > g_.tiefsteEbeneMitKindern) return;
+    int rest = std::max(s.rest, nimmtKindText(k.rolle) && klarerName(k.name, false).empty() ? g_.kindTextTiefe : 0);
+    size_t n = std::min(g_.kinderJeElement, k.kinder->size());
+    if (!sichtbar) n = rest > 0 ? std::min(n, g_.kindTextBreite) : 0;
     int tiefe = s.tiefe + 1;
     for (size_t i = 0; i < n; ++i)
-      besuche((*k.kinder)[i], tiefe, rest > 0 && i < kKindTextBreite ? rest - 1 : 0);
+      besuche((*k.kinder)[i], tiefe, rest > 0 && i < g_.kindTextBreite ? rest - 1 : 0);
   }
 
   // Texts, values, attributes and labels, for the roles whose reads ask for them.
@@ -483,7 +478,7 @@ void zeilenVoraus(AtspiAccessible* tabelle, int von, int bis, int spalte, int sp
                       danach(p);
                     }});
   };
-  bis = std::min(bis, von + static_cast<int>(kKinderJeElement));
+  bis = std::min(bis, von + static_cast<int>(v->grenzen.kinderJeElement));
   for (int z = von; z < bis; ++z) zelle(z, spalte, rahmen);
   auto frist = Uhr::now() + grenze();
   if (!rufeAlle(l, rufe, frist) || !t || !t->rahmen) return;
@@ -544,7 +539,7 @@ class AtspiAufnahme : public Aufnahme {
 
 }  // namespace
 
-std::unique_ptr<Aufnahme> AtspiZugang::beginneAufnahme(const Element& anwendung) {
+std::unique_ptr<Aufnahme> AtspiZugang::beginneAufnahme(const Element& anwendung, const Grenzen& grenzen) {
   std::lock_guard sperre(atspiSchloss());
   auto* e = alsAtspi(anwendung);
   if (!sammeln_ || !e || !e->obj || e->art != Art::echt) return nullptr;
@@ -568,10 +563,11 @@ std::unique_ptr<Aufnahme> AtspiZugang::beginneAufnahme(const Element& anwendung)
     Lesung lesung(e->obj.get());
     if (innen_->istGtk4(lesung, e->obj.get())) v->gezeigt = ATSPI_STATE_VISIBLE;
   }
+  v->grenzen = grenzen;
   return std::make_unique<AtspiAufnahme>(std::move(v));
 }
 
-void AtspiZugang::liesVoraus(const Element& fenster, std::chrono::milliseconds zeit) {
+void AtspiZugang::liesVoraus(const Element& fenster) {
   std::lock_guard sperre(atspiSchloss());
   auto* e = alsAtspi(fenster);
   if (!e || !e->obj || e->art != Art::echt) return;
@@ -579,7 +575,7 @@ void AtspiZugang::liesVoraus(const Element& fenster, std::chrono::milliseconds z
   auto v = vorratVon(l.ziel);
   std::string wurzel = pfadVon(e->obj.get());
   if (!v || istStumm(v->bus)) return;
-  Gerueste(*v, l, Uhr::now() + zeit).lies(wurzel);
+  Gerueste(*v, l, Uhr::now() + v->grenzen.zeit).lies(wurzel);
 }
 
 }  // namespace pelkon

@@ -36,8 +36,8 @@ class AtspiZugang : public Zugang {
   // Linux has no announcement service a program can call; screen readers follow focus instead.
   void ansage(const std::string&) override {}
   // Snapshots read the program's cache and read ahead with many calls in flight (atspi_sammeln.cpp).
-  std::unique_ptr<Aufnahme> beginneAufnahme(const Element& anwendung) override;
-  void liesVoraus(const Element& fenster, std::chrono::milliseconds zeit) override;
+  std::unique_ptr<Aufnahme> beginneAufnahme(const Element& anwendung, const Grenzen& grenzen) override;
+  void liesVoraus(const Element& fenster) override;
   std::unique_ptr<Beobachtung> beobachte(int32_t pid) override;
   // Off: every snapshot reads element by element (comparisons and measurements).
   void setzeSammeln(bool an) { sammeln_ = an; }
