@@ -6,6 +6,7 @@
 #include "model/heim.h"
 #include "platform/http/http.h"
 #include "platform/prozess/prozess.h"
+#include "protocol/aktion.h"
 #include "protocol/fehler.h"
 #include "protocol/regeln.h"
 
@@ -32,7 +33,10 @@ std::vector<std::string> claudeArgumente() {
 }
 
 const json& antwortSchema() {
-  static const json schema = {
+  static const json schema = [] {
+    json typen = json::array();
+    for (const Aktionsart& a : aktionsarten) typen.push_back(std::string(a.name));
+    return json{
       {"type", "object"},
       {"required", {"aktionen"}},
       {"properties",
@@ -46,12 +50,11 @@ const json& antwortSchema() {
             {"properties",
              {{"typ",
                {{"type", "string"},
-                {"enum",
-                 {"oeffnen", "adresse", "klick", "tippen", "menue", "taste", "scrollen", "zeigen", "frage",
-                  "fertig"}}}},
+                {"enum", typen}}},
               {"id", {{"type", "integer"}}},
               {"text", {{"type", "string"}}},
               {"enter", {{"type", "boolean"}}}}}}}}}}}};
+  }();
   return schema;
 }
 

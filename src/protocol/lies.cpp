@@ -73,8 +73,8 @@ std::optional<std::vector<Aktion>> liesJson(std::string_view ausschnitt) {
 
   std::vector<Aktion> ergebnis;
   for (const json* objekt : objekte) {
-    Aktion a{zeichenkette(*objekt, "typ"), zeichenkette(*objekt, "text"), nummer(*objekt), wahrheit(*objekt)};
-    if (!a.typ.empty()) ergebnis.push_back(std::move(a));
+    const std::string typ = zeichenkette(*objekt, "typ");
+    if (!typ.empty()) ergebnis.emplace_back(typ, zeichenkette(*objekt, "text"), nummer(*objekt), wahrheit(*objekt));
   }
   if (ergebnis.empty()) return std::nullopt;
   return ergebnis;

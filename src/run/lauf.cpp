@@ -120,9 +120,9 @@ std::optional<std::string> Lauf::sofort() {
       if (text::nfc(text::klein(n)) == text::nfc(*name)) genannt = true;
   }
   if (!genannt) return std::nullopt;
-  const Ergebnis e = tue(Aktion{.typ = "oeffnen", .text = *name}, nullptr);
-  beantwortet_ = e.ok;
-  return e.ok ? std::string("Ist offen.") : e.text;
+  const Ergebnis e = tue(Aktion{Aktionstyp::oeffnen, *name}, nullptr);
+  beantwortet_ = e.ok();
+  return e.ok() ? std::string("Ist offen.") : e.text;
 }
 
 bool Lauf::eskaliere() {
@@ -220,9 +220,9 @@ std::string Lauf::los() {
 
     if (ausfuehren) {
       for (const Aktion& a : *aktionen) {
-        if (!zeigenErlaubt && a.typ == "zeigen" && aktionen->size() > 1) continue;
+        if (!zeigenErlaubt && a.typ == Aktionstyp::zeigen && aktionen->size() > 1) continue;
         if (gestoppt()) return gestopptText;
-        if (a.typ == "fertig" || a.typ == "frage") {
+        if (a.art().antwortet) {
           beantwortet_ = true;
           return a.text.empty() ? std::string("Fertig.") : a.text;
         }
@@ -231,16 +231,16 @@ std::string Lauf::los() {
         const Ergebnis e = tue(a, bild ? &*bild : nullptr);
         if (gestoppt()) return gestopptText;
         merke(std::to_string(schritt) + ". " + e.text);
-        if (e.text == abgelehnt) return "Nicht gemacht, du hast abgelehnt.";
+        if (e.ausgang == Ausgang::abgelehnt) return "Nicht gemacht, du hast abgelehnt.";
 
-        if (a.typ == "zeigen") {
+        if (a.typ == Aktionstyp::zeigen) {
           // An explanation-less ring still needs a final text the user can read.
-          if (e.ok) {
+          if (e.ok()) {
             beantwortet_ = true;
             return a.text.empty() ? e.text : a.text;
           }
           ++fehler;
-        } else if (!e.ok) {
+        } else if (!e.ok()) {
           ++fehler;
         } else {
           // The same success over and over means the action does not get anywhere.
@@ -259,9 +259,9 @@ std::string Lauf::los() {
           if (auto ende = gibAuf(text)) return *ende;
           break;
         }
-        if (e.ok) ruhe(160ms);
+        if (e.ok()) ruhe(160ms);
         beobachtung_.reset();
-        if (!e.ok || e.bildschirmNeu) break;
+        if (e.ausgang != Ausgang::erledigt) break;
       }
     }
 

@@ -16,17 +16,10 @@
 #include "model/denker.h"
 #include "platform/plattform.h"
 #include "protocol/aktion.h"
+#include "run/ergebnis.h"
 #include "screen/bild.h"
 
 namespace pelkon {
-
-// What an action yields.
-struct Ergebnis {
-  bool ok = false;
-  std::string text;
-  bool bildschirmNeu = false;  // the run drops the rest of the reply
-  bool operator==(const Ergebnis&) const = default;
-};
 
 // The step's text for a terminal inside a program: blocked as a terminal program is.
 std::string terminalGesperrt(const std::string& app);
@@ -59,7 +52,6 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   const std::string ziel;
   bool vorne = true;
   std::vector<std::string> verlauf;
-  inline static const std::string abgelehnt = "Vom Nutzer abgelehnt";
 
   // The program list of the step message.
   static const std::string& liste(const Katalog& katalog);
@@ -78,7 +70,17 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   // The program with its names as they are now, the earlier ones kept: a program that takes a blocked
   // name stays blocked, and one that drops one does not shed it.
   Programm auffrischen(const Programm& programm);
+  // Carries out one action on the window as read (none: no program, or none readable).
   Ergebnis tue(const Aktion& aktion, const Bild* bild);
+  // One kind of action each.
+  Ergebnis oeffnen(const std::string& programm);
+  Ergebnis adresse(const std::string& text);
+  Ergebnis klick(const Aktion& aktion, const Bild& bild);
+  Ergebnis tippen(const Aktion& aktion, const Bild& bild);
+  Ergebnis zeigen(const Aktion& aktion, const Bild& bild);
+  Ergebnis menue(const std::string& pfad, const Bild& bild);
+  Ergebnis taste(const std::string& text, const Bild& bild);
+  Ergebnis scrollen(const Aktion& aktion, const Bild& bild);
   bool druecken(const Teil& teil, int32_t pid);
   // Whether what lies at the screen point belongs to the program (no other window covers it there).
   bool imProgramm(Punkt punkt, int32_t pid);
@@ -87,7 +89,8 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   // Gives the chosen field the keyboard focus; true once the program reports it focused. `geklickt`: a
   // click into the field was needed and landed.
   bool fasse(const Teil& teil, int32_t pid, bool& geklickt);
-  Ergebnis tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name);
+  // Writes the action's text into the field (none: the one with the keyboard).
+  Ergebnis schreibeIn(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name);
   // Checks every key right before it goes down: a terminal with the focus takes none, a focused password field
   // none that changes it. A refusal leaves the step's text in `grund`.
   Torwache wache(const Bild& bild, std::string& grund);

@@ -34,7 +34,7 @@ Ergebnis Lauf::oeffne(const std::string& programm, const std::optional<std::stri
     std::lock_guard lock(ankunft->schloss);
     neu = ankunft->programm;
   }
-  if (!neu) return {false, name + " ließ sich nicht öffnen", false};
+  if (!neu) return Ergebnis::gescheitert(name + " ließ sich nicht öffnen");
   setzeProgramm(*neu);
 
   Zugang& z = plattform_.zugang;
@@ -51,7 +51,7 @@ Ergebnis Lauf::oeffne(const std::string& programm, const std::optional<std::stri
       if (fenster && !fenster->empty()) break;
     }
   }
-  return {true, name + " geöffnet, ist jetzt vorne", false};
+  return Ergebnis::erledigt(name + " geöffnet, ist jetzt vorne");
 }
 
 }  // namespace pelkon

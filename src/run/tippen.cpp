@@ -6,6 +6,7 @@
 #include "input/tastatur.h"
 #include "rules/text.h"
 #include "run/bote.h"
+#include "run/element.h"
 #include "run/lauf.h"
 #include "screen/attr.h"
 #include "screen/fokus.h"
@@ -78,7 +79,19 @@ bool Lauf::fasse(const Teil& teil, int32_t pid, bool& geklickt) {
   return geklickt && hatFokus(z, teil.el);
 }
 
-Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name) {
+Ergebnis Lauf::tippen(const Aktion& aktion, const Bild& bild) {
+  const Gewaehlt g = waehle(aktion, bild);
+  if (g.fehlt) return *g.fehlt;
+  if (g.teil) zeige(g.teil->rahmen, std::nullopt);
+  if (aktion.text.empty()) return Ergebnis::gescheitert("Zum Tippen fehlte der Text");
+  if (g.teil && !angaben(g.teil->rolle).feld)
+    return Ergebnis::gescheitert("„" + g.label + "“ ist ein " + std::string(g.teil->label()) +
+                                 " und kein Textfeld. Zum Auslösen „klick“ nehmen");
+  melde("Schreibt „" + kuerze(aktion.text, 40) + "“");
+  return schreibeIn(aktion, g.teil, bild, g.label);
+}
+
+Ergebnis Lauf::schreibeIn(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name) {
   Zugang& z = plattform_.zugang;
   Uhr& uhr = plattform_.uhr;
   const Element anwendung = z.anwendung(bild.pid);
@@ -92,22 +105,22 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
   } else if (const auto fokus = attrElement(z, anwendung, "AXFocusedUIElement"); fokus && *fokus) {
     ziel = *fokus;
   } else {
-    return {false, "Kein Feld aktiv", false};
+    return Ergebnis::gescheitert("Kein Feld aktiv");
   }
   // The keys go to whatever holds the focus: when focusing the chosen field failed, that may be a password field.
   const bool geheim =
       istPasswortfeld(z, ziel) || (teil && istPasswortfeld(z, attrElement(z, anwendung, "AXFocusedUIElement").value_or(nullptr)));
-  if (geheim) return {false, "Passwortfelder füllt Pelkon nie aus", false};
+  if (geheim) return Ergebnis::gescheitert("Passwortfelder füllt Pelkon nie aus");
   // Nor does anything go into a terminal, wherever it is embedded; every key is checked again as it goes down.
   std::string grund;
   const Torwache waechter = wache(bild, grund);
   if (imTerminal(z, ziel) || !waechter(Tastendruck{0, 0, true}))
-    return {false, grund.empty() ? terminalGesperrt(bild.app) : grund, false};
+    return Ergebnis::gescheitert(grund.empty() ? terminalGesperrt(bild.app) : grund);
 
   const Rolle rolle = attrRolle(z, ziel).rolle;
   const bool schreibbar = angaben(rolle).schreibbar;
   const auto stuecke = zerlege(aktion.text, rolle == Rolle::textbereich);
-  if (stuecke.empty()) return {false, "Zum Tippen fehlte der Text", false};
+  if (stuecke.empty()) return Ergebnis::gescheitert("Zum Tippen fehlte der Text");
   std::string geschrieben;
   for (const auto& st : stuecke) geschrieben += st.text;
   // A number field holds one value: typing replaces it instead of appending digits to it.
@@ -128,7 +141,7 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
       nachher = attrText(z, ziel, "AXValue").value_or("");
       angekommen = haelt(nachher);
     }
-    if (!angekommen) return {false, "Text ließ sich nicht in „" + name + "“ schreiben", true};
+    if (!angekommen) return Ergebnis::gescheitert("Text ließ sich nicht in „" + name + "“ schreiben");
   } else {
     const auto laenge = text::utf16Laenge(vorher);
     if (zahl && !vorher.empty()) {
@@ -153,7 +166,7 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
       }
     }
     // The focus moved into a terminal or a password field while typing: what is left stays untyped.
-    if (!grund.empty()) return {false, grund, true};
+    if (!grund.empty()) return Ergebnis::gescheitert(grund);
     // Search fields answer typing after a delay of their own (GTK's waits 150 ms): typed text counts
     // as done only after a longer quiet.
     ruhe(250ms, 200ms);
@@ -175,17 +188,17 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
   }
   // A number that ended up beside the old one is no typed number: the model reads what the field holds.
   if (!angekommen && zahl && !nachher.empty() && nachher != vorher)
-    return {false, "„" + name + "“ zeigt „" + kuerze(nachher, 80) + "“ statt „" + kuerze(nadel, 80) + "“", true};
-  if (!angekommen) return {false, "Text ließ sich nicht in „" + name + "“ schreiben", true};
+    return Ergebnis::gescheitert("„" + name + "“ zeigt „" + kuerze(nachher, 80) + "“ statt „" + kuerze(nadel, 80) + "“");
+  if (!angekommen) return Ergebnis::gescheitert("Text ließ sich nicht in „" + name + "“ schreiben");
 
   bool eingabe = false;
   if (aktion.enter) {
     if (istBote(bild)) {
       const auto feld = Bild::nochmal(plattform_, ziel);
-      if (!bestaetige("In " + bild.app + " abschicken?\n„" + kuerze(aktion.text, 160) + "“")) return {false, abgelehnt, false};
+      if (!bestaetige("In " + bild.app + " abschicken?\n„" + kuerze(aktion.text, 160) + "“")) return Ergebnis::abgelehnt();
       // Return goes to the field the user confirmed, as it was then.
       if (feld) {
-        if (auto anders = nachJa(*feld, name); !anders.empty()) return {false, anders, true};
+        if (auto anders = nachJa(*feld, name); !anders.empty()) return Ergebnis::gescheitert(anders);
       }
     }
     // Return goes only to the field itself, never to an element that kept the focus. A toolkit that reports
@@ -193,16 +206,16 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Teil* teil, const Bild& bild, 
     const auto fokus = attrElement(z, anwendung, "AXFocusedUIElement");
     const bool frei = gefasst || hatFokus(z, ziel) || (geklickt && !(fokus && *fokus));
     eingabe = frei && druecke(plattform_, "return", bild.pid, waechter);
-    if (!grund.empty()) return {false, grund, true};
+    if (!grund.empty()) return Ergebnis::gescheitert(grund);
     ruhe(500ms, 200ms);
   }
 
   std::string text = "„" + kuerze(aktion.text, 80) + "“ in „" + name + "“ geschrieben";
   // A Return the window never got must not read as sent.
-  if (aktion.enter && !eingabe) return {false, text + ", Eingabe ging nicht", true};
+  if (aktion.enter && !eingabe) return Ergebnis::gescheitert(text + ", Eingabe ging nicht");
   if (eingabe) text += " und Eingabe gedrückt";
   if (!bestaetigt) text += ", Wirkung an der Anzeige prüfen";
-  return {true, text, eingabe || !bestaetigt};
+  return eingabe || !bestaetigt ? Ergebnis::veraendert(text) : Ergebnis::erledigt(text);
 }
 
 }  // namespace pelkon

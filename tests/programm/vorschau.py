@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the built pelkon with a private HOME and XDG tree and checks its command line and preview.
 
-vorschau.py FALL PELKON REGELN_CPP VERSION
+vorschau.py FALL PELKON REGELN VERSION
 """
 import json
 import os
@@ -10,7 +10,7 @@ import subprocess
 import sys
 import tempfile
 
-FALL, PELKON, REGELN_CPP, VERSION = sys.argv[1:5]
+FALL, PELKON, REGELN, VERSION = sys.argv[1:5]
 
 fehler = []
 
@@ -21,10 +21,8 @@ def pruefe(bedingung, was):
 
 
 def regeln():
-    # The contract in this platform's words.
-    quelle = open(REGELN_CPP, encoding="utf-8").read()
-    anfang = quelle.index('R"regeln(', quelle.index("regelnLinux =")) + len('R"regeln(')
-    return quelle[anfang:quelle.index(')regeln"', anfang)]
+    # The contract in this platform's words, as agreed byte for byte.
+    return open(REGELN, encoding="utf-8", newline="").read()
 
 
 def baum(wurzel):

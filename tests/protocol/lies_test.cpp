@@ -8,7 +8,7 @@
 namespace pelkon {
 
 void PrintTo(const Aktion& a, std::ostream* os) {
-  *os << "{" << a.typ << ", \"" << a.text << "\", " << a.id << ", " << a.enter << "}";
+  *os << "{" << a.name() << ", \"" << a.text << "\", " << a.id << ", " << a.enter << "}";
 }
 
 namespace {

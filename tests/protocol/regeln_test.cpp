@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,14 @@ TEST(Regeln, HatGenauDieVereinbarteGroesse) {
     EXPECT_TRUE(text::gueltigesUtf8(r));
     EXPECT_EQ(r.find('\r'), std::string_view::npos);
   }
+}
+
+// The contract this build sends, against the agreed bytes (the file has no line feed at its end).
+TEST(Regeln, AufLinuxWortgetreuWieVereinbart) {
+  std::ifstream datei(std::string(PELKON_QUELLE) + "/tests/protocol/regeln_linux.txt", std::ios::binary);
+  ASSERT_TRUE(datei);
+  const std::string vereinbart((std::istreambuf_iterator<char>(datei)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(regelnLinux, vereinbart);
 }
 
 // On Linux the model is told what it steers, with a menu, a key and a program of this platform; with those

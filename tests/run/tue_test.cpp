@@ -159,7 +159,8 @@ TEST(Tue, EineVerweigerteTasteIstEinFehlschlag) {
 TEST(Tue, OhneProgrammOderInEinemGesperrtenNurOeffnen) {
   const std::string verboten[] = {R"({"typ":"klick","id":1})", R"({"typ":"tippen","text":"x"})",
                                   R"({"typ":"menue","text":"Neu"})", R"({"typ":"taste","text":"cmd+n"})",
-                                  R"({"typ":"scrollen","text":"unten"})", R"({"typ":"zeigen","id":1})"};
+                                  R"({"typ":"scrollen","text":"unten"})", R"({"typ":"zeigen","id":1})",
+                                  R"({"typ":"warten"})"};
   for (const auto& aktion : verboten) {
     SCOPED_TRACE(aktion);
     {
