@@ -1,5 +1,5 @@
 #include "run/lauf.h"
-#include "screen/attr.h"
+#include "platform/attribut.h"
 
 namespace pelkon {
 

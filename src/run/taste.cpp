@@ -3,7 +3,7 @@
 #include "rules/heikel.h"
 #include "run/bote.h"
 #include "run/lauf.h"
-#include "screen/attr.h"
+#include "platform/attribut.h"
 #include "screen/fokus.h"
 
 namespace pelkon {

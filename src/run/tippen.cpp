@@ -8,7 +8,7 @@
 #include "run/bote.h"
 #include "run/element.h"
 #include "run/lauf.h"
-#include "screen/attr.h"
+#include "platform/attribut.h"
 #include "screen/fokus.h"
 
 namespace pelkon {

@@ -1,6 +1,6 @@
 #include "screen/fokus.h"
 
-#include "screen/attr.h"
+#include "platform/attribut.h"
 
 namespace pelkon {
 

@@ -1,97 +1,87 @@
 #include "screen/liste.h"
 
-#include <charconv>
-
-#include "screen/attr.h"
+#include <algorithm>
 
 namespace pelkon {
 
 namespace {
 
-// Read with one request per examined element, in this order.
-const std::vector<std::string>& elementListe() {
-  static const std::vector<std::string> namen = {"AXRole",     "AXSubrole", "AXTitle",    "AXDescription",
-                                                 "AXValue",    "AXPosition", "AXSize",    "AXFocused",
-                                                 "AXChildren", "AXPlaceholderValue", "AXEnabled", "AXHelp"};
-  return namen;
-}
-enum Feld { rolleF, subrolleF, titelF, beschreibungF, wertF, positionF, groesseF, fokusF, kinderF, platzhalterF,
-            aktivF, hilfeF };
-
-// How the platform describes a number: 16 significant digits ("%.16g"), so a computed 0.1 + 0.2
-// reads 0.3; to_chars keeps the decimal point whatever the process locale.
-std::string zahlText(double v) {
-  char puffer[64];
-  auto [ende, fehler] = std::to_chars(puffer, puffer + sizeof puffer, v, std::chars_format::general, 16);
-  return std::string(puffer, ende);
+// The part of `a` inside `b`.
+Rechteck schnitt(const Rechteck& a, const Rechteck& b) {
+  const double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  return {x, y, std::max(0.0, std::min(a.x + a.breite, b.x + b.breite) - x),
+          std::max(0.0, std::min(a.y + a.hoehe, b.y + b.hoehe) - y)};
 }
 
-std::string wertAus(const Wert& w) {
-  if (auto* s = std::get_if<std::string>(&w)) return *s;
-  if (auto* zahl = std::get_if<Zahl>(&w)) return zahlText(zahl->wert);
-  if (auto* b = std::get_if<bool>(&w)) return *b ? "1" : "0";
-  return {};
-}
+bool istTerminal(const Knoten& k) { return k.rolle.rolle == Rolle::terminal || k.unterrolle == Unterrolle::terminal; }
 
 }  // namespace
 
-Fakten faktenVon(Zugang& z, const Element& el) {
-  auto w = mehrere(z, el, elementListe());
-  Fakten f;
-  f.rolle = rollenwertAusAx(alsText(w[rolleF]));
-  f.unterrolle = unterrolleAusAx(alsText(w[subrolleF]));
-  for (Feld n : {titelF, beschreibungF, platzhalterF, hilfeF})
-    if (f.name = alsText(w[n]); !f.name.empty()) break;
-  f.wert = wertAus(w[wertF]);
-  const Punkt pos = oder(w[positionF], Punkt{});
-  const Groesse groesse = oder(w[groesseF], Groesse{});
-  f.rahmen = {pos.x, pos.y, groesse.breite, groesse.hoehe};
-  f.fokus = oder(w[fokusF], false);
-  if (auto* aktiv = std::get_if<bool>(&w[aktivF])) f.aktiv = *aktiv;
-  if (auto* kinder = std::get_if<std::vector<Element>>(&w[kinderF])) f.kinder = std::move(*kinder);
-  return f;
-}
-
-std::optional<Teil> gelistet(const Element& el, const Fakten& f, bool inZeile, const KindText& kindText,
-                             bool& kinderInZeile) {
-  const Rolle rolle = f.rolle.rolle;
+std::optional<Teil> gelistet(const Knoten& k, const KindText& kindText, bool& kinderInZeile) {
+  const Rolle rolle = k.rolle.rolle;
   const Rollenangaben& art = angaben(rolle);
-  if (f.unterrolle == Unterrolle::passwort) return std::nullopt;
+  if (k.unterrolle == Unterrolle::passwort) return std::nullopt;
   if (art.label.empty()) return std::nullopt;
-  if (f.rahmen.breite <= 3 || f.rahmen.hoehe <= 3) return std::nullopt;
-  if (f.aktiv == false) return std::nullopt;
+  if (k.rahmen.breite <= 3 || k.rahmen.hoehe <= 3) return std::nullopt;
+  if (k.aktiv == false) return std::nullopt;
 
-  std::string name = f.name;
+  std::string name = k.name;
   if (name.empty() && art.nimmtKindText) name = kindText();
   const bool textartig = art.textartig;
   if (rolle == Rolle::zeile || rolle == Rolle::zelle) kinderInZeile = true;
-  if (textartig && f.wert.empty() && name.empty()) return std::nullopt;
+  if (textartig && k.wert.empty() && name.empty()) return std::nullopt;
   if (rolle == Rolle::bild && name.empty()) return std::nullopt;
   // Its text is already part of its row's name.
-  if (inZeile && (textartig || rolle == Rolle::zelle)) return std::nullopt;
-  if (name.empty() && f.wert.empty() && !art.ohneNameGelistet) return std::nullopt;
+  if (k.inZeile && (textartig || rolle == Rolle::zelle)) return std::nullopt;
+  if (name.empty() && k.wert.empty() && !art.ohneNameGelistet) return std::nullopt;
 
-  return Teil{el,     rolle,   textartig ? std::string() : kuerze(name, 80), kuerze(f.wert, textartig ? 220 : 120),
-              f.rahmen, f.fokus, textartig ? std::string() : einzeilig(name), {}};
+  return Teil{k.el,     rolle,   textartig ? std::string() : kuerze(name, 80), kuerze(k.wert, textartig ? 220 : 120),
+              k.rahmen, k.fokus, textartig ? std::string() : einzeilig(name), {}};
 }
 
-std::optional<Teil> wieJetzt(const Element& el, const Fakten& f, const KindText& kindText) {
-  const std::string platform = axText(f.rolle);
+std::optional<Teil> wieJetzt(const Knoten& k, const KindText& kindText) {
+  const std::string platform = axText(k.rolle);
   if (platform.empty()) return std::nullopt;
-  const Rollenangaben& art = angaben(f.rolle.rolle);
+  const Rollenangaben& art = angaben(k.rolle.rolle);
   const bool textartig = art.textartig;
-  std::string name = textartig ? std::string() : f.name;
+  std::string name = textartig ? std::string() : k.name;
   if (name.empty() && !textartig && art.nimmtKindText) name = kindText();
   Teil t;
-  t.el = el;
-  t.rolle = f.rolle.rolle;
+  t.el = k.el;
+  t.rolle = k.rolle.rolle;
   if (art.label.empty()) t.plattformRolle = platform;
   t.name = kuerze(name, 80);
   t.ganzerName = einzeilig(name);
-  t.wert = kuerze(f.wert, textartig ? 220 : 120);
-  t.rahmen = f.rahmen;
-  t.aktiv = f.fokus;
+  t.wert = kuerze(k.wert, textartig ? 220 : 120);
+  t.rahmen = k.rahmen;
+  t.aktiv = k.fokus;
   return t;
 }
+
+Liste liste(const Schnappschuss& s) {
+  Liste l;
+  std::optional<Rechteck> ausschnitt;  // the walked window's area; none: unbounded
+  for (const Knoten& k : s.knoten) {
+    if (k.ebene == 0)
+      ausschnitt = k.rahmen.breite > 0 && k.rahmen.hoehe > 0 ? std::optional(k.rahmen) : std::nullopt;
+    // What a terminal shows never reaches the model; keys check it for the focus.
+    if (istTerminal(k)) {
+      l.terminale.push_back(k.el);
+      continue;
+    }
+    if (angaben(k.rolle.rolle).rollt && k.rahmen.breite > 3 && k.rahmen.hoehe > 3)
+      l.rollbar.push_back(ausschnitt ? schnitt(k.rahmen, *ausschnitt) : k.rahmen);
+    bool zeile = false;
+    if (auto t = gelistet(k, [&] { return k.kindText.value_or(""); }, zeile)) l.teile.push_back(std::move(*t));
+  }
+  for (const auto& b : s.menue) l.menue.push_back(Befehl{b.el, b.pfad});
+  return l;
+}
+
+bool Listenordnung::listet(const Knoten& k, const std::function<std::string()>& kindText, bool& kinderInZeile) {
+  return gelistet(k, kindText, kinderInZeile).has_value();
+}
+
+std::string Listenordnung::menuetitel(const std::string& roh) { return einzeilig(roh); }
 
 }  // namespace pelkon

@@ -1,4 +1,4 @@
-// The listing's rules on elements given by their facts, with no desktop behind them.
+// The listing of snapshots given as trees of facts, with no desktop behind them.
 #include "screen/liste.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@ namespace {
 
 const Rechteck r{10, 10, 100, 20};
 
-Fakten fakten(Rollenwert rolle, std::string name = "", std::string wert = "", Rechteck rahmen = r) {
-  Fakten f;
+Knoten fakten(Rollenwert rolle, std::string name = "", std::string wert = "", Rechteck rahmen = r) {
+  Knoten f;
   f.rolle = std::move(rolle);
   f.name = std::move(name);
   f.wert = std::move(wert);
@@ -24,23 +24,24 @@ struct Ergebnis {
   bool kinderInZeile = false;
 };
 
-Ergebnis liste(const Fakten& f, bool inZeile = false, std::string innen = "Innen") {
+Ergebnis liste(Knoten f, bool inZeile = false, std::string innen = "Innen") {
   Ergebnis e;
-  const auto t = gelistet(nullptr, f, inZeile, [&] { return ++e.kindTexte, innen; }, e.kinderInZeile);
+  f.inZeile = inZeile;
+  const auto t = gelistet(f, [&] { return ++e.kindTexte, innen; }, e.kinderInZeile);
   e.zeile = t ? std::string(t->label()) + "|" + t->name + "|" + t->wert : "-";
   return e;
 }
 
 TEST(Liste, WelcheElementeWieGelistetWerden) {
-  Fakten passwort = fakten({Rolle::textfeld}, "Kennwort", "geheim");
+  Knoten passwort = fakten({Rolle::textfeld}, "Kennwort", "geheim");
   passwort.unterrolle = Unterrolle::passwort;
-  Fakten aus = fakten({Rolle::knopf}, "Senden");
+  Knoten aus = fakten({Rolle::knopf}, "Senden");
   aus.aktiv = false;
-  Fakten an = aus;
+  Knoten an = aus;
   an.aktiv = true;
   const struct {
     const char* was;
-    Fakten f;
+    Knoten f;
     bool inZeile;
     std::string zeile;
     int kindTexte;
@@ -91,30 +92,83 @@ TEST(Liste, NamenUndWerteWerdenGekuerzt) {
   EXPECT_EQ(knopf.zeile, "Knopf|" + std::string(80, 'a') + "…|" + std::string(120, 'a') + "…");
   EXPECT_EQ(liste(fakten({Rolle::text}, "", lang)).zeile, "Text||" + std::string(220, 'a') + "…");
   bool zeile = false;
-  const auto t = gelistet(nullptr, fakten({Rolle::knopf}, lang + "\nb"), false, [] { return std::string(); }, zeile);
+  const auto t = gelistet(fakten({Rolle::knopf}, lang + "\nb"), [] { return std::string(); }, zeile);
   ASSERT_TRUE(t);
   EXPECT_EQ(t->ganzerName, lang + " b");
 }
 
 TEST(Liste, WieJetztBehaeltJedeRolle) {
   const KindText innen = [] { return std::string("Innen"); };
-  auto fremd = wieJetzt(nullptr, fakten({Rolle::andere, "panel"}, "Leiste"), innen);
+  auto fremd = wieJetzt(fakten({Rolle::andere, "panel"}, "Leiste"), innen);
   ASSERT_TRUE(fremd);
   EXPECT_EQ(fremd->label(), "panel");
   EXPECT_EQ(fremd->name, "Leiste");
-  auto fenster = wieJetzt(nullptr, fakten({Rolle::fenster}, "Dokument"), innen);
+  auto fenster = wieJetzt(fakten({Rolle::fenster}, "Dokument"), innen);
   ASSERT_TRUE(fenster);
   EXPECT_EQ(fenster->label(), "AXWindow");
   // Small, disabled, nameless: read again, it is still the element.
-  auto knopf = wieJetzt(nullptr, fakten({Rolle::knopf}, "", "", {0, 0, 1, 1}), innen);
+  auto knopf = wieJetzt(fakten({Rolle::knopf}, "", "", {0, 0, 1, 1}), innen);
   ASSERT_TRUE(knopf);
   EXPECT_EQ(knopf->label(), "Knopf");
   EXPECT_EQ(knopf->name, "Innen");
-  auto text = wieJetzt(nullptr, fakten({Rolle::text}, "Name", "Wert"), innen);
+  auto text = wieJetzt(fakten({Rolle::text}, "Name", "Wert"), innen);
   ASSERT_TRUE(text);
   EXPECT_EQ(text->name, "");
   EXPECT_EQ(text->wert, "Wert");
-  EXPECT_FALSE(wieJetzt(nullptr, fakten({Rolle::andere}), innen));
+  EXPECT_FALSE(wieJetzt(fakten({Rolle::andere}), innen));
+}
+
+Knoten auf(Knoten k, int ebene) {
+  k.ebene = ebene;
+  return k;
+}
+
+TEST(Liste, EinBaumWirdZurListe) {
+  Schnappschuss s;
+  s.fenster = "Dokument";
+  Knoten knopf = auf(fakten({Rolle::knopf}), 2);
+  knopf.kindText = "Speichern · Strg+S";
+  Knoten terminal = auf(fakten({Rolle::terminal}, "bash"), 1);
+  terminal.el = std::make_shared<ElementKern>();
+  Knoten eingebettet = auf(fakten({Rolle::gruppe}, "Konsole"), 1);
+  eingebettet.el = std::make_shared<ElementKern>();
+  eingebettet.unterrolle = Unterrolle::terminal;
+  s.knoten = {auf(fakten({Rolle::fenster}, "Dokument", "", {0, 0, 500, 400}), 0),
+              auf(fakten({Rolle::rollbereich}, "", "", {100, 100, 800, 200}), 1),
+              knopf,
+              auf(fakten({Rolle::rollbereich}, "", "", {0, 0, 3, 300}), 1),
+              terminal,
+              eingebettet,
+              auf(fakten({Rolle::text}, "", "Hallo"), 1)};
+  Element befehl = std::make_shared<ElementKern>();
+  s.menue = {{befehl, "Datei > Sichern"}};
+  const Liste l = liste(s);
+  std::vector<std::string> zeilen;
+  for (const auto& t : l.teile) zeilen.push_back(std::string(t.label()) + "|" + t.name + "|" + t.wert);
+  EXPECT_EQ(zeilen, (std::vector<std::string>{"Knopf|Speichern · Strg+S|", "Text||Hallo"}));
+  // A scrolling part shows only where it lies inside the window; one too thin to scroll is none.
+  EXPECT_EQ(l.rollbar, (std::vector<Rechteck>{{100, 100, 400, 200}}));
+  EXPECT_EQ(l.terminale, (std::vector<Element>{terminal.el, eingebettet.el}));
+  ASSERT_EQ(l.menue.size(), 1u);
+  EXPECT_EQ(l.menue[0].el, befehl);
+  EXPECT_EQ(l.menue[0].pfad, "Datei > Sichern");
+}
+
+TEST(Liste, JedesGegangeneFensterHatSeinenAusschnitt) {
+  Schnappschuss s;
+  const Rechteck weit{0, 0, 2000, 100};
+  s.knoten = {auf(fakten({Rolle::fenster}, "Eins", "", {0, 0, 500, 400}), 0),
+              auf(fakten({Rolle::webbereich}, "", "", weit), 1),
+              // Without an area the second window bounds nothing.
+              auf(fakten({Rolle::fenster}, "Zwei", "", {0, 0, 0, 0}), 0),
+              auf(fakten({Rolle::webbereich}, "", "", weit), 1)};
+  EXPECT_EQ(liste(s).rollbar, (std::vector<Rechteck>{{0, 0, 500, 100}, weit}));
+}
+
+TEST(Liste, MenuetitelSindEinzeilig) {
+  Listenordnung o;
+  EXPECT_EQ(o.menuetitel("  Neu\n  Fenster "), "Neu Fenster");
+  EXPECT_EQ(o.menuetitel(" \t"), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/linux/atspi/intern.h"
 #include "platform/linux/atspi/vorrat.h"
 #include "platform/linux/atspi/zugang.h"
+#include "platform/schnappschuss.h"
 
 namespace pelkon {
 namespace atspi {
@@ -523,14 +524,26 @@ using namespace atspi;
 
 namespace {
 
-// Ends the snapshot's store with the snapshot, under the backend's lock.
-class AtspiAufnahme : public Aufnahme {
+// Holds a snapshot's store for the snapshot's reads; ends it with the snapshot, under the backend's lock.
+class Aufnahme {
  public:
-  explicit AtspiAufnahme(std::shared_ptr<Vorrat> v) : vorrat_(std::move(v)) { melde(vorrat_); }
-  ~AtspiAufnahme() override {
+  explicit Aufnahme(std::shared_ptr<Vorrat> v) : vorrat_(std::move(v)) { melde(vorrat_); }
+  ~Aufnahme() {
     std::lock_guard sperre(atspiSchloss());
     vergiss(vorrat_);
     vorrat_.reset();
+  }
+  Aufnahme(const Aufnahme&) = delete;
+  Aufnahme& operator=(const Aufnahme&) = delete;
+
+  // Reads ahead, within the snapshot's limits, what the walk will ask of a window.
+  void liesVoraus(const Element& fenster) {
+    std::lock_guard sperre(atspiSchloss());
+    auto* e = alsAtspi(fenster);
+    if (!e || !e->obj || e->art != Art::echt || istStumm(vorrat_->bus)) return;
+    Leitung l = leitungZu(e->obj.get());
+    if (l.ziel != vorrat_->bus) return;
+    Gerueste(*vorrat_, l, atspi::Uhr::now() + vorrat_->grenzen.zeit).lies(pfadVon(e->obj.get()));
   }
 
  private:
@@ -539,7 +552,7 @@ class AtspiAufnahme : public Aufnahme {
 
 }  // namespace
 
-std::unique_ptr<Aufnahme> AtspiZugang::beginneAufnahme(const Element& anwendung, const Grenzen& grenzen) {
+std::shared_ptr<Vorrat> AtspiZugang::vorratFuer(const Element& anwendung, const Grenzen& grenzen) {
   std::lock_guard sperre(atspiSchloss());
   auto* e = alsAtspi(anwendung);
   if (!sammeln_ || !e || !e->obj || e->art != Art::echt) return nullptr;
@@ -548,14 +561,14 @@ std::unique_ptr<Aufnahme> AtspiZugang::beginneAufnahme(const Element& anwendung,
   // A program that lets the call time out is not asked again for a moment. One without a usable
   // cache (none, an empty one, one that does not match its tree) starts with an empty store: the
   // read-ahead then asks each element's facts itself, level by level, as many at once as it can.
-  auto frist = Uhr::now() + grenze();
+  auto frist = atspi::Uhr::now() + grenze();
   std::unique_ptr<DBusMessage, void (*)(DBusMessage*)> antwort(
       rufe(l, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", "GetItems", frist), dbus_message_unref);
   if (istStumm(l.ziel)) return nullptr;
   std::string wurzel = pfadVon(e->obj.get());
   auto v = antwort ? ausCache(l.ziel, antwort.get(), wurzel) : nullptr;
   antwort.reset();
-  if (!v || v->knoten.empty() || !passtZumBaum(*v, l, wurzel, Uhr::now() + grenze())) {
+  if (!v || v->knoten.empty() || !passtZumBaum(*v, l, wurzel, atspi::Uhr::now() + grenze())) {
     if (istStumm(l.ziel)) return nullptr;
     v = std::make_shared<Vorrat>();
     v->bus = l.ziel;
@@ -564,18 +577,16 @@ std::unique_ptr<Aufnahme> AtspiZugang::beginneAufnahme(const Element& anwendung,
     if (innen_->istGtk4(lesung, e->obj.get())) v->gezeigt = ATSPI_STATE_VISIBLE;
   }
   v->grenzen = grenzen;
-  return std::make_unique<AtspiAufnahme>(std::move(v));
+  return v;
 }
 
-void AtspiZugang::liesVoraus(const Element& fenster) {
-  std::lock_guard sperre(atspiSchloss());
-  auto* e = alsAtspi(fenster);
-  if (!e || !e->obj || e->art != Art::echt) return;
-  Leitung l = leitungZu(e->obj.get());
-  auto v = vorratVon(l.ziel);
-  std::string wurzel = pfadVon(e->obj.get());
-  if (!v || istStumm(v->bus)) return;
-  Gerueste(*v, l, Uhr::now() + v->grenzen.zeit).lies(wurzel);
+Schnappschuss AtspiZugang::schnappschuss(const Element& anwendung, const Grenzen& grenzen, Ordnung& ordnung,
+                                         pelkon::Uhr& uhr) {
+  auto v = vorratFuer(anwendung, grenzen);
+  if (!v) return schnappschussEinzeln(*this, uhr, anwendung, grenzen, ordnung);
+  Aufnahme aufnahme(std::move(v));
+  return schnappschussEinzeln(*this, uhr, anwendung, grenzen, ordnung,
+                              [&aufnahme](const Element& fenster) { aufnahme.liesVoraus(fenster); });
 }
 
 }  // namespace pelkon

@@ -1,5 +1,5 @@
 #pragma once
-// Typed reads of accessibility attributes. Failures read as none.
+// Typed reads of accessibility attributes, for whatever reads by attribute. Failures read as none.
 
 #include <optional>
 #include <string>

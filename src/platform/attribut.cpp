@@ -1,4 +1,4 @@
-#include "screen/attr.h"
+#include "platform/attribut.h"
 
 namespace pelkon {
 
