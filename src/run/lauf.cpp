@@ -18,6 +18,8 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string gestopptText = "Gestoppt.";
+// Goals that ask where or how something is done: they may have a ring drawn beside other actions.
+const std::string woWie = "\\b(wo|wie (geht|mach|kann|stell|änder|find|bekomm|füg|druck|speicher)|zeig)";
 const std::string eskalationsFrage =
     "Allein komme ich hier nicht weiter. Soll Claude übernehmen? Der Text aus dem Fenster geht dann an Claude.";
 
@@ -55,6 +57,8 @@ Lauf::Lauf(Plattform& plattform, const Katalog& katalog, std::string ziel, bool 
            Anschluss anschluss)
     // One line of plain text, whoever passed it on: a goal never writes lines of its own into the step message.
     : ziel(text::klartext(ziel)),
+      zeigenErlaubt_(passt(woWie, this->ziel)),
+      geduld_(claude ? claudeAusdauer : lokaleAusdauer),
       app(std::move(app)),
       plattform_(plattform),
       katalog_(katalog),
@@ -126,16 +130,22 @@ std::optional<std::string> Lauf::sofort() {
 }
 
 bool Lauf::eskaliere() {
-  if (jetzigerDenker()->claude) return false;
+  if (!geduld_.ausdauer.uebergabe) return false;
   if (!bestaetige(eskalationsFrage)) return false;
   std::lock_guard lock(schloss);
   if (aus) return false;
   denker = std::make_shared<Denker>(true, anschluss_);
+  geduld_ = Geduld(claudeAusdauer);
   return true;
 }
 
+std::optional<std::string> Lauf::gibAuf(std::string_view text) {
+  if (eskaliere()) return std::nullopt;
+  return gestoppt() ? gestopptText : std::string(text);
+}
+
 void Lauf::merke(std::string zeile) {
-  verlauf.push_back(zeile);
+  verlauf_.push_back(zeile);
   schrittGemacht(zeile);
 }
 
@@ -153,121 +163,82 @@ std::string Lauf::los() {
     beantwortet_ = false;
     return gestopptText;
   }
-
-  static const std::string woWie = "\\b(wo|wie (geht|mach|kann|stell|änder|find|bekomm|füg|druck|speicher)|zeig)";
-  const bool zeigenErlaubt = passt(woWie, ziel);
-
-  int schritt = 1, fehler = 0, stau = 0;
-  std::string vorige;
-  for (;; ++schritt) {
-    if (gestoppt()) return gestopptText;
-
-    std::optional<Bild> bild;
-    std::string liste = "Kein Programm aktiv.";
-    if (const auto programm = this->programm()) {
-      // Read afresh every step: a program may have taken a blocked name since the last one.
-      bild.emplace(plattform_, auffrischen(*programm));
-      liste = bild->beschreibung(ziel);
-    }
-    const std::string prompt = frage(katalog_, plattform_.uhr.datum(), ziel, liste, verlauf);
-    melde(schritt == 1 ? "Schaut hin …" : "Überlegt …");
-
-    // Reading the window takes a while; a stop meanwhile must keep its text from going out.
-    if (gestoppt()) return gestopptText;
-    const auto d = jetzigerDenker();
-    std::string antwort;
-    try {
-      antwort = d->claude ? d->ueberClaude(prompt) : d->lokal(prompt);
-    } catch (const Fehler& e) {
-      return gestoppt() ? gestopptText : e.text();
-    } catch (const std::exception& e) {
-      return gestoppt() ? gestopptText : std::string(e.what());
-    }
-    if (gestoppt()) return gestopptText;
-
-    // Escalation: accepted means the step ends at once with a fresh Claude client.
-    bool eskaliert = false;
-    const auto gibAuf = [&](const std::string& text) -> std::optional<std::string> {
-      if (eskaliere()) {
-        eskaliert = true;
-        fehler = stau = 0;
-        vorige.clear();
-        return std::nullopt;
-      }
-      return gestoppt() ? gestopptText : text;
-    };
-
-    const auto aktionen = lies(antwort);
-    bool ausfuehren = true;
-    if (!aktionen) {
-      merke("Antwort war unlesbar");
-      ausfuehren = false;
-      if (stau >= 1) {
-        if (auto ende = gibAuf("Das habe ich nicht hinbekommen.")) return *ende;
-      } else {
-        stau = 1;
-      }
-    } else if (antwort == vorige) {
-      if (stau >= 1) {
-        ausfuehren = false;
-        if (auto ende = gibAuf("Ich komme hier nicht weiter. Beschreib es etwas genauer.")) return *ende;
-      } else {
-        stau = 1;
-      }
-    } else {
-      stau = 0;
-    }
-
-    if (ausfuehren) {
-      for (const Aktion& a : *aktionen) {
-        if (!zeigenErlaubt && a.typ == Aktionstyp::zeigen && aktionen->size() > 1) continue;
-        if (gestoppt()) return gestopptText;
-        if (a.art().antwortet) {
-          beantwortet_ = true;
-          return a.text.empty() ? std::string("Fertig.") : a.text;
-        }
-
-        beobachtung_ = bild ? plattform_.zugang.beobachte(bild->pid) : nullptr;
-        const Ergebnis e = tue(a, bild ? &*bild : nullptr);
-        if (gestoppt()) return gestopptText;
-        merke(std::to_string(schritt) + ". " + e.text);
-        if (e.ausgang == Ausgang::abgelehnt) return "Nicht gemacht, du hast abgelehnt.";
-
-        if (a.typ == Aktionstyp::zeigen) {
-          // An explanation-less ring still needs a final text the user can read.
-          if (e.ok()) {
-            beantwortet_ = true;
-            return a.text.empty() ? e.text : a.text;
-          }
-          ++fehler;
-        } else if (!e.ok()) {
-          ++fehler;
-        } else {
-          // The same success over and over means the action does not get anywhere.
-          const std::string ende = ". " + e.text;
-          int gleich = 0;
-          for (const auto& zeile : verlauf)
-            if (zeile.size() >= ende.size() && zeile.compare(zeile.size() - ende.size(), ende.size(), ende) == 0)
-              ++gleich;
-          if (gleich > 2) ++fehler;
-        }
-
-        const bool claude = jetzigerDenker()->claude;
-        if (claude ? fehler >= 4 : fehler > 1) {
-          const std::string text = "Das klappt hier nicht. Zuletzt: " + e.text + ".";
-          if (claude) return text;
-          if (auto ende = gibAuf(text)) return *ende;
-          break;
-        }
-        if (e.ok()) ruhe(160ms);
-        beobachtung_.reset();
-        if (e.ausgang != Ausgang::erledigt) break;
-      }
-    }
-
-    if (schritt == 12) return "Nach 12 Schritten gestoppt. Bis hierhin: " + (verlauf.empty() ? "" : verlauf.back());
-    if (aktionen && !eskaliert) vorige = antwort;
+  for (int nummer = 1;; ++nummer) {
+    Schritt s = schritt(nummer);
+    if (s.ende) return *s.ende;
+    if (auto ende = befolge(nummer, s)) return *ende;
+    if (nummer == hoechsteSchritte)
+      return "Nach 12 Schritten gestoppt. Bis hierhin: " + (verlauf_.empty() ? "" : verlauf_.back());
   }
+}
+
+Lauf::Schritt Lauf::schritt(int nummer) {
+  Schritt s;
+  if (gestoppt()) {
+    s.ende = gestopptText;
+    return s;
+  }
+  std::string liste = "Kein Programm aktiv.";
+  if (const auto programm = this->programm()) {
+    // Read afresh every step: a program may have taken a blocked name since the last one.
+    s.bild.emplace(plattform_, auffrischen(*programm));
+    liste = s.bild->beschreibung(ziel);
+  }
+  const std::string prompt = frage(katalog_, plattform_.uhr.datum(), ziel, liste, verlauf_);
+  melde(nummer == 1 ? "Schaut hin …" : "Überlegt …");
+  // Reading the window takes a while; a stop meanwhile must keep its text from going out.
+  if (!gestoppt()) {
+    try {
+      s.antwort = jetzigerDenker()->frage(prompt);
+    } catch (const Fehler& e) {
+      s.ende = e.text();
+    } catch (const std::exception& e) {
+      s.ende = e.what();
+    }
+  }
+  if (gestoppt()) s.ende = gestopptText;
+  if (!s.ende) s.aktionen = lies(s.antwort);
+  return s;
+}
+
+std::optional<std::string> Lauf::befolge(int nummer, Schritt& s) {
+  const Urteil urteil = geduld_.stau.beurteile(s.antwort, s.aktionen.has_value());
+  if (!s.aktionen) merke("Antwort war unlesbar");
+  switch (urteil.zug) {
+    case Zug::aufgeben: return gibAuf(urteil.text);
+    case Zug::auslassen: return std::nullopt;
+    case Zug::ausfuehren: break;
+  }
+  return fuehreAus(nummer, *s.aktionen, s.bild ? &*s.bild : nullptr);
+}
+
+std::optional<std::string> Lauf::fuehreAus(int nummer, const std::vector<Aktion>& aktionen, const Bild* bild) {
+  for (const Aktion& a : aktionen) {
+    // A ring beside other actions only where the goal asks where or how; alone in its reply it always runs.
+    if (!zeigenErlaubt_ && a.typ == Aktionstyp::zeigen && aktionen.size() > 1) continue;
+    if (gestoppt()) return gestopptText;
+    if (a.art().antwortet) {
+      beantwortet_ = true;
+      return a.text.empty() ? std::string("Fertig.") : a.text;
+    }
+
+    beobachtung_ = bild ? plattform_.zugang.beobachte(bild->pid) : nullptr;
+    const Ergebnis e = tue(a, bild);
+    if (gestoppt()) return gestopptText;
+    merke(std::to_string(nummer) + ". " + e.text);
+    if (e.ausgang == Ausgang::abgelehnt) return "Nicht gemacht, du hast abgelehnt.";
+    // An explanation-less ring still needs a final text the user can read.
+    if (a.typ == Aktionstyp::zeigen && e.ok()) {
+      beantwortet_ = true;
+      return a.text.empty() ? e.text : a.text;
+    }
+    if (geduld_.fehlschlaege.zaehle(e.ok(), e.ok() && wiederholt(verlauf_, e.text)))
+      return gibAuf("Das klappt hier nicht. Zuletzt: " + e.text + ".");
+    if (e.ok()) ruhe(160ms);
+    beobachtung_.reset();
+    if (e.ausgang != Ausgang::erledigt) break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace pelkon

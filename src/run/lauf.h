@@ -17,6 +17,7 @@
 #include "platform/plattform.h"
 #include "protocol/aktion.h"
 #include "run/ergebnis.h"
+#include "run/geduld.h"
 #include "screen/bild.h"
 
 namespace pelkon {
@@ -50,8 +51,8 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   void setzeSchritt(Melder f) { schrittGemacht = std::move(f); }
 
   const std::string ziel;
-  bool vorne = true;
-  std::vector<std::string> verlauf;
+  // The history so far, each line as the model reads it; on the run's thread, or after los().
+  const std::vector<std::string>& verlauf() const { return verlauf_; }
 
   // The program list of the step message.
   static const std::string& liste(const Katalog& katalog);
@@ -62,7 +63,24 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   static std::string datum(std::chrono::system_clock::time_point jetzt);
 
  private:
+  // What one step read and what its thinker answered.
+  struct Schritt {
+    std::optional<Bild> bild;  // none without a program
+    std::string antwort;
+    std::optional<std::vector<Aktion>> aktionen;  // none: the reply was unreadable
+    std::optional<std::string> ende;              // the run ends here: stopped, or the thinker failed
+  };
+
+  // A goal that only asks to open a program is done without the model; the final text then.
   std::optional<std::string> sofort();
+  // One step: reads the window, asks the thinker, parses the reply.
+  Schritt schritt(int nummer);
+  // What the step does with its reply; the final text when the run ends in it.
+  std::optional<std::string> befolge(int nummer, Schritt& schritt);
+  // Carries out a reply's actions in order; the final text when one of them ends the run.
+  std::optional<std::string> fuehreAus(int nummer, const std::vector<Aktion>& aktionen, const Bild* bild);
+  // The thinker is stuck: none when the user hands over to Claude, else the final text.
+  std::optional<std::string> gibAuf(std::string_view text);
   // Offers the hand-over to Claude; true when a Claude client took over.
   bool eskaliere();
   std::shared_ptr<Denker> jetzigerDenker() const;
@@ -103,6 +121,11 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
 
   // A line of the history, passed on.
   void merke(std::string zeile);
+
+  std::vector<std::string> verlauf_;
+  const bool zeigenErlaubt_;  // the goal asks where or how something is done
+  Geduld geduld_;             // with the current thinker; on the run's thread
+  static constexpr bool vorne_ = true;  // an opened program comes to the front
 
   Melder melde = [](const std::string&) {};
   Melder schrittGemacht = [](const std::string&) {};

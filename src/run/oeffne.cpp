@@ -21,7 +21,7 @@ struct Ankunft {
 Ergebnis Lauf::oeffne(const std::string& programm, const std::optional<std::string>& dokument,
                       const std::string& name) {
   auto ankunft = std::make_shared<Ankunft>();
-  plattform_.arbeitsplatz.oeffne(programm, dokument, vorne, [ankunft](std::optional<Programm> p) {
+  plattform_.arbeitsplatz.oeffne(programm, dokument, vorne_, [ankunft](std::optional<Programm> p) {
     {
       std::lock_guard lock(ankunft->schloss);
       ankunft->programm = std::move(p);

@@ -140,7 +140,7 @@ struct Umgebung {
     });
   }
 
-  const std::vector<std::string>& verlauf() const { return lauf->verlauf; }
+  const std::vector<std::string>& verlauf() const { return lauf->verlauf(); }
 };
 
 }  // namespace pelkon::testlauf

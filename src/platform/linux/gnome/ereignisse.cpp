@@ -81,7 +81,8 @@ std::string GnomeBelegung::ausEinstellungen() {
   return quelle;
 }
 
-GnomeEreignisse::GnomeEreignisse(GnomeShell& shell, Fensterverwalter& fv) : shell_(shell), fv_(fv), folge_(fv) {}
+GnomeEreignisse::GnomeEreignisse(GnomeShell& shell, Fensterverwalter& fv)
+    : shell_(shell), fv_(fv), folge_(fv), tasten_([this](uint32_t k, bool runter) { return sende(k, runter); }) {}
 
 GnomeBelegung& GnomeEreignisse::belegung() {
   // The user may switch layouts at any time.
@@ -100,15 +101,11 @@ bool GnomeEreignisse::sende(uint32_t keyval, bool runter) {
 bool GnomeEreignisse::taste(int32_t pid, uint16_t code, bool runter, uint64_t flags, int64_t) {
   std::lock_guard l(schloss_);
   if (losgelassen_) return false;
-  const auto schluessel = std::pair{pid, code};
   if (!runter) {
-    auto it = gedrueckt_.find(schluessel);
-    if (it == gedrueckt_.end()) return false;
-    bool ok = true;
-    for (auto k = it->second.rbegin(); k != it->second.rend(); ++k) ok = sende(*k, false) && ok;
-    gedrueckt_.erase(it);
+    const auto ok = tasten_.lass(pid, code);
+    if (!ok) return false;
     folge_.weiter();
-    return ok;
+    return *ok;
   }
   uint32_t keyval = tasten::benannt(code);
   if (keyval == NoSymbol && code < tasten::evdev.size()) {
@@ -123,16 +120,7 @@ bool GnomeEreignisse::taste(int32_t pid, uint16_t code, bool runter, uint64_t fl
   std::vector<uint32_t> folge = modifikatoren(flags);
   folge.push_back(keyval);
   if (code == 53) esc_.gesendet();
-  std::vector<uint32_t> unten;
-  for (auto k : folge) {
-    if (!sende(k, true)) {
-      for (auto u = unten.rbegin(); u != unten.rend(); ++u) sende(*u, false);
-      return false;
-    }
-    unten.push_back(k);
-  }
-  gedrueckt_[schluessel] = std::move(unten);
-  return true;
+  return tasten_.halte(pid, code, folge);
 }
 
 bool GnomeEreignisse::zeichen(int32_t pid, const std::string& zeichen, bool runter, int64_t) {
@@ -181,9 +169,7 @@ void GnomeEreignisse::bewegeZeiger(Punkt p) { shell_.rufOk("Zeige", g_variant_ne
 void GnomeEreignisse::lassLos() {
   std::lock_guard l(schloss_);
   losgelassen_ = true;
-  for (auto& [taste, keyvals] : gedrueckt_)
-    for (auto k = keyvals.rbegin(); k != keyvals.rend(); ++k) sende(*k, false);
-  gedrueckt_.clear();
+  tasten_.lassAlle();
 }
 
 }  // namespace pelkon

@@ -6,7 +6,6 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <chrono>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -16,6 +15,7 @@
 #include "platform/escmarke.h"
 #include "platform/fensterverwalter.h"
 #include "platform/linux/gnome/shell.h"
+#include "platform/linux/tasten/gehalten.h"
 #include "platform/linux/tasten/tastenfolge.h"
 
 namespace pelkon {
@@ -68,8 +68,8 @@ class GnomeEreignisse : public Ereignisse {
   std::unique_ptr<GnomeBelegung> belegung_;
   std::chrono::steady_clock::time_point gelesen_{};
   bool losgelassen_ = false;
-  // Keys held down by taste(), by (pid, virtual code): the key's and its modifiers' keyvals.
-  std::map<std::pair<int32_t, uint16_t>, std::vector<uint32_t>> gedrueckt_;
+  // Keys held down by taste(): the key's and its modifiers' keyvals.
+  GehalteneTasten tasten_;
   bool zeichenOk_ = false;
   EscMarke esc_;
 };

@@ -59,38 +59,25 @@ uint32_t evdevBenannt(uint16_t code) {
   }
 }
 
-std::optional<std::vector<uint32_t>> KWinEreignisse::druecke(const std::vector<uint32_t>& codes) {
-  std::vector<uint32_t> unten;
-  for (auto c : codes) {
-    if (c == esc) {
-      esc_.gesendet();
-      if (beiEsc_) beiEsc_(true);
-    }
-    if (!eingabe_.taste(c, true)) {
-      loese(unten);
-      return std::nullopt;
-    }
-    unten.push_back(c);
-  }
-  return unten;
-}
+KWinEreignisse::KWinEreignisse(KWinEingabe& eingabe, Fensterverwalter& fv)
+    : eingabe_(eingabe), fv_(fv), folge_(fv), tasten_([this](uint32_t c, bool runter) { return sende(c, runter); }) {}
 
-void KWinEreignisse::loese(const std::vector<uint32_t>& codes) {
-  for (auto c = codes.rbegin(); c != codes.rend(); ++c) {
-    eingabe_.taste(*c, false);
-    if (*c == esc && beiEsc_) beiEsc_(false);
+bool KWinEreignisse::sende(uint32_t code, bool runter) {
+  if (code == esc && runter) {
+    esc_.gesendet();
+    if (beiEsc_) beiEsc_(true);
   }
+  const bool ok = eingabe_.taste(code, runter);
+  // An Esc that never went down is never let go of: the watch takes Esc back now.
+  if (code == esc && beiEsc_ && (!runter || !ok)) beiEsc_(false);
+  return ok;
 }
 
 bool KWinEreignisse::taste(int32_t pid, uint16_t code, bool runter, uint64_t flags, int64_t) {
   std::lock_guard l(schloss_);
   if (losgelassen_) return false;
-  const auto schluessel = std::pair{pid, code};
   if (!runter) {
-    auto it = gedrueckt_.find(schluessel);
-    if (it == gedrueckt_.end()) return false;
-    loese(it->second);
-    gedrueckt_.erase(it);
+    if (!tasten_.lass(pid, code)) return false;
     folge_.weiter();
     return true;
   }
@@ -100,10 +87,7 @@ bool KWinEreignisse::taste(int32_t pid, uint16_t code, bool runter, uint64_t fla
   if (!evdev || !folge_.sichere(pid)) return false;
   std::vector<uint32_t> folge = modifikatoren(flags);
   folge.push_back(evdev);
-  auto unten = druecke(folge);
-  if (!unten) return false;
-  gedrueckt_[schluessel] = std::move(*unten);
-  return true;
+  return tasten_.halte(pid, code, folge);
 }
 
 bool KWinEreignisse::zeichen(int32_t pid, const std::string& zeichen, bool runter, int64_t) {
@@ -128,9 +112,9 @@ bool KWinEreignisse::zeichen(int32_t pid, const std::string& zeichen, bool runte
     if (g.altGr) folge.push_back(altGr);
     if (g.umschalt) folge.push_back(umschalt);
     folge.push_back(g.code - 8);
-    auto unten = druecke(folge);
+    auto unten = tasten_.druecke(folge);
     if (!unten) return false;
-    loese(*unten);
+    tasten_.loese(*unten);
   }
   zeichenOk_ = true;
   return true;
@@ -167,8 +151,7 @@ bool KWinEreignisse::rad(Punkt p, int schritte) {
 void KWinEreignisse::lassLos() {
   std::lock_guard l(schloss_);
   losgelassen_ = true;
-  for (auto& [taste, codes] : gedrueckt_) loese(codes);
-  gedrueckt_.clear();
+  tasten_.lassAlle();
 }
 
 }  // namespace pelkon

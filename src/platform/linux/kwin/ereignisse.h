@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "platform/escmarke.h"
 #include "platform/fensterverwalter.h"
 #include "platform/linux/kwin/eingabe.h"
+#include "platform/linux/tasten/gehalten.h"
 #include "platform/linux/tasten/tastenfolge.h"
 
 namespace pelkon {
@@ -23,7 +23,7 @@ uint32_t evdevBenannt(uint16_t code);
 
 class KWinEreignisse : public Ereignisse {
  public:
-  KWinEreignisse(KWinEingabe& eingabe, Fensterverwalter& fv) : eingabe_(eingabe), fv_(fv), folge_(fv) {}
+  KWinEreignisse(KWinEingabe& eingabe, Fensterverwalter& fv);
 
   bool taste(int32_t pid, uint16_t code, bool runter, uint64_t flags, int64_t marke) override;
   bool zeichen(int32_t pid, const std::string& zeichen, bool runter, int64_t marke) override;
@@ -44,17 +44,16 @@ class KWinEreignisse : public Ereignisse {
   }
 
  private:
-  // Presses the keys in order; on a failure releases what went down. The keys down, or none.
-  std::optional<std::vector<uint32_t>> druecke(const std::vector<uint32_t>& codes);
-  void loese(const std::vector<uint32_t>& codes);
+  // One evdev code down or up, with the Esc watch told of Pelkon's own Esc.
+  bool sende(uint32_t code, bool runter);
 
   std::mutex schloss_;
   KWinEingabe& eingabe_;
   Fensterverwalter& fv_;
   Tastenfolge folge_;
   bool losgelassen_ = false;
-  // Keys held down by taste(), by (pid, virtual code): the evdev codes of the key and its modifiers.
-  std::map<std::pair<int32_t, uint16_t>, std::vector<uint32_t>> gedrueckt_;
+  // Keys held down by taste(): the evdev codes of the key and its modifiers.
+  GehalteneTasten tasten_;
   bool zeichenOk_ = false;
   EscMarke esc_;
   std::function<void(bool)> beiEsc_;
