@@ -527,7 +527,10 @@ namespace {
 // Holds a snapshot's store for the snapshot's reads; ends it with the snapshot, under the backend's lock.
 class Aufnahme {
  public:
-  explicit Aufnahme(std::shared_ptr<Vorrat> v) : vorrat_(std::move(v)) { melde(vorrat_); }
+  explicit Aufnahme(std::shared_ptr<Vorrat> v) : vorrat_(std::move(v)) {
+    std::lock_guard sperre(atspiSchloss());
+    melde(vorrat_);
+  }
   ~Aufnahme() {
     std::lock_guard sperre(atspiSchloss());
     vergiss(vorrat_);
