@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/attributname.h"
 #include "platform/fensterverwalter.h"
 #include "platform/rolle.h"
 #include "platform/linux/x11/fenster.h"
@@ -286,14 +287,10 @@ struct AtspiZugang::Innen {
   // atspi_attribute.cpp
   Wert wert(atspi::Lesung& l, atspi::AtspiElement& e, Rolle rolle);
   Wert titel(atspi::Lesung& l, atspi::AtspiElement& e, Rolle rolle);
-  std::string beschriftung(atspi::Lesung& l, AtspiAccessible* o);
   std::string nebenText(atspi::Lesung& l, atspi::AtspiElement& e);
-  std::string lesbarerText(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& roh);
   std::string gewaehlt(atspi::Lesung& l, atspi::AtspiElement& e);
   bool nichtGezeigt(atspi::Lesung& l, atspi::AtspiElement& e);
-  Wert platzhalter(atspi::Lesung& l, atspi::AtspiElement& e, Rolle rolle);
-  Wert lies(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& name,
-            std::optional<Rollenwert>& rolleMemo);
+  Wert lies(atspi::Lesung& l, atspi::AtspiElement& e, Attribut a, std::optional<Rollenwert>& rolleMemo);
 
   // atspi_handeln.cpp
   int setze(atspi::AtspiElement& e, const std::string& name, const Wert& w);
