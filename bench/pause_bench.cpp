@@ -88,7 +88,7 @@ int haupt(int argc, char** argv) {
       int id = anfang == std::string::npos ? 0 : std::atoi(prompt.c_str() + anfang + 1);
       return R"({"aktionen":[{"typ":"klick","id":)" + std::to_string(id) + "}]}";
     };
-    auto l = std::make_shared<Lauf>(plattform, katalog, "klick", false, programm, anschluss);
+    auto l = std::make_shared<Lauf>(plattform, katalog, "klick", denkerwahl(false, anschluss), programm);
     l->los();
     return anfragen.size() == 2 ? ms(anfragen[1] - anfragen[0]) : -1;
   };

@@ -1,21 +1,36 @@
 #pragma once
-// The model client of one run: Claude Code as a child process, or the local model over HTTP.
+// The thinker of a run: what answers each step's message. A run is handed its thinkers; the program's are
+// the local model over HTTP and Claude Code as a child, the tests' a script.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "model/zeilen.h"
-#include "platform/http/http.h"
 
 namespace pelkon {
 
-class Kind;  // a child process (platform/prozess/prozess.h)
+enum class Denkart : uint8_t { lokal, claude };
+
+class Denker {
+ public:
+  virtual ~Denker() = default;
+  virtual Denkart art() const = 0;
+  // The reply to one step message; throws Fehler with the text for the user.
+  virtual std::string frage(const std::string& prompt) = 0;
+  // Ends what the thinker holds (a child) and returns at once. Safe from another thread.
+  virtual void schluss() = 0;
+  // The run was stopped: a request under way ends, schluss(), and no later request starts a child (one
+  // could otherwise start in the moment between the run's stop check and its request, and the stop would
+  // wait for its answer). Safe from another thread.
+  virtual void stopp() = 0;
+};
+
+// The thinkers of one run: the one it starts with, and the one a hand-over brings, built only when the user
+// takes it (none: the run offers no hand-over).
+struct Denkerwahl {
+  std::shared_ptr<Denker> anfang;
+  std::function<std::shared_ptr<Denker>()> uebergabe;
+};
 
 // Where the back ends are reached. The program uses the defaults; tests point them at their peers.
 struct Anschluss {
@@ -23,58 +38,15 @@ struct Anschluss {
   int ollamaPort = 11434;  // the local model server on 127.0.0.1
   double frist = 60.0;     // seconds a local request may take
   // When set, answers every request in place of both back ends (run tests on the simulated desktop).
-  // It receives the client's claude flag and the step prompt; an exception it throws is the request's error.
+  // It receives whether it stands for Claude and the step prompt; an exception it throws is the request's error.
   std::function<std::string(bool claude, const std::string& prompt)> skript;
   // Called by schluss() when `skript` is set, so a scripted request can be released by a stop.
   std::function<void()> skriptSchluss;
 };
 
-class Denker {
- public:
-  explicit Denker(bool claude, Anschluss anschluss = {});
-  ~Denker();
-  Denker(const Denker&) = delete;
-  Denker& operator=(const Denker&) = delete;
-
-  const bool claude;
-  std::string lokalesModell = "qwen3:8b";
-  static constexpr const char* modell = "qwen3:8b";
-
-  // Asks the chosen back end; returns the reply text or throws.
-  std::string frage(const std::string& prompt);
-  std::string ueberClaude(const std::string& prompt);
-  std::string lokal(const std::string& prompt);
-  // Asks the child to terminate and forgets it; returns at once. Safe from another thread.
-  void schluss();
-  // The run was stopped: schluss(), and no later request starts a child (one could otherwise start in the
-  // moment between the run's stop check and its request, and the stop would wait for its answer).
-  void stopp();
-
-  // One POST to the local model server; returns the answer object or throws Fehler. `abbruch` ends it early.
-  static nlohmann::json ollama(const nlohmann::json& body, double timeout, int port = 11434,
-                               Abbruch* abbruch = nullptr);
-  // The most a peer may send: an answer of the local model, one line of Claude's output.
-  static constexpr std::size_t hoechstens = 8u << 20;
-  // Warm-up of the local model on a background worker; returns at once.
-  static void vorwaermen(int port = 11434);
-
- private:
-  Anschluss anschluss_;
-  std::mutex prozessSchloss_;  // guards p
-  std::shared_ptr<Kind> p;
-  bool angehalten_ = false;  // guarded by prozessSchloss_
-  Zeilenpuffer rest{hoechstens};  // output of the child not yet consumed
-  Abbruch abbruch_;                // ends a local request on stopp()
-
-  std::shared_ptr<Kind> starteClaude();
-  std::string heim() const;
-};
-
-// The body of one step request to the local model.
-nlohmann::json ollamaAnfrage(const std::string& modell, const std::string& prompt);
-// The reply format the local model is held to.
-const nlohmann::json& antwortSchema();
-// The argument vector of the Claude child after the program path.
-std::vector<std::string> claudeArgumente();
+// The thinker of a kind: the script where `anschluss` has one, else the real back end.
+std::shared_ptr<Denker> baueDenker(Denkart art, const Anschluss& anschluss);
+// A run's thinkers as the program chooses them: Claude alone, or the local model with Claude to hand over to.
+Denkerwahl denkerwahl(bool claude, const Anschluss& anschluss);
 
 }  // namespace pelkon

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "protocol/fehler.h"
 #include "protocol/lies.h"
@@ -22,6 +23,9 @@ const std::string gestopptText = "Gestoppt.";
 const std::string woWie = "\\b(wo|wie (geht|mach|kann|stell|änder|find|bekomm|füg|druck|speicher)|zeig)";
 const std::string eskalationsFrage =
     "Allein komme ich hier nicht weiter. Soll Claude übernehmen? Der Text aus dem Fenster geht dann an Claude.";
+
+// Claude, the stronger model, is borne longer; the local model offers the hand-over instead.
+Ausdauer ausdauerVon(const Denker& d) { return d.art() == Denkart::claude ? claudeAusdauer : lokaleAusdauer; }
 
 // White space of any kind counts: a goal pasted with its line break is still only an opening request.
 bool istSatzRand(char32_t c) { return text::istLeerzeichen(c) || c == U'.' || c == U'!'; }
@@ -53,17 +57,17 @@ std::optional<std::string> oeffnenName(const std::string& ziel) {
 
 }  // namespace
 
-Lauf::Lauf(Plattform& plattform, const Katalog& katalog, std::string ziel, bool claude, std::optional<Programm> app,
-           Anschluss anschluss)
+Lauf::Lauf(Plattform& plattform, const Katalog& katalog, std::string ziel, Denkerwahl wahl,
+           std::optional<Programm> app)
     // One line of plain text, whoever passed it on: a goal never writes lines of its own into the step message.
     : ziel(text::klartext(ziel)),
       zeigenErlaubt_(passt(woWie, this->ziel)),
-      geduld_(claude ? claudeAusdauer : lokaleAusdauer),
+      geduld_(ausdauerVon(*wahl.anfang)),
       app(std::move(app)),
       plattform_(plattform),
       katalog_(katalog),
-      anschluss_(std::move(anschluss)),
-      denker(std::make_shared<Denker>(claude, anschluss_)) {}
+      denker(std::move(wahl.anfang)),
+      uebergabe_(std::move(wahl.uebergabe)) {}
 
 void Lauf::stopp() {
   std::shared_ptr<Denker> d;
@@ -130,12 +134,12 @@ std::optional<std::string> Lauf::sofort() {
 }
 
 bool Lauf::eskaliere() {
-  if (!geduld_.ausdauer.uebergabe) return false;
+  if (!geduld_.ausdauer.uebergabe || !uebergabe_) return false;
   if (!bestaetige(eskalationsFrage)) return false;
   std::lock_guard lock(schloss);
   if (aus) return false;
-  denker = std::make_shared<Denker>(true, anschluss_);
-  geduld_ = Geduld(claudeAusdauer);
+  denker = std::exchange(uebergabe_, nullptr)();
+  geduld_ = Geduld(ausdauerVon(*denker));
   return true;
 }
 

@@ -27,8 +27,8 @@ std::string terminalGesperrt(const std::string& app);
 
 class Lauf : public std::enable_shared_from_this<Lauf> {
  public:
-  Lauf(Plattform& plattform, const Katalog& katalog, std::string ziel, bool claude, std::optional<Programm> app,
-       Anschluss anschluss = {});
+  // `wahl`: who answers the steps, and who takes over when the user hands the run over.
+  Lauf(Plattform& plattform, const Katalog& katalog, std::string ziel, Denkerwahl wahl, std::optional<Programm> app);
 
   // Runs the goal to its end on the calling thread; returns the final text. Once per run.
   std::string los();
@@ -136,9 +136,9 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   Plattform& plattform_;
   std::unique_ptr<Beobachtung> beobachtung_;  // the target program, watched from its action on
   const Katalog& katalog_;
-  Anschluss anschluss_;
   mutable std::mutex schloss;
   std::shared_ptr<Denker> denker;  // replaced under schloss on escalation
+  std::function<std::shared_ptr<Denker>()> uebergabe_;  // on the run's thread
   bool aus = false;
   std::atomic<bool> beantwortet_ = false;
 };

@@ -95,7 +95,8 @@ bool Laufsteuerung::start(const std::string& ziel, bool claude, std::optional<Pr
   const std::string goal = bereinigt(ziel);
   if (goal.empty() || laeuft()) return false;
 
-  auto lauf = std::make_shared<Lauf>(kern_->plattform, kern_->katalog, goal, claude, std::move(app), kern_->anschluss);
+  auto lauf =
+      std::make_shared<Lauf>(kern_->plattform, kern_->katalog, goal, denkerwahl(claude, kern_->anschluss), std::move(app));
   const std::weak_ptr<Kern> schwach = kern_;
   Lauf* const dieser = lauf.get();
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "model/heim.h"
+#include "model/lokal.h"
 #include "rules/gesperrt.h"
 #include "rules/text.h"
 #include "shell/stimme.h"
@@ -69,7 +70,7 @@ Steuerung::Steuerung(Plattform& plattform, const Katalog& katalog, Fenstersystem
           },
           haken_.anschluss) {
   if (!haken_.mitClaude) haken_.mitClaude = [] { return mitClaude(); };
-  if (!haken_.vorwaermen) haken_.vorwaermen = [] { Denker::vorwaermen(); };
+  if (!haken_.vorwaermen) haken_.vorwaermen = [] { LokalerDenker::vorwaermen(); };
   if (!haken_.log) haken_.log = [](const std::string& zeile) { std::fprintf(stderr, "%s\n", zeile.c_str()); };
   if (!haken_.mitteile) haken_.mitteile = [](const std::string&) {};
   if (!haken_.hoerZu && !haken_.hoerAuf && !haken_.verwirf) stimmeEinrichten();

@@ -27,7 +27,7 @@ class Steuerung {
   // Where the controller reaches beyond the platform; the defaults are the program's own.
   struct Haken {
     std::function<bool()> mitClaude;                    // default: the settings file
-    std::function<void()> vorwaermen;                   // default: Denker::vorwaermen()
+    std::function<void()> vorwaermen;                   // default: LokalerDenker::vorwaermen()
     std::function<void(const std::string&)> log;        // default: one line on standard error
     std::function<void(const std::string&)> mitteile;   // a desktop notification; default: none
     Anschluss anschluss;                                // where the runs reach their model

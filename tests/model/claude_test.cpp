@@ -6,7 +6,8 @@
 #include <system_error>
 #include <thread>
 
-#include "model/denker.h"
+#include "model/claude.h"
+#include "model/lokal.h"
 #include "model/gegenstellen.h"
 #include "protocol/fehler.h"
 #include "protocol/regeln.h"
@@ -27,7 +28,7 @@ class ClaudeTest : public ::testing::Test {
   }
   std::string fehlerText(Denker& d, const std::string& prompt = "Schritt") {
     try {
-      d.ueberClaude(prompt);
+      d.frage(prompt);
     } catch (const Fehler& f) {
       return f.text();
     }
@@ -39,7 +40,7 @@ class ClaudeTest : public ::testing::Test {
 TEST_F(ClaudeTest, StartetMitGenauemAufrufUndSendetEineNachrichtJeZeile) {
   installiereClaude(heim.pfad(), json::array({json::array({json{{"ergebnis", "eins"}}})}));
   setenv("PELKON_MARKE", "„von oben“", 1);
-  Denker d(true, anschluss());
+  ClaudeDenker d(anschluss());
   EXPECT_EQ(d.frage("Öffne „Notizen“\nbitte"), "eins");
   keinStartfehler();
 
@@ -84,11 +85,11 @@ class ClaudeLesen : public ClaudeTest, public ::testing::WithParamInterface<Lese
 
 TEST_P(ClaudeLesen, LiestBisZurErgebniszeile) {
   installiereClaude(heim.pfad(), json::array({GetParam().schritte}));
-  Denker d(true, anschluss());
+  ClaudeDenker d(anschluss());
   if (GetParam().erwartet.starts_with("!"))
     EXPECT_EQ(fehlerText(d), GetParam().erwartet.substr(1));
   else
-    EXPECT_EQ(d.ueberClaude("Schritt"), GetParam().erwartet);
+    EXPECT_EQ(d.frage("Schritt"), GetParam().erwartet);
   keinStartfehler();
   d.schluss();
 }
@@ -128,20 +129,20 @@ TEST_F(ClaudeTest, BytesNachDerErgebniszeileGehoerenZurNaechstenAnfrage) {
   installiereClaude(heim.pfad(),
                     json::array({json::array({"{\"type\":\"result\",\"result\":\"eins\"}\n{\"type\":\"result\","}),
                                  json::array({"\"result\":\"zwei\"}\n"}), json::array({json{{"ergebnis", "drei"}}})}));
-  Denker d(true, anschluss());
-  EXPECT_EQ(d.ueberClaude("a"), "eins");
-  EXPECT_EQ(d.ueberClaude("b"), "zwei");
-  EXPECT_EQ(d.ueberClaude("c"), "drei");
+  ClaudeDenker d(anschluss());
+  EXPECT_EQ(d.frage("a"), "eins");
+  EXPECT_EQ(d.frage("b"), "zwei");
+  EXPECT_EQ(d.frage("c"), "drei");
   EXPECT_EQ(claudePids(heim.pfad()).size(), 1u) << "every step goes to the same child";
   EXPECT_EQ(jsonZeilen(heim / "claude_eingaben.jsonl").size(), 3u);
   d.schluss();
 }
 
 TEST_F(ClaudeTest, OhneProgrammStartetNichtsUndVersuchtEsBeimNaechstenMalWieder) {
-  Denker d(true, anschluss());
+  ClaudeDenker d(anschluss());
   EXPECT_EQ(fehlerText(d), "Claude Code ist nicht installiert.");
   installiereClaude(heim.pfad(), json::array({json::array({json{{"ergebnis", "da"}}})}));
-  EXPECT_EQ(d.ueberClaude("x"), "da");
+  EXPECT_EQ(d.frage("x"), "da");
   d.schluss();
 }
 
@@ -149,8 +150,8 @@ TEST_F(ClaudeTest, NimmtDenErstenAusfuehrbarenOrt) {
   // Not executable at the first place: the second one answers.
   schreibeDatei(heim / ".local/node/bin/claude", "#!/bin/sh\necho falsch\n");
   installiereClaude(heim.pfad(), json::array({json::array({json{{"ergebnis", "zweiter Ort"}}})}));
-  Denker d(true, anschluss());
-  EXPECT_EQ(d.ueberClaude("x"), "zweiter Ort");
+  ClaudeDenker d(anschluss());
+  EXPECT_EQ(d.frage("x"), "zweiter Ort");
   d.schluss();
 
   // An executable at the first place wins.
@@ -161,8 +162,8 @@ TEST_F(ClaudeTest, NimmtDenErstenAusfuehrbarenOrt) {
   fs::permissions(heim2 / ".local/bin/claude", fs::perms::owner_all);
   Anschluss a;
   a.heim = heim2.pfad();
-  Denker d2(true, a);
-  EXPECT_EQ(d2.ueberClaude("x"), "erster Ort");
+  ClaudeDenker d2(a);
+  EXPECT_EQ(d2.frage("x"), "erster Ort");
   d2.schluss();
 }
 
@@ -170,13 +171,13 @@ TEST_F(ClaudeTest, NimmtDenErstenAusfuehrbarenOrt) {
 TEST_F(ClaudeTest, StartfehlerIstEinDeutscherText) {
   schreibeDatei(heim / ".local/bin/claude", "kein Programm");
   fs::permissions(heim / ".local/bin/claude", fs::perms::owner_all);
-  Denker d(true, anschluss());
+  ClaudeDenker d(anschluss());
   EXPECT_EQ(fehlerText(d), "Claude Code ließ sich nicht starten.");
 }
 
 TEST_F(ClaudeTest, SchreibenAnEinBeendetesKindIstEinFehlerUndKeinAbsturz) {
   installiereClaude(heim.pfad(), json::array({json::array({"ende"})}));
-  Denker d(true, anschluss());
+  ClaudeDenker d(anschluss());
   EXPECT_EQ(fehlerText(d), "Claude hat die Verbindung beendet.");
   int pid = claudePids(heim.pfad()).at(0);
   ASSERT_TRUE(binnen(3s, [&] { return !gibtEs(pid); }));
@@ -195,7 +196,7 @@ class ClaudeStopp : public ClaudeTest, public ::testing::WithParamInterface<Haen
 
 TEST_P(ClaudeStopp, SchlussAusEinemAnderenThreadBeendetDasWartenUndLaesstKeinKind) {
   installiereClaude(heim.pfad(), json::array({GetParam().schritte}));
-  Denker d(true, anschluss());
+  ClaudeDenker d(anschluss());
   std::string ergebnis;
   std::chrono::steady_clock::time_point gestoppt;
   std::thread arbeiter([&] { ergebnis = fehlerText(d); });
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Faelle, ClaudeStopp,
 // Out of the child's group and handed to this process when the child died: it goes with the child.
 TEST_F(ClaudeTest, EinFluechtlingEndetMitDemAbgestuerztenKind) {
   installiereClaude(heim.pfad(), json::array({json::array({"fluechtling", "absturz"})}));
-  Denker d(true, anschluss());
+  ClaudeDenker d(anschluss());
   // It holds the child's output open: while it lives, the request does not end.
   auto text = std::async(std::launch::async, [&] { return fehlerText(d); });
   ASSERT_TRUE(binnen(5s, [&] { return fs::exists(heim / "claude_enkel"); }));
@@ -247,8 +248,8 @@ TEST_F(ClaudeTest, EinFluechtlingEndetMitDemAbgestuerztenKind) {
 TEST_F(ClaudeTest, AuchOhneSchlussUeberlebtKeinKindSeinenDenker) {
   installiereClaude(heim.pfad(), json::array({json::array({json{{"ergebnis", "eins"}}}), json::array({"stur"})}));
   {
-    Denker d(true, anschluss());
-    EXPECT_EQ(d.ueberClaude("x"), "eins");
+    ClaudeDenker d(anschluss());
+    EXPECT_EQ(d.frage("x"), "eins");
   }
   int pid = claudePids(heim.pfad()).at(0);
   EXPECT_TRUE(binnen(4s, [&] { return !gibtEs(pid); }));
@@ -257,20 +258,20 @@ TEST_F(ClaudeTest, AuchOhneSchlussUeberlebtKeinKindSeinenDenker) {
 TEST_F(ClaudeTest, NachSchlussStartetDieNaechsteAnfrageEinNeuesKind) {
   installiereClaude(heim.pfad(), json::array({json::array(
                                     {"{\"type\":\"result\",\"result\":\"eins\"}\n{\"type\":\"result\",\"result\":\"alt\",\"x\":\""})}));
-  Denker d(true, anschluss());
-  EXPECT_EQ(d.ueberClaude("a"), "eins");
+  ClaudeDenker d(anschluss());
+  EXPECT_EQ(d.frage("a"), "eins");
   d.schluss();
   d.schluss();
   schreibeDatei(heim / "claude_szenario.json", json::array({json::array({"\"}\n", json{{"ergebnis", "zwei"}}})}).dump());
   // The torn line of the first child must not spoil the answer of the second.
-  EXPECT_EQ(d.ueberClaude("b"), "zwei");
+  EXPECT_EQ(d.frage("b"), "zwei");
   EXPECT_EQ(claudePids(heim.pfad()).size(), 2u);
   d.schluss();
 }
 
 TEST_F(ClaudeTest, NachEinemStoppStartetKeinKindMehr) {
   installiereClaude(heim.pfad(), json::array({json::array({json{{"ergebnis", "eins"}}})}));
-  Denker d(true, anschluss());
+  ClaudeDenker d(anschluss());
   d.stopp();
   // A request that comes after the stop, however late, starts nothing.
   EXPECT_EQ(fehlerText(d), "Claude hat die Verbindung beendet.");
@@ -287,13 +288,13 @@ TEST(DenkerSkript, ErsetztBeideWegeUndReichtFehlerDurch) {
     return "Antwort " + prompt;
   };
   a.skriptSchluss = [&] { ++schluesse; };
-  Denker lokal(false, a), claude(true, a);
-  EXPECT_EQ(lokal.frage("a"), "Antwort a");
-  EXPECT_EQ(claude.frage("b"), "Antwort b");
-  EXPECT_EQ(claude.ueberClaude("c"), "Antwort c");
-  EXPECT_THROW(lokal.lokal("kaputt"), Fehler);
+  const auto lokal = baueDenker(Denkart::lokal, a), claude = baueDenker(Denkart::claude, a);
+  EXPECT_EQ(lokal->frage("a"), "Antwort a");
+  EXPECT_EQ(claude->frage("b"), "Antwort b");
+  EXPECT_EQ(claude->frage("c"), "Antwort c");
+  EXPECT_THROW(lokal->frage("kaputt"), Fehler);
   EXPECT_EQ(gefragt, (std::vector<std::pair<bool, std::string>>{{false, "a"}, {true, "b"}, {true, "c"}, {false, "kaputt"}}));
-  claude.schluss();
+  claude->schluss();
   EXPECT_EQ(schluesse, 1);
 }
 
@@ -303,7 +304,7 @@ TEST(DenkerLokal, StartetNieEinKind) {
   Anschluss a;
   a.heim = heim.pfad();
   a.ollamaPort = 1;  // nothing listens there
-  Denker d(false, a);
+  LokalerDenker d(a);
   EXPECT_THROW(d.frage("x"), Fehler);
   d.schluss();
   EXPECT_FALSE(fs::exists(heim / "claude_pids"));

@@ -4,7 +4,8 @@
 
 #include <thread>
 
-#include "model/denker.h"
+#include "model/claude.h"
+#include "model/lokal.h"
 #include "model/gegenstellen.h"
 #include "protocol/fehler.h"
 #include "protocol/regeln.h"
@@ -30,10 +31,10 @@ int freierPort() {
 
 TEST(Lokal, SendetDenAnfragekoerperGenauSo) {
   OllamaSkript server(json::array({"{\"aktionen\":[]}"}));
-  Denker d(false, an(server.port));
+  LokalerDenker d(an(server.port));
   // Large enough that a client would otherwise ask for 100-continue.
   std::string prompt = "ZIEL: „Rechner“ öffnen\n" + std::string(1200000, 'x');
-  EXPECT_EQ(d.lokal(prompt), "{\"aktionen\":[]}");
+  EXPECT_EQ(d.frage(prompt), "{\"aktionen\":[]}");
 
   auto anfragen = server.anfragen();
   ASSERT_EQ(anfragen.size(), 1u);
@@ -71,7 +72,7 @@ TEST(Lokal, SendetDenAnfragekoerperGenauSo) {
 
 TEST(Lokal, JedeAnfrageTraegtNurDenAktuellenSchritt) {
   OllamaSkript server(json::array({"eins", "zwei"}));
-  Denker d(false, an(server.port));
+  LokalerDenker d(an(server.port));
   EXPECT_EQ(d.frage("erster"), "eins");
   EXPECT_EQ(d.frage("zweiter"), "zwei");
   auto anfragen = server.anfragen();
@@ -91,14 +92,14 @@ class LokalAntwort : public ::testing::TestWithParam<Antwortfall> {};
 
 TEST_P(LokalAntwort, WirdRichtigGelesen) {
   OllamaSkript server(json::array({GetParam().antwort}));
-  Denker d(false, an(server.port));
+  LokalerDenker d(an(server.port));
   const std::string& erwartet = GetParam().erwartet;
   if (!erwartet.starts_with("!")) {
-    EXPECT_EQ(d.lokal("x"), erwartet);
+    EXPECT_EQ(d.frage("x"), erwartet);
     return;
   }
   try {
-    d.lokal("x");
+    d.frage("x");
     FAIL() << "no error";
   } catch (const Fehler& f) {
     EXPECT_EQ(f.text(), erwartet.substr(1));
@@ -129,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lokal, OhneServerLaeuftDieKiNicht) {
-  Denker d(false, an(freierPort()));
+  LokalerDenker d(an(freierPort()));
   try {
-    d.lokal("x");
+    d.frage("x");
     FAIL() << "no error";
   } catch (const Fehler& f) {
     EXPECT_EQ(f.text(), laeuftNicht);
@@ -142,7 +143,7 @@ TEST(Lokal, ZeitueberschreitungIstEinTransportfehler) {
   OllamaSkript server(json::array({json{{"warte", 3}, {"text", "zu spät"}}}));
   auto anfang = std::chrono::steady_clock::now();
   try {
-    Denker::ollama(ollamaAnfrage("qwen3:8b", "x"), 0.3, server.port);
+    LokalerDenker::ollama(ollamaAnfrage("qwen3:8b", "x"), 0.3, server.port);
     FAIL() << "no error";
   } catch (const Fehler& f) {
     EXPECT_EQ(f.text(), laeuftNicht);
@@ -153,18 +154,18 @@ TEST(Lokal, ZeitueberschreitungIstEinTransportfehler) {
 // The limit is a minute: a model that takes a few seconds still answers.
 TEST(Lokal, EineAntwortNachDreiSekundenKommtNochAn) {
   OllamaSkript server(json::array({json{{"warte", 3}, {"text", "bedacht"}}}));
-  Denker d(false, an(server.port));
-  EXPECT_EQ(d.lokal("x"), "bedacht");
+  LokalerDenker d(an(server.port));
+  EXPECT_EQ(d.frage("x"), "bedacht");
 }
 
 TEST(Lokal, EinStoppBeendetDieAnfrageSofortUndDanachGehtKeineMehrHinaus) {
   OllamaSkript server(json::array({json{{"warte", 30}, {"text", "viel zu spät"}}}));
-  Denker d(false, an(server.port));
+  LokalerDenker d(an(server.port));
   std::chrono::steady_clock::time_point zurueck;
   std::string fehler;
   std::thread arbeiter([&] {
     try {
-      d.lokal("x");
+      d.frage("x");
     } catch (const Fehler& f) {
       fehler = f.text();
     }
@@ -176,7 +177,7 @@ TEST(Lokal, EinStoppBeendetDieAnfrageSofortUndDanachGehtKeineMehrHinaus) {
   arbeiter.join();
   EXPECT_LT(zurueck - gestoppt, 500ms);
   EXPECT_FALSE(fehler.empty());
-  EXPECT_THROW(d.lokal("y"), Fehler);
+  EXPECT_THROW(d.frage("y"), Fehler);
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(server.anfragen().size(), 1u) << "a request went out after the stop";
 }
@@ -185,17 +186,17 @@ TEST(Lokal, SkriptLoestElementeAusDerListeAuf) {
   OllamaSkript server(json::array(
       {json{{"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "OK"}}}},
                           {{"typ", "tippen"}, {"id", {{"rolle", "Textfeld"}}}, {"text", "Hallo"}}}}}}));
-  Denker d(false, an(server.port));
+  LokalerDenker d(an(server.port));
   std::string listing =
       "AKTIVES PROGRAMM: Test\nFENSTER: F\nELEMENTE:\n1 Knopf „OK Google“\n2 Textfeld = alt [aktiv]\n3 Knopf „OK“";
-  EXPECT_EQ(json::parse(d.lokal(listing)),
+  EXPECT_EQ(json::parse(d.frage(listing)),
             json::parse(R"({"aktionen":[{"typ":"klick","id":3},{"typ":"tippen","id":2,"text":"Hallo"}]})"));
 }
 
 TEST(Vorwaermen, SendetVierGliederImHintergrund) {
   OllamaSkript server(json::array());
   auto anfang = std::chrono::steady_clock::now();
-  Denker::vorwaermen(server.port);
+  LokalerDenker::vorwaermen(server.port);
   EXPECT_LT(std::chrono::steady_clock::now() - anfang, 100ms);
   ASSERT_TRUE(binnen(5s, [&] { return !server.anfragen().empty(); }));
   EXPECT_EQ(server.anfragen()[0]["body"],
@@ -203,7 +204,7 @@ TEST(Vorwaermen, SendetVierGliederImHintergrund) {
 }
 
 TEST(Vorwaermen, OhneServerGeschiehtNichts) {
-  Denker::vorwaermen(freierPort());
+  LokalerDenker::vorwaermen(freierPort());
   std::this_thread::sleep_for(200ms);
 }
 

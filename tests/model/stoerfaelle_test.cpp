@@ -5,7 +5,8 @@
 
 #include <future>
 
-#include "model/denker.h"
+#include "model/claude.h"
+#include "model/lokal.h"
 #include "model/gegenstellen.h"
 #include "protocol/fehler.h"
 
@@ -39,10 +40,10 @@ TEST_P(Stoerfaelle, EndenMitIhremText) {
     a.ollamaPort = server->port;
     a.frist = 1.0;  // stands for the 60 seconds
   }
-  Denker d(f.claude, a);
+  const auto d = baueDenker(f.claude ? Denkart::claude : Denkart::lokal, a);
   auto ergebnis = std::async(std::launch::async, [&]() -> std::string {
     try {
-      return "(Antwort) " + d.frage("Schritt");
+      return "(Antwort) " + d->frage("Schritt");
     } catch (const Fehler& e) {
       return e.text();
     } catch (const std::exception& e) {
@@ -51,10 +52,10 @@ TEST_P(Stoerfaelle, EndenMitIhremText) {
   });
   if (ergebnis.wait_for(10s) != std::future_status::ready) {
     ADD_FAILURE() << "the request does not end";
-    d.stopp();
+    d->stopp();
   }
   EXPECT_EQ(ergebnis.get(), f.erwartet);
-  d.schluss();
+  d->schluss();
   if (f.claude) {
     int pid = claudePids(heim.pfad()).at(0);
     EXPECT_TRUE(binnen(4s, [&] { return !gibtEs(pid); })) << "child not reaped";

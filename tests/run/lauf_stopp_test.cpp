@@ -52,7 +52,7 @@ TEST(LaufStopp, WaehrendEinerClaudeAnfrage) {
   installiereClaude(heim.pfad(), json::array({json::array({"haengen"})}));
   Anschluss a;
   a.heim = heim.pfad();
-  Lauf lauf(t.sim.plattform, t.katalog, "was steht hier?", true, t.app, a);
+  Lauf lauf(t.sim.plattform, t.katalog, "was steht hier?", denkerwahl(true, a), t.app);
   auto [ende, dauer] = stoppeWaehrendDerAnfrage(lauf, [&] { return fs::exists(heim / "claude_eingaben.jsonl"); });
   EXPECT_EQ(ende, "Gestoppt.");
   EXPECT_LT(dauer, 1s);
@@ -65,7 +65,7 @@ TEST(LaufStopp, WaehrendEinerLokalenAnfrageWirdDieAntwortNichtMehrAusgefuehrt) {
   OllamaSkript server(json::array({json{{"warte", 1}, {"aktionen", {{{"klick", {{"rolle", "Knopf"}, {"name", "OK"}}}}}}}}));
   Anschluss a;
   a.ollamaPort = server.port;
-  Lauf lauf(t.sim.plattform, t.katalog, "drück OK", false, t.app, a);
+  Lauf lauf(t.sim.plattform, t.katalog, "drück OK", denkerwahl(false, a), t.app);
   auto [ende, dauer] = stoppeWaehrendDerAnfrage(lauf, [&] { return !server.anfragen().empty(); });
   EXPECT_EQ(ende, "Gestoppt.");
   // The reply names the button of this listing; only the stop keeps it from being pressed.
@@ -90,7 +90,7 @@ TEST(LaufStopp, HundertMalLaesstKeinenProzessZurueck) {
         installiereClaude(heim.pfad(), json::array({json::array({"fluechtling", "haengen"})}));
         Anschluss a;
         a.heim = heim.pfad();
-        Lauf lauf(t.sim.plattform, t.katalog, "was steht hier?", true, t.app, a);
+        Lauf lauf(t.sim.plattform, t.katalog, "was steht hier?", denkerwahl(true, a), t.app);
         auto [ende, dauer] =
             stoppeWaehrendDerAnfrage(lauf, [&] { return fs::exists(heim / "claude_enkel"); }, 0ms);
         EXPECT_EQ(ende, "Gestoppt.");
@@ -108,7 +108,7 @@ TEST(LaufStopp, HundertMalLaesstKeinenProzessZurueck) {
     Tisch t;
     Anschluss a;
     a.ollamaPort = server.port;
-    Lauf lauf(t.sim.plattform, t.katalog, "was steht hier?", false, t.app, a);
+    Lauf lauf(t.sim.plattform, t.katalog, "was steht hier?", denkerwahl(false, a), t.app);
     auto [ende, dauer] = stoppeWaehrendDerAnfrage(lauf, [&] { return server.anfragen().size() > i; }, 0ms);
     EXPECT_EQ(ende, "Gestoppt.");
     laengster = std::max(laengster, dauer);
@@ -130,7 +130,7 @@ TEST(LaufStopp, WaehrendEinerLangsamenLokalenAnfrageSofort) {
   OllamaSkript server(json::array({json{{"warte", 30}, {"text", "zu spät"}}}));
   Anschluss a;
   a.ollamaPort = server.port;
-  Lauf lauf(t.sim.plattform, t.katalog, "was steht hier?", false, t.app, a);
+  Lauf lauf(t.sim.plattform, t.katalog, "was steht hier?", denkerwahl(false, a), t.app);
   auto [ende, dauer] = stoppeWaehrendDerAnfrage(lauf, [&] { return !server.anfragen().empty(); });
   EXPECT_EQ(ende, "Gestoppt.");
   EXPECT_LT(dauer, 500ms);

@@ -3,6 +3,7 @@
 #include <semaphore>
 #include <thread>
 
+#include "model/skript.h"
 #include "umgebung.h"
 
 namespace pelkon::testlauf {
@@ -332,6 +333,49 @@ TEST(Eskalation, AngenommenImZwoelftenSchrittEndetOhneClaude) {
   EXPECT_EQ(u.los("schreib viel"), "Nach 12 Schritten gestoppt. Bis hierhin: 12. Element 102 gibt es nicht");
   EXPECT_THAT(u.fragen, ElementsAre(eskalation));
   EXPECT_EQ(u.mitClaude, std::vector<bool>(12, false));
+}
+
+// The run is handed its thinkers: the one for a hand-over is built only on a yes, and without one none is offered.
+TEST(Eskalation, DieUebergabeEntstehtErstBeimJa) {
+  struct Fall {
+    const char* name;
+    bool mitUebergabe;
+    std::vector<bool> ja;
+    std::string text;
+    int gebaut;
+  };
+  const Fall faelle[] = {
+      {"ja", true, {true}, "Übernommen.", 1},
+      {"nein", true, {false}, "Das klappt hier nicht. Zuletzt: Element 99 gibt es nicht.", 0},
+      {"keine Übergabe", false, {true}, "Das klappt hier nicht. Zuletzt: Element 99 gibt es nicht.", 0},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.name);
+    Umgebung u;
+    u.notizen();
+    u.ja = f.ja;
+    std::vector<bool> claude;
+    const auto skript = [&](bool c, const std::string&) {
+      claude.push_back(c);
+      return claude.size() <= 2 ? klickFehlt : fertig("Übernommen.");
+    };
+    int gebaut = 0;
+    Denkerwahl wahl{std::make_shared<SkriptDenker>(Denkart::lokal, skript), nullptr};
+    if (f.mitUebergabe)
+      wahl.uebergabe = [&] {
+        ++gebaut;
+        return std::make_shared<SkriptDenker>(Denkart::claude, skript);
+      };
+    u.lauf = std::make_shared<Lauf>(u.sim.plattform, u.katalog, "drück", std::move(wahl), u.desktop.vorne());
+    u.lauf->setzeBestaetige([&u](const std::string& frage) {
+      u.fragen.push_back(frage);
+      return u.fragen.size() <= u.ja.size() && u.ja[u.fragen.size() - 1];
+    });
+    EXPECT_EQ(u.lauf->los(), f.text);
+    EXPECT_EQ(gebaut, f.gebaut);
+    EXPECT_EQ(u.fragen.size(), f.mitUebergabe ? 1u : 0u);
+    EXPECT_EQ(claude, f.gebaut ? (std::vector<bool>{false, false, true}) : (std::vector<bool>{false, false}));
+  }
 }
 
 // ---- the step message ----

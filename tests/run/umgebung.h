@@ -124,7 +124,7 @@ struct Umgebung {
       }
       if (beiSchluss) beiSchluss();
     };
-    lauf = std::make_shared<Lauf>(sim.plattform, katalog, ziel, claude, std::move(app), anschluss);
+    lauf = std::make_shared<Lauf>(sim.plattform, katalog, ziel, denkerwahl(claude, anschluss), std::move(app));
     lauf->setzeMelde([this](const std::string& t) {
       std::lock_guard lock(schloss);
       meldungen.push_back(t);
