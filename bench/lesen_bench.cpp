@@ -9,7 +9,9 @@
 //
 // (on the virtual desktop). With --vorne the program read is the one whose window comes to the front
 // with TITEL in its title (a command that starts it through scripts); with --warte the runs begin
-// once its listing holds TEXT (a web page that has loaded).
+// once its listing holds TEXT (a web page that has loaded). With PELKON_SPUR set in the environment,
+// the calls of the last bulk snapshot are listed in order: when each was sent, how long a blocking
+// one waited, its method, object and program.
 #include <atspi/atspi.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -52,6 +54,10 @@ struct Aufgezeichnet {
   DBusConnection* verbindung;
   DBusMessage* nachricht;
 };
+bool& imBlock() {
+  thread_local bool an = false;
+  return an;
+}
 bool& aufzeichnen() {
   static bool an = false;
   return an;
@@ -59,6 +65,32 @@ bool& aufzeichnen() {
 std::vector<Aufgezeichnet>& aufgezeichnet() {
   static std::vector<Aufgezeichnet> v;
   return v;
+}
+// With PELKON_SPUR set, the calls of the last bulk snapshot in order: when each was sent (ms from the
+// snapshot's start), how long a blocking one waited, its method and object.
+bool& spuren() {
+  static bool an = false;
+  return an;
+}
+std::vector<std::string>& spur() {
+  static std::vector<std::string> v;
+  return v;
+}
+std::chrono::steady_clock::time_point& spurBeginn() {
+  static std::chrono::steady_clock::time_point t;
+  return t;
+}
+void spure(DBusMessage* nachricht, const char* art, double warten) {
+  if (!spuren()) return;
+  char zeile[512];
+  const char* m = dbus_message_get_member(nachricht);
+  const char* pfad = dbus_message_get_path(nachricht);
+  const char* ziel = dbus_message_get_destination(nachricht);
+  std::snprintf(zeile, sizeof zeile, "%8.3f %s %6.3f %s %s %s",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - spurBeginn()).count() -
+                    warten,
+                art, warten, m ? m : "?", pfad ? pfad : "?", ziel ? ziel : "?");
+  spur().emplace_back(zeile);
 }
 void zaehle(DBusConnection* verbindung, DBusMessage* nachricht) {
   ++aufrufe();
@@ -73,14 +105,23 @@ extern "C" DBusMessage* dbus_connection_send_with_reply_and_block(DBusConnection
   static auto echt = reinterpret_cast<DBusMessage* (*)(DBusConnection*, DBusMessage*, int, DBusError*)>(
       dlsym(RTLD_NEXT, "dbus_connection_send_with_reply_and_block"));
   zaehle(verbindung, nachricht);
-  return echt(verbindung, nachricht, zeit, fehler);
+  auto t0 = std::chrono::steady_clock::now();
+  imBlock() = true;
+  DBusMessage* antwort = echt(verbindung, nachricht, zeit, fehler);
+  imBlock() = false;
+  spure(nachricht, "B", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  return antwort;
 }
 
 extern "C" dbus_bool_t dbus_connection_send_with_reply(DBusConnection* verbindung, DBusMessage* nachricht,
                                                        DBusPendingCall** offen, int zeit) {
   static auto echt = reinterpret_cast<dbus_bool_t (*)(DBusConnection*, DBusMessage*, DBusPendingCall**, int)>(
       dlsym(RTLD_NEXT, "dbus_connection_send_with_reply"));
-  zaehle(verbindung, nachricht);
+  // libdbus makes a blocking call through this one: counted once, as the blocking call.
+  if (!imBlock()) {
+    zaehle(verbindung, nachricht);
+    spure(nachricht, "P", 0);
+  }
   return echt(verbindung, nachricht, offen, zeit);
 }
 
@@ -338,9 +379,13 @@ int haupt(int argc, char** argv) {
     long a0 = aufrufe(), g0 = atspi::sammelRufe();
     auto t0 = Uhr::now();
     aufzeichnen() = true;
+    spur().clear();
+    spurBeginn() = t0;
+    spuren() = std::getenv("PELKON_SPUR") != nullptr;
     Bild b(mitVorrat, programm);
     bulk.werte.push_back(ms(Uhr::now() - t0));
     aufzeichnen() = false;
+    spuren() = false;
     rufeBulk.werte.push_back(static_cast<double>(aufrufe() - a0));
     rufeGesammelt.werte.push_back(static_cast<double>(atspi::sammelRufe() - g0));
     for (auto& [k, n] : gezaehlt()) artenBulk[k] += n;
@@ -391,6 +436,7 @@ int haupt(int argc, char** argv) {
               name.c_str(), bulk.median(), bulk.kleinster(), bulk.groesster(), rSchlicht.median(),
               rSchlicht.kleinster(), rSchlicht.groesster(), rBoden.median(), rBoden.kleinster(), rBoden.groesster(),
               gelistet, gleich ? "gleich" : "verschieden");
+  for (auto& z : spur()) std::printf("%s: Spur %s\n", name.c_str(), z.c_str());
   zeile(name, "D-Bus-Aufrufe gesammelt", rufeBulk, "");
   zeile(name, "  davon Sammeln (in Bündeln)", rufeGesammelt, "");
   zeile(name, "D-Bus-Aufrufe Element für Element", rufeEinzel, "");

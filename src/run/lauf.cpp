@@ -18,7 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string gestopptText = "Gestoppt.";
 // Goals that ask where or how something is done: they may have a ring drawn beside other actions.
 const std::string woWie = "\\b(wo|wie (geht|mach|kann|stell|änder|find|bekomm|füg|druck|speicher)|zeig)";
 const std::string eskalationsFrage =
@@ -168,7 +167,7 @@ std::string Lauf::los() {
     return gestopptText;
   }
   for (int nummer = 1;; ++nummer) {
-    Schritt s = schritt(nummer);
+    const Schritt s = schritt(nummer);
     if (s.ende) return *s.ende;
     if (auto ende = befolge(nummer, s)) return *ende;
     if (nummer == hoechsteSchritte)
@@ -205,7 +204,7 @@ Lauf::Schritt Lauf::schritt(int nummer) {
   return s;
 }
 
-std::optional<std::string> Lauf::befolge(int nummer, Schritt& s) {
+std::optional<std::string> Lauf::befolge(int nummer, const Schritt& s) {
   const Urteil urteil = geduld_.stau.beurteile(s.antwort, s.aktionen.has_value());
   if (!s.aktionen) merke("Antwort war unlesbar");
   switch (urteil.zug) {

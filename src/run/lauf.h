@@ -76,12 +76,12 @@ class Lauf : public std::enable_shared_from_this<Lauf> {
   // One step: reads the window, asks the thinker, parses the reply.
   Schritt schritt(int nummer);
   // What the step does with its reply; the final text when the run ends in it.
-  std::optional<std::string> befolge(int nummer, Schritt& schritt);
+  std::optional<std::string> befolge(int nummer, const Schritt& schritt);
   // Carries out a reply's actions in order; the final text when one of them ends the run.
   std::optional<std::string> fuehreAus(int nummer, const std::vector<Aktion>& aktionen, const Bild* bild);
   // The thinker is stuck: none when the user hands over to Claude, else the final text.
   std::optional<std::string> gibAuf(std::string_view text);
-  // Offers the hand-over to Claude; true when a Claude client took over.
+  // Offers the hand-over the run was given; true when its thinker took over.
   bool eskaliere();
   std::shared_ptr<Denker> jetzigerDenker() const;
   void setzeProgramm(const Programm& neu);

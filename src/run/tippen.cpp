@@ -64,6 +64,40 @@ bool hatFokus(Zugang& z, const Element& el) {
   return w && std::holds_alternative<bool>(*w) && std::get<bool>(*w);
 }
 
+// Puts the caret where typing goes: a number field's value all chosen, so typing replaces it; the end of a
+// chosen field's text, so typing adds to it.
+void setzeMarke(Plattform& p, const Element& ziel, const std::string& vorher, bool zahl, bool gewaehlt,
+                const Torwache& waechter, int32_t pid) {
+  Zugang& z = p.zugang;
+  const auto laenge = text::utf16Laenge(vorher);
+  if (zahl && !vorher.empty()) {
+    const Bereich alles{0, laenge};
+    z.setze(ziel, "AXSelectedTextRange", Wert{alles});
+    const auto markiert = attr(z, ziel, "AXSelectedTextRange");
+    if (!markiert || !std::holds_alternative<Bereich>(*markiert) || std::get<Bereich>(*markiert) != alles)
+      druecke(p, "ctrl+a", pid, waechter);
+  } else if (gewaehlt && !vorher.empty()) {
+    z.setze(ziel, "AXSelectedTextRange", Wert{Bereich{laenge, 0}});
+  }
+}
+
+// Types the pieces in order; false once one did not go in. Refused keys (the window lost the keyboard) may
+// leave part of the text behind.
+bool tippeStuecke(Plattform& p, const Element& ziel, const std::vector<Stueck>& stuecke, const Torwache& waechter,
+                  int32_t pid) {
+  for (size_t i = 0; i < stuecke.size(); ++i) {
+    if (!stuecke[i].einfuegen) {
+      if (!schreibe(p, stuecke[i].text, pid, waechter)) return false;
+      continue;
+    }
+    // The keys before must have reached the field, or the break would land in front of them.
+    if (i > 0) p.uhr.schlafe(100ms);
+    if (!waechter(Tastendruck{0, 0, true}) || p.zugang.setze(ziel, "AXSelectedText", Wert{stuecke[i].text}) != status::ok)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // Focuses the chosen field; where focusing through the interface does not take, a click into it does what a
@@ -93,7 +127,6 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Bild& bild) {
 
 Ergebnis Lauf::schreibeIn(const Aktion& aktion, const Teil* teil, const Bild& bild, const std::string& name) {
   Zugang& z = plattform_.zugang;
-  Uhr& uhr = plattform_.uhr;
   const Element anwendung = z.anwendung(bild.pid);
 
   Element ziel;
@@ -134,37 +167,21 @@ Ergebnis Lauf::schreibeIn(const Aktion& aktion, const Teil* teil, const Bild& bi
 
   bool angekommen = false, bestaetigt = true;
   std::string nachher;
+  // The value set directly, and read back once the field has settled.
+  const auto direkt = [&] {
+    if (z.setze(ziel, "AXValue", Wert{neu}) != status::ok) return false;
+    ruhe(150ms, 100ms);
+    nachher = attrText(z, ziel, "AXValue").value_or("");
+    return haelt(nachher);
+  };
   if (!gefasst) {
     // Keys would land in whatever holds the focus instead: the field takes its text directly, or nothing.
-    if (schreibbar && z.setze(ziel, "AXValue", Wert{neu}) == status::ok) {
-      ruhe(150ms, 100ms);
-      nachher = attrText(z, ziel, "AXValue").value_or("");
-      angekommen = haelt(nachher);
-    }
+    angekommen = schreibbar && direkt();
     if (!angekommen) return Ergebnis::gescheitert("Text ließ sich nicht in „" + name + "“ schreiben");
   } else {
-    const auto laenge = text::utf16Laenge(vorher);
-    if (zahl && !vorher.empty()) {
-      const Bereich alles{0, laenge};
-      z.setze(ziel, "AXSelectedTextRange", Wert{alles});
-      const auto gewaehlt = attr(z, ziel, "AXSelectedTextRange");
-      if (!gewaehlt || !std::holds_alternative<Bereich>(*gewaehlt) || std::get<Bereich>(*gewaehlt) != alles)
-        druecke(plattform_, "ctrl+a", bild.pid, waechter);
-    } else if (teil && !vorher.empty()) {
-      z.setze(ziel, "AXSelectedTextRange", Wert{Bereich{laenge, 0}});
-    }
-    // Refused keys (the window lost the keyboard) may leave part of the text: only a direct value then counts.
-    bool getippt = true;
-    for (size_t i = 0; i < stuecke.size() && getippt; ++i) {
-      if (!stuecke[i].einfuegen) {
-        getippt = schreibe(plattform_, stuecke[i].text, bild.pid, waechter);
-      } else {
-        // The keys before must have reached the field, or the break would land in front of them.
-        if (i > 0) uhr.schlafe(100ms);
-        getippt = waechter(Tastendruck{0, 0, true}) &&
-                  z.setze(ziel, "AXSelectedText", Wert{stuecke[i].text}) == status::ok;
-      }
-    }
+    setzeMarke(plattform_, ziel, vorher, zahl, teil != nullptr, waechter, bild.pid);
+    // Where keys were refused, only a direct value counts.
+    const bool getippt = tippeStuecke(plattform_, ziel, stuecke, waechter, bild.pid);
     // The focus moved into a terminal or a password field while typing: what is left stays untyped.
     if (!grund.empty()) return Ergebnis::gescheitert(grund);
     // Search fields answer typing after a delay of their own (GTK's waits 150 ms): typed text counts
@@ -176,11 +193,7 @@ Ergebnis Lauf::schreibeIn(const Aktion& aktion, const Teil* teil, const Bild& bi
       angekommen = true;
     } else if (schreibbar) {
       // Some fields ignore synthetic keys but take their value directly.
-      if (z.setze(ziel, "AXValue", Wert{neu}) == status::ok) {
-        ruhe(150ms, 100ms);
-        nachher = attrText(z, ziel, "AXValue").value_or("");
-        angekommen = haelt(nachher);
-      }
+      angekommen = direkt();
     } else if (getippt && !bild.teile.empty()) {
       angekommen = true;
       bestaetigt = false;

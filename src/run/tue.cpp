@@ -1,6 +1,5 @@
 #include "rules/adresse.h"
 #include "rules/gesperrt.h"
-#include "rules/heikel.h"
 #include "run/lauf.h"
 
 namespace pelkon {

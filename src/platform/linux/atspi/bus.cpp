@@ -2,6 +2,7 @@
 #include <atspi/atspi.h>
 
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,6 +40,20 @@ bool atspiBereit() {
   return *bereit;
 }
 
+guint prozessVon(AtspiAccessible* o, GError** fehler) {
+  static std::map<std::string, guint> bekannt;
+  std::string bus = busVon(o);
+  if (auto it = bekannt.find(bus); !bus.empty() && it != bekannt.end()) return it->second;
+  GError* f = nullptr;
+  guint p = atspi_accessible_get_process_id(o, &f);
+  if (f) {
+    g_propagate_error(fehler, f);
+    return p;
+  }
+  if (!bus.empty()) bekannt[bus] = p;
+  return p;
+}
+
 void jedeAnwendung(const std::function<bool(Objekt&, int32_t)>& tue) {
   Objekt desktop(atspi_get_desktop(0));
   if (!desktop) return;
@@ -55,7 +70,7 @@ void jedeAnwendung(const std::function<bool(Objekt&, int32_t)>& tue) {
       continue;
     }
     // The bus daemon answers this, not the program: a hung program costs nothing here.
-    guint p = atspi_accessible_get_process_id(a.get(), &f);
+    guint p = prozessVon(a.get(), &f);
     if (f) {
       g_clear_error(&f);
       continue;

@@ -42,7 +42,7 @@ bool ueberlappen(const Rechteck& a, const Rechteck& b) {
 Element AtspiZugang::Innen::vorderstes(Lesung& l, const std::vector<Element>& liste) {
   if (liste.empty() || l.aus()) return nullptr;
   GError* f = nullptr;
-  guint pid = atspi_accessible_get_process_id(l.objekt(), &f);
+  guint pid = prozessVon(l.objekt(), &f);
   if (!l.ok(f) || pid == 0) return nullptr;
   auto vorn = lage.vorne(static_cast<int32_t>(pid));
   if (!vorn) return nullptr;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/attributname.h"
@@ -135,11 +136,20 @@ class Lage {
   // The window of `pid` the user sees in front: the active one when it is the process's, else its
   // topmost (a dialog stands above the window it belongs to).
   std::optional<Fensterinfo> vorne(int32_t pid);
+  // While held (for a snapshot), windows and pop-ups are looked up once for the holding thread: a
+  // snapshot asks for them several times within a few milliseconds. Other threads keep asking afresh.
+  void halte(bool an);
 
  private:
+  bool gehalten() const { return halten_ && halter_ == std::this_thread::get_id(); }
+  std::vector<Fensterinfo> alle();
   Fensterverwalter* fv_;
   bool versucht_ = false;
   x11::Verbindung anzeige_;
+  bool halten_ = false;
+  std::thread::id halter_;
+  std::optional<std::vector<Fensterinfo>> gehalten_;
+  std::map<int32_t, std::vector<Rechteck>> gehalteneAufklapper_;
 };
 
 inline std::string busVon(AtspiAccessible* o) {
@@ -208,6 +218,9 @@ std::optional<int> spaltenVon(Lesung& aussen, AtspiTable* t);
 std::optional<int> zeilenVon(Lesung& aussen, AtspiTable* t);
 Objekt zelleVon(Lesung& aussen, AtspiTable* t, int zeile, int spalte);
 
+// The process of an object's program, as atspi_accessible_get_process_id tells it. A bus name is
+// never handed to another process, so the bus daemon is asked once per program.
+guint prozessVon(AtspiAccessible* o, GError** fehler);
 // Whether libatspi has its bus; call with the lock held.
 bool atspiBereit();
 // Calls `tue` with every program on the desktop and its pid until it returns true.

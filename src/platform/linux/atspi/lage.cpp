@@ -12,9 +12,22 @@
 namespace pelkon {
 namespace atspi {
 
+void Lage::halte(bool an) {
+  halten_ = an;
+  halter_ = std::this_thread::get_id();
+  gehalten_.reset();
+  gehalteneAufklapper_.clear();
+}
+
+std::vector<Fensterinfo> Lage::alle() {
+  if (!gehalten()) return fv_->fenster();
+  if (!gehalten_) gehalten_ = fv_->fenster();
+  return *gehalten_;
+}
+
 std::optional<Fensterinfo> Lage::fenster(int32_t pid, const std::string& titel) {
   if (!fv_) return std::nullopt;
-  const auto seine = fensterVon(fv_->fenster(), pid);
+  const auto seine = fensterVon(alle(), pid);
   for (auto& f : seine)
     if (f.titel == titel) return f;
   if (seine.size() == 1) return seine.front();
@@ -23,7 +36,7 @@ std::optional<Fensterinfo> Lage::fenster(int32_t pid, const std::string& titel) 
 
 std::optional<Fensterinfo> Lage::vorne(int32_t pid) {
   if (!fv_) return std::nullopt;
-  const auto seine = fensterVon(fv_->fenster(), pid);
+  const auto seine = fensterVon(alle(), pid);
   for (auto& f : seine)
     if (f.aktiv) return f;
   if (seine.empty()) return std::nullopt;
@@ -32,13 +45,16 @@ std::optional<Fensterinfo> Lage::vorne(int32_t pid) {
 
 std::optional<bool> Lage::wayland(int32_t pid) {
   if (!fv_) return std::nullopt;
-  const auto seine = fensterVon(fv_->fenster(), pid);
+  const auto seine = fensterVon(alle(), pid);
   if (seine.empty()) return std::nullopt;
   return seine.front().wayland;
 }
 
 // Topmost first: the pop-up shown last lies above the others.
 std::vector<Rechteck> Lage::aufklapper(int32_t pid) {
+  if (gehalten()) {
+    if (auto it = gehalteneAufklapper_.find(pid); it != gehalteneAufklapper_.end()) return it->second;
+  }
   std::vector<Rechteck> r;
   if (!versucht_) {
     versucht_ = true;
@@ -57,6 +73,7 @@ std::vector<Rechteck> Lage::aufklapper(int32_t pid) {
     r.push_back({static_cast<double>(a.x), static_cast<double>(a.y), static_cast<double>(a.width),
                  static_cast<double>(a.height)});
   }
+  if (gehalten()) gehalteneAufklapper_[pid] = r;
   return r;
 }
 
@@ -77,7 +94,7 @@ std::optional<Punkt> AtspiZugang::Innen::aufklappVersatz(Lesung& l, AtspiAccessi
   auto r = l.rahmen();
   if (!r || r->x <= kVerborgen || r->width <= 1 || r->height <= 1) return std::nullopt;
   GError* f = nullptr;
-  guint pid = atspi_accessible_get_process_id(o, &f);
+  guint pid = prozessVon(o, &f);
   if (!l.ok(f)) return std::nullopt;
   auto ort = lage.aufklapper(static_cast<int32_t>(pid), r->width, r->height);
   if (!ort) return std::nullopt;
@@ -111,7 +128,7 @@ bool AtspiZugang::Innen::istRelativ(Lesung& l, AtspiAccessible* o) {
   if (auto it = fensterRelativ.find(bus); it != fensterRelativ.end()) return it->second;
   if (l.aus()) return false;
   GError* f = nullptr;
-  guint pid = atspi_accessible_get_process_id(o, &f);
+  guint pid = prozessVon(o, &f);
   if (!l.ok(f)) return false;
   // Known once a window of it is: a program starting up may have none yet.
   const auto w = lage.wayland(static_cast<int32_t>(pid));
@@ -149,7 +166,7 @@ Punkt AtspiZugang::Innen::versatzVon(Lesung& l, AtspiAccessible* o, AtspiAccessi
   Lesung fl(fenster.get());
   const std::string titel = fl.name().value_or("");
   GError* f = nullptr;
-  guint pid = atspi_accessible_get_process_id(fenster.get(), &f);
+  guint pid = prozessVon(fenster.get(), &f);
   if (!l.ok(f)) return {};
   Punkt p{};
   if (auto w = lage.fenster(static_cast<int32_t>(pid), titel)) {
@@ -183,7 +200,7 @@ std::optional<Rechteck> AtspiZugang::Innen::bildschirmRahmen(Lesung& l, AtspiAcc
     // A window's open popovers are part of what it shows, though they reach past its frame.
     if (fenster == o && istGtk4(l, o)) {
       GError* f = nullptr;
-      guint pid = atspi_accessible_get_process_id(o, &f);
+      guint pid = prozessVon(o, &f);
       if (!l.ok(f)) return e;
       for (auto& a : lage.aufklapper(static_cast<int32_t>(pid))) {
         double x2 = std::max(e.x + e.breite, a.x + a.breite), y2 = std::max(e.y + e.hoehe, a.y + a.hoehe);

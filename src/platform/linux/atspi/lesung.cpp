@@ -74,6 +74,7 @@ void Lesung::fehlschlag(int s) {
 std::optional<AtspiRole> Lesung::rolle() {
   if (!rolle_ && !aus()) {
     if (auto* k = imVorrat(o_)) return rolle_ = k->rolle;
+    if (auto r = rolleImVorrat(o_)) return rolle_ = r;
     GError* f = nullptr;
     AtspiRole r = atspi_accessible_get_role(o_, &f);
     if (ok(f)) rolle_ = r;
@@ -312,6 +313,7 @@ Objekt zelleVon(Lesung& aussen, AtspiTable* t, int zeile, int spalte) {
 std::optional<AtspiRole> rolleVon(Lesung& aussen, AtspiAccessible* o) {
   if (aussen.aus()) return std::nullopt;
   if (auto* k = imVorrat(o)) return k->rolle;
+  if (auto r = rolleImVorrat(o)) return r;
   GError* f = nullptr;
   AtspiRole r = atspi_accessible_get_role(o, &f);
   if (!aussen.ok(f)) return std::nullopt;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/linux/atspi/buendel.h"
 #include "platform/linux/atspi/intern.h"
@@ -74,6 +75,13 @@ bool textGelesen(AtspiRole r) {
 
 bool zahlGelesen(AtspiRole r) { return r == ATSPI_ROLE_SLIDER || r == ATSPI_ROLE_SPIN_BUTTON; }
 
+// Fields whose title, where they have no name, may be the label beside them.
+bool feldArtig(AtspiRole r) {
+  return r == ATSPI_ROLE_ENTRY || r == ATSPI_ROLE_TEXT || r == ATSPI_ROLE_PASSWORD_TEXT || r == ATSPI_ROLE_COMBO_BOX ||
+         r == ATSPI_ROLE_SPIN_BUTTON || r == ATSPI_ROLE_SLIDER || r == ATSPI_ROLE_DOCUMENT_TEXT ||
+         r == ATSPI_ROLE_DOCUMENT_EMAIL;
+}
+
 bool attributeGelesen(AtspiRole r) {
   return r == ATSPI_ROLE_ENTRY || r == ATSPI_ROLE_PASSWORD_TEXT || r == ATSPI_ROLE_TEXT ||
          r == ATSPI_ROLE_DOCUMENT_TEXT || r == ATSPI_ROLE_DOCUMENT_EMAIL || r == ATSPI_ROLE_COMBO_BOX ||
@@ -93,6 +101,10 @@ bool nimmtKindText(AtspiRole r) {
          r == ATSPI_ROLE_LIST_ITEM || r == ATSPI_ROLE_TREE_ITEM || r == ATSPI_ROLE_TABLE_CELL;
 }
 
+// A menu bar's menus are read however deep the menu listing goes (Qt: item, menu, entry, submenu
+// item, submenu, entry), hidden as they are, up to about as many entries as the listing takes.
+constexpr int kMenueTiefe = 6;
+constexpr size_t kMenueHoechstens = 500;
 constexpr auto kNachfrageZeit = std::chrono::milliseconds(300);
 constexpr auto kNachfragePause = std::chrono::milliseconds(10);
 
@@ -102,7 +114,10 @@ constexpr auto kNachfragePause = std::chrono::milliseconds(10);
 // elements a nameless button or row takes its name from.
 class Gerueste {
  public:
-  Gerueste(Vorrat& v, Leitung l, Uhr::time_point frist) : v_(v), g_(v.grenzen), l_(std::move(l)), frist_(frist) {}
+  // `tiefste`: the deepest level read below the roots; none: as deep as the walk visits children.
+  Gerueste(Vorrat& v, Leitung l, Uhr::time_point frist, std::optional<int> tiefste = std::nullopt)
+      : v_(v), g_(v.grenzen), l_(std::move(l)), frist_(frist),
+        tiefste_(tiefste.value_or(v.grenzen.tiefsteEbeneMitKindern + 1)) {}
 
   // The window's tree from `wurzel`; or, at a depth below it, single elements and what is inside them.
   void lies(const std::string& wurzel) { lies(std::vector<std::string>{wurzel}, 0); }
@@ -125,12 +140,15 @@ class Gerueste {
       for (auto [p, k] : offen) rahmenRuf(*p, *k, [] {});
       if (!rufeAlle(l_, rufe_, ende)) return;
     }
+    // What still answers so has answered for this snapshot: the walk takes that answer.
+    for (auto [p, k] : unbekannt_) k->rahmen = AtspiRect{-1, -1, -1, -1};
   }
 
  private:
   struct Stand {
     int tiefe = 0;
     int rest = 0;  // levels below it whose texts may name a nameless ancestor
+    int menue = 0;  // levels below it read even where hidden (a menu bar's menus)
     int offen = 0;
   };
   // An object the cache does not hold, until its facts have arrived.
@@ -145,9 +163,12 @@ class Gerueste {
   const Grenzen& g_;  // the walk's caps, so the read-ahead covers no more than the walk can reach
   Leitung l_;
   Uhr::time_point frist_;
+  int tiefste_;
+  size_t menueRest_ = kMenueHoechstens;
   Rufe rufe_;
   std::unordered_map<std::string, Stand> stand_;
   std::unordered_map<std::string, Neu> neu_;
+  std::unordered_set<std::string> rolleGefragt_;
   std::optional<AtspiRect> ausschnitt_;
   std::vector<std::pair<const std::string*, Knoten*>> unbekannt_;  // extents not known yet
 
@@ -156,9 +177,9 @@ class Gerueste {
     rufe_.push_back({pfad, schnittstelle, methode, std::move(argumente), std::move(fertig)});
   }
 
-  void besuche(const std::string& pfad, int tiefe, int rest) {
-    if (stand_.size() >= static_cast<size_t>(g_.geprueft)) return;
-    auto [it, neu] = stand_.try_emplace(pfad, Stand{tiefe, rest, 0});
+  void besuche(const std::string& pfad, int tiefe, int rest, int menue = 0) {
+    if (stand_.size() >= static_cast<size_t>(g_.geprueft) || tiefe > tiefste_) return;
+    auto [it, neu] = stand_.try_emplace(pfad, Stand{tiefe, rest, menue, 0});
     if (!neu) return;
     if (v_.knoten.count(pfad)) weiter(it->first);
     else fakten(it->first);
@@ -234,7 +255,10 @@ class Gerueste {
     s.offen = 1;  // held until both calls are made
     // What its toolkit does not show has no place for the walk, which leaves out what is inside it;
     // its children are asked for all the same, as the walk reads them of every element it examines.
-    if (!k.rahmen && k.hat(kKomponente) && !verborgen(v_, k)) {
+    // A GTK menu is read as a menu entry, which is placed whether shown or not; a field without a
+    // name is placed to look for the label beside it.
+    if (!k.rahmen && k.hat(kKomponente) &&
+        (!verborgen(v_, k) || k.rolle == ATSPI_ROLE_MENU || (feldArtig(k.rolle) && klarerName(k.name, false).empty()))) {
       ++s.offen;
       rahmenRuf(pfad, k, fertig);
     }
@@ -282,6 +306,15 @@ class Gerueste {
               fertig();
             });
         });
+  }
+
+  void rolle(const std::string& pfad) {
+    if (v_.knoten.count(pfad) || v_.rollen.count(pfad) || pfad.empty() || pfad == kNullPfad ||
+        !rolleGefragt_.insert(pfad).second)
+      return;
+    ruf(pfad, kZugang, "GetRole", {}, [this, pfad](DBusMessageIter* it) {
+      if (auto r = vorzeichenlosAus(it)) v_.rollen[pfad] = static_cast<AtspiRole>(*r);
+    });
   }
 
   void rahmenRuf(const std::string& pfad, Knoten& k, std::function<void()> fertig) {
@@ -342,11 +375,19 @@ class Gerueste {
     if (sichtbar) formen(pfad, k);
     if (!k.kinder || s.tiefe > g_.tiefsteEbeneMitKindern) return;
     int rest = std::max(s.rest, nimmtKindText(k.rolle) && klarerName(k.name, false).empty() ? g_.kindTextTiefe : 0);
+    int menue = k.rolle == ATSPI_ROLE_MENU_BAR ? kMenueTiefe : s.menue;
     size_t n = std::min(g_.kinderJeElement, k.kinder->size());
-    if (!sichtbar) n = rest > 0 ? std::min(n, g_.kindTextBreite) : 0;
+    if (!sichtbar && menue > 0 && menueRest_ > 0) {
+      n = std::min(n, menueRest_);
+      menueRest_ -= n;
+    } else if (!sichtbar) {
+      n = rest > 0 ? std::min(n, g_.kindTextBreite) : 0;
+    }
     int tiefe = s.tiefe + 1;
     for (size_t i = 0; i < n; ++i)
-      besuche((*k.kinder)[i], tiefe, rest > 0 && i < g_.kindTextBreite ? rest - 1 : 0);
+      besuche((*k.kinder)[i], tiefe, rest > 0 && i < g_.kindTextBreite ? rest - 1 : 0, std::max(0, menue - 1));
+    // The walk lists the children of what it leaves out by their roles.
+    for (size_t i = n; i < std::min(g_.kinderJeElement, k.kinder->size()); ++i) rolle((*k.kinder)[i]);
   }
 
   // Texts, values, attributes and labels, for the roles whose reads ask for them.
@@ -359,9 +400,15 @@ class Gerueste {
           kp->text = std::move(*t);
           return;
         }
-        // "" may be GTK 4 answering for the whole text: empty only when it has no characters.
-        ruf(*p, kEigenschaften, "Get", mitTexten(kText, "CharacterCount"), [kp](DBusMessageIter* it) {
-          if (ganzAus(it) == 0) kp->text = "";
+        // "" may be GTK 4 answering for the whole text: empty only when it has no characters, else
+        // asked again up to their count.
+        ruf(*p, kEigenschaften, "Get", mitTexten(kText, "CharacterCount"), [this, kp, p](DBusMessageIter* it) {
+          auto n = ganzAus(it);
+          if (n == 0) kp->text = "";
+          if (!n || *n <= 0) return;
+          ruf(*p, kText, "GetText", mitZahlen(0, *n), [kp](DBusMessageIter* it) {
+            if (auto t = textAus(it)) kp->text = std::move(*t);
+          });
         });
       });
     if (!k.wert && zahlGelesen(k.rolle) && k.hat(kWert))
@@ -524,15 +571,18 @@ using namespace atspi;
 
 namespace {
 
-// Holds a snapshot's store for the snapshot's reads; ends it with the snapshot, under the backend's lock.
+// Holds a snapshot's store, and the windows, for the snapshot's reads; ends them with the snapshot, under the
+// backend's lock.
 class Aufnahme {
  public:
-  explicit Aufnahme(std::shared_ptr<Vorrat> v) : vorrat_(std::move(v)) {
+  Aufnahme(std::shared_ptr<Vorrat> v, Lage& lage) : vorrat_(std::move(v)), lage_(lage) {
     std::lock_guard sperre(atspiSchloss());
     melde(vorrat_);
+    lage_.halte(true);
   }
   ~Aufnahme() {
     std::lock_guard sperre(atspiSchloss());
+    lage_.halte(false);
     vergiss(vorrat_);
     vorrat_.reset();
   }
@@ -551,6 +601,7 @@ class Aufnahme {
 
  private:
   std::shared_ptr<Vorrat> vorrat_;
+  Lage& lage_;
 };
 
 }  // namespace
@@ -573,11 +624,22 @@ std::shared_ptr<Vorrat> AtspiZugang::vorratFuer(const Element& anwendung, const 
   antwort.reset();
   if (!v || v->knoten.empty() || !passtZumBaum(*v, l, wurzel, atspi::Uhr::now() + grenze())) {
     if (istStumm(l.ziel)) return nullptr;
-    v = std::make_shared<Vorrat>();
-    v->bus = l.ziel;
-    // GTK 4 marks what it shows as visible only.
     Lesung lesung(e->obj.get());
-    if (innen_->istGtk4(lesung, e->obj.get())) v->gezeigt = ATSPI_STATE_VISIBLE;
+    const bool gtk4 = innen_->istGtk4(lesung, e->obj.get());
+    if (gtk4 && v) {
+      // GTK 4 answers its cache from its live objects, with the facts its other calls give, but
+      // holds only the objects someone has asked for: the facts are kept, the tree is asked for.
+      for (auto& [pfad, k] : v->knoten) k.kinder.reset();
+    } else {
+      v = std::make_shared<Vorrat>();
+      v->bus = l.ziel;
+    }
+    // GTK 4 marks what it shows as visible only.
+    if (gtk4) v->gezeigt = ATSPI_STATE_VISIBLE;
+    v->grenzen = grenzen;
+    // The program and its windows in one go: choosing the window asks for them.
+    Gerueste(*v, l, atspi::Uhr::now() + grenze(), 1).lies(wurzel);
+    if (istStumm(l.ziel)) return nullptr;
   }
   v->grenzen = grenzen;
   return v;
@@ -587,7 +649,7 @@ Schnappschuss AtspiZugang::schnappschuss(const Element& anwendung, const Grenzen
                                          pelkon::Uhr& uhr) {
   auto v = vorratFuer(anwendung, grenzen);
   if (!v) return schnappschussEinzeln(*this, uhr, anwendung, grenzen, ordnung);
-  Aufnahme aufnahme(std::move(v));
+  Aufnahme aufnahme(std::move(v), innen_->lage);
   return schnappschussEinzeln(*this, uhr, anwendung, grenzen, ordnung,
                               [&aufnahme](const Element& fenster) { aufnahme.liesVoraus(fenster); });
 }

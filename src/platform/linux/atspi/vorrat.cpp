@@ -51,6 +51,15 @@ const AtspiRect* rahmenImVorrat(AtspiAccessible* o) {
   return r == v->second->rahmen.end() ? nullptr : &r->second;
 }
 
+std::optional<AtspiRole> rolleImVorrat(AtspiAccessible* o) {
+  if (!o || vorraete().empty()) return std::nullopt;
+  auto v = vorraete().find(busVon(o));
+  if (v == vorraete().end()) return std::nullopt;
+  auto r = v->second->rollen.find(pfadVon(o));
+  if (r == v->second->rollen.end()) return std::nullopt;
+  return r->second;
+}
+
 std::shared_ptr<Vorrat> vorratVon(const std::string& bus) {
   auto v = vorraete().find(bus);
   return v == vorraete().end() ? nullptr : v->second;

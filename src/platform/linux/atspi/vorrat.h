@@ -56,6 +56,9 @@ struct Vorrat {
   std::unordered_map<std::string, Knoten> knoten;
   // Extents of objects it holds nothing else of (the cells that place a big table's rows).
   std::unordered_map<std::string, AtspiRect> rahmen;
+  // Roles of objects it holds nothing else of (the children of hidden elements, whose roles the
+  // walk reads when it lists their parent's children).
+  std::unordered_map<std::string, AtspiRole> rollen;
 };
 
 std::string pfadVon(AtspiAccessible* o);
@@ -66,8 +69,9 @@ constexpr auto kNullPfad = "/org/a11y/atspi/null";
 
 // The stored facts of an object, when a snapshot of its program is in progress and the cache had it.
 Knoten* imVorrat(AtspiAccessible* o);
-// Its extents, when the store holds only those of it.
+// Its extents, or its role, when the store holds only those of it.
 const AtspiRect* rahmenImVorrat(AtspiAccessible* o);
+std::optional<AtspiRole> rolleImVorrat(AtspiAccessible* o);
 std::shared_ptr<Vorrat> vorratVon(const std::string& bus);
 void melde(std::shared_ptr<Vorrat> v);
 void vergiss(const std::shared_ptr<Vorrat>& v);
