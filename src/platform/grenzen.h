@@ -8,7 +8,7 @@
 namespace pelkon {
 
 struct Grenzen {
-  double zeitlimit = 0.5;                         // seconds per request to the program
+  double zeitlimit = 0.5;                         // seconds per accessibility request
   std::chrono::milliseconds zeit{1500};           // one window walk
   int geprueft = 4000;                            // elements examined
   size_t gelistet = 260;                          // elements listed

@@ -25,7 +25,7 @@ Bild::Bild(Plattform& p, const Programm& programm) {
   auto& z = p.zugang;
   Element anwendung = z.anwendung(pid);
   if (!anwendung) return;
-  z.setzeZeitlimit(anwendung, grenzen.zeitlimit);
+  z.setzeZeitlimit(grenzen.zeitlimit);
   Listenordnung ordnung;
   const Schnappschuss schnappschuss = z.schnappschuss(anwendung, grenzen, ordnung, p.uhr);
   fenster = schnappschuss.fenster;
