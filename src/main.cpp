@@ -1,26 +1,20 @@
 // The program entry: the command line's calls, or the resident assistant with its bar.
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <span>
-#include <thread>
 
 #include "input/katalog.h"
 #include "kommando/kommando.h"
-#include "kommando/optionen.h"
 #include "model/heim.h"
 #include "platform/abbruch.h"
 #include "platform/linux/einrichten.h"
-#include "platform/prozess/prozess.h"
 #include "platform/qt/qt.h"
 #include "platform/rechner.h"
 #include "shell/leiste/anschluss.h"
+#include "shell/sitzung.h"
 #include "shell/steuerung.h"
 
 namespace pelkon {
@@ -85,30 +79,11 @@ int assistent(int argc, char** argv, bool zeigen) {
     return 1;
   }
   Hintergrund hintergrund;
-  // The session's end (or a kill) stops a run, lets go of held keys and ends every child before the
-  // program goes; blocked before any thread exists, so only this one receives it.
-  sigset_t ende;
-  sigemptyset(&ende);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ende, s);
-  pthread_sigmask(SIG_BLOCK, &ende, nullptr);
-  std::thread([ende] {
-    int nummer = 0;
-    sigwait(&ende, &nummer);
-    Laufsteuerung::notausFuerAlle();
-    std::_Exit(0);
-  }).detach();
-
-  // The desktop gone: one German text, and no run nor anything it started outlives the program.
-  abbruch::beiDesktopWeg([] {
-    std::fprintf(stderr, "pelkon: %s\n", abbruch::desktopWegText.c_str());
-    Laufsteuerung::notausFuerAlle();
-  });
-  // Any other end (a library that exits, an error nothing caught) takes the children along as well.
-  std::atexit([] { Kind::beendeAlle(std::chrono::milliseconds(300)); });
-  std::set_terminate([] {
-    Laufsteuerung::notausFuerAlle();
-    std::abort();
-  });
+  // The session's end (or a kill) stops a run, lets go of held keys and ends every child before the program
+  // goes; the desktop gone, one German text first.
+  Sitzung sitzung({.beiSignal = {},
+                   .signalCode = 0,
+                   .beiDesktopWeg = [] { std::fprintf(stderr, "pelkon: %s\n", abbruch::desktopWegText.c_str()); }});
 
   // The first start on a GNOME Wayland session sets up Pelkon's shell extension and says what comes next;
   // on KDE Plasma the entry that lets it type and click, which works at once.
@@ -165,11 +140,7 @@ int assistent(int argc, char** argv, bool zeigen) {
 int main(int argc, char** argv) {
   using namespace pelkon;
   kommando::Optionen o;
-  const std::span<const char* const> argumente(const_cast<const char* const*>(argv) + (argc > 0 ? 1 : 0),
-                                              argc > 1 ? static_cast<size_t>(argc - 1) : 0);
-  // Without a command of its own the call starts (or reaches) the assistant.
-  if (!kommando::zerlege(argumente, o) && !o.vorschau && !o.ziel && !o.beenden && !o.hilfe && !o.version &&
-      !o.einrichten)
-    return assistent(argc, argv, o.zeigen);
-  return kommando::starte(argc, argv);
+  if (const auto fehler = kommando::zerlege(kommando::argumente(argc, argv), o)) return kommando::nutzungsfehler(*fehler);
+  if (o.assistent()) return assistent(argc, argv, o.zeigen);
+  return kommando::starte(o);
 }

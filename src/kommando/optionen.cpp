@@ -28,6 +28,11 @@ std::string zitiert(std::string_view s) { return "„" + std::string(s) + "“";
 
 }  // namespace
 
+std::span<const char* const> argumente(int argc, const char* const* argv) {
+  if (argc <= 1 || !argv) return {};
+  return {argv + 1, static_cast<size_t>(argc - 1)};
+}
+
 std::optional<std::string> zerlege(std::span<const char* const> argumente, Optionen& aus) {
   aus = {};
   for (size_t i = 0; i < argumente.size(); ++i) {

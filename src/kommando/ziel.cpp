@@ -1,17 +1,13 @@
 #include "kommando/ziel.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
-#include <exception>
 #include <functional>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,9 +18,11 @@
 #include "platform/abbruch.h"
 #include "platform/rechner.h"
 #include "platform/prozess/prozess.h"
+#include "protocol/fehler.h"
 #include "rules/terminal.h"
 #include "rules/text.h"
 #include "shell/laufsteuerung.h"
+#include "shell/sitzung.h"
 
 namespace pelkon::kommando {
 
@@ -116,42 +114,22 @@ class Postfach {
 }  // namespace
 
 int einZiel(const Optionen& optionen) {
-  // Ctrl-C is taken by a thread of its own, so it is seen at once whatever the program is blocked in (the
-  // desktop's buses, the terminal question, the run); blocked before any other thread exists, so none of them
-  // receives it. A closed terminal stops the run the same way, so nothing it started outlives it.
-  sigset_t stopp;
-  sigemptyset(&stopp);
-  sigaddset(&stopp, SIGINT);
-  sigaddset(&stopp, SIGTERM);
-  sigaddset(&stopp, SIGHUP);
-  sigaddset(&stopp, SIGQUIT);
-  pthread_sigmask(SIG_BLOCK, &stopp, nullptr);
-
-  std::thread([stopp] {
-    int nummer = 0;
-    sigwait(&stopp, &nummer);
-    schliesseFrage();
-    {
-      std::lock_guard l(ausgabe);
-      if (!ausgabeZu) std::fputs("Gestoppt.\n", stdout);
-      ausgabeZu = true;
-      std::fflush(stdout);
-    }
-    Laufsteuerung::notausFuerAlle();
-    std::_Exit(1);
-  }).detach();
-
-  // An error nothing caught ends the run and its children too.
-  std::set_terminate([] {
-    Laufsteuerung::notausFuerAlle();
-    std::abort();
-  });
-  // The desktop gone: one German text as the last line, then the program ends as after Ctrl-C.
-  abbruch::beiDesktopWeg([] {
-    schliesseFrage();
-    zeile(abbruch::desktopWegText, true);
-    Laufsteuerung::notausFuerAlle();
-  });
+  // Ctrl-C and a closed terminal stop the run, its question's line ended first and the stop said as the last
+  // line; the desktop gone, its text is the last line instead.
+  Sitzung sitzung({.beiSignal =
+                       [] {
+                         schliesseFrage();
+                         std::lock_guard l(ausgabe);
+                         if (!ausgabeZu) std::fprintf(stdout, "%s\n", gestopptText.c_str());
+                         ausgabeZu = true;
+                         std::fflush(stdout);
+                       },
+                   .signalCode = 1,
+                   .beiDesktopWeg =
+                       [] {
+                         schliesseFrage();
+                         zeile(abbruch::desktopWegText, true);
+                       }});
 
   auto rechner = neuePlattform(heim());
   if (const std::string fehlt = rechner->fehlt(); !fehlt.empty()) std::fprintf(stderr, "%s\n", fehlt.c_str());
@@ -201,18 +179,19 @@ int einZiel(const Optionen& optionen) {
   if (!laeufe->start(*optionen.ziel, mitClaude(), app)) return 2;
   // Esc typed by the user in any program stops the run, as it does behind the bar; Pelkon's own Esc does not.
   bool gestoppt = false;
-  rechner->kuerzel().escWache([&] {
-    hauptfaden.post([&] {
-      if (!laeufe->stopp()) return;
-      schliesseFrage();
-      zeile("Gestoppt.", true);
-      code = 1;
-      fertig = gestoppt = true;
+  {
+    const Escwache esc(rechner->kuerzel(), [&] {
+      hauptfaden.post([&] {
+        if (!laeufe->stopp()) return;
+        schliesseFrage();
+        zeile(gestopptText, true);
+        code = 1;
+        fertig = gestoppt = true;
+      });
     });
-  });
-  rechner->kuerzel().laufAktiv(true);
-  hauptfaden.laufeBis(fertig);
-  rechner->kuerzel().escWacheAus();
+    rechner->kuerzel().laufAktiv(true);
+    hauptfaden.laufeBis(fertig);
+  }
   laeufe.reset();
   // After a stop the program ends as promptly as after Ctrl-C: a child that ignores the request to end
   // is not waited for long.

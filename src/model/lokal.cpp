@@ -56,7 +56,7 @@ json ollamaAnfrage(const std::string& modell, const std::string& prompt) {
 }
 
 std::string LokalerDenker::frage(const std::string& prompt) {
-  json antwort = ollama(ollamaAnfrage(lokalesModell, prompt), anschluss_.frist, anschluss_.ollamaPort, &abbruch_);
+  json antwort = ollama(ollamaAnfrage(modell, prompt), anschluss_.frist, anschluss_.ollamaPort, &abbruch_);
   if (antwort.contains("message") && antwort["message"].is_object()) {
     const json& m = antwort["message"];
     if (m.contains("content") && m["content"].is_string()) return m["content"].get<std::string>();
@@ -66,7 +66,7 @@ std::string LokalerDenker::frage(const std::string& prompt) {
 
 json LokalerDenker::ollama(const json& body, double timeout, int port, Abbruch* abbruch) {
   Antwort a = post("http://127.0.0.1:" + std::to_string(port) + "/api/chat", alsText(body), timeout, hoechstens, abbruch);
-  if (a.abgebrochen) throw Fehler("Gestoppt.");
+  if (a.abgebrochen) throw Fehler(gestopptText);
   // An answer cut off at the limit is no answer, even when its first part would parse.
   if (a.zuGross) throw Fehler(unverstaendlich);
   json antwort = json::parse(a.body, nullptr, false);

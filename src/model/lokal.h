@@ -15,7 +15,7 @@ class LokalerDenker : public Denker {
  public:
   explicit LokalerDenker(Anschluss anschluss = {}) : anschluss_(std::move(anschluss)) {}
 
-  std::string lokalesModell = "qwen3:8b";
+  // The local model, for the requests and the warm-up alike.
   static constexpr const char* modell = "qwen3:8b";
 
   Denkart art() const override { return Denkart::lokal; }

@@ -12,4 +12,7 @@ class Fehler : public std::runtime_error {
   std::string text() const { return what(); }
 };
 
+// What a stopped run says, wherever the stop is noticed: in the model's request, the run, the bar, the terminal.
+inline const std::string gestopptText = "Gestoppt.";
+
 }  // namespace pelkon

@@ -18,7 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string gestopptText = "Gestoppt.";
 // Goals that ask where or how something is done: they may have a ring drawn beside other actions.
 const std::string woWie = "\\b(wo|wie (geht|mach|kann|stell|änder|find|bekomm|füg|druck|speicher)|zeig)";
 const std::string eskalationsFrage =

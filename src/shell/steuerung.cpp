@@ -7,6 +7,7 @@
 
 #include "model/heim.h"
 #include "model/lokal.h"
+#include "protocol/fehler.h"
 #include "rules/gesperrt.h"
 #include "rules/text.h"
 #include "shell/stimme.h"
@@ -19,7 +20,6 @@ using namespace std::chrono_literals;
 
 constexpr double ringAbstand = 6, ringLinie = 3, ringRadius = 14, ringBreitAb = 2200;
 constexpr int hohePrioritaet = 90;
-const std::string gestopptText = "Gestoppt.";
 const std::string waylandHinweis =
     "Unter Wayland darf Pelkon Alt+Umschalt+Leertaste nicht selbst belegen. Lege in den Tastatureinstellungen "
     "deiner Arbeitsumgebung ein eigenes Tastenkürzel Alt+Umschalt+Leertaste an, das „pelkon --zeigen“ ausführt.";
@@ -76,9 +76,7 @@ Steuerung::Steuerung(Plattform& plattform, const Katalog& katalog, Fenstersystem
   if (!haken_.hoerZu && !haken_.hoerAuf && !haken_.verwirf) stimmeEinrichten();
 }
 
-Steuerung::~Steuerung() {
-  if (kuerzel_) kuerzel_->escWacheAus();
-}
+Steuerung::~Steuerung() = default;
 
 void Steuerung::gestartet(bool zeigen) {
   fenster_ = fs_.leiste(panelGroesse);
@@ -107,7 +105,7 @@ void Steuerung::gestartet(bool zeigen) {
         haken_.mitteile("Tastenkürzel belegt. " + belegtHinweis);
       }
     }
-    kuerzel_->escWache([this, lebt] {
+    esc_.emplace(*kuerzel_, [this, lebt] {
       fs_.post([this, lebt] {
         if (lebt.lock() && laeuft()) stopp();
       });

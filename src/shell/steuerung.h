@@ -16,6 +16,7 @@
 #include "platform/plattform.h"
 #include "shell/aktivierer.h"
 #include "shell/laufsteuerung.h"
+#include "shell/sitzung.h"
 #include "shell/zustand.h"
 
 namespace pelkon {
@@ -138,6 +139,8 @@ class Steuerung {
   // Last: its callbacks reach the fields above, so it goes first.
   std::shared_ptr<bool> lebt_ = std::make_shared<bool>(true);
   Laufsteuerung laeufe_;
+  // After everything: Esc stops a run only while the controller lives.
+  std::optional<Escwache> esc_;
 };
 
 }  // namespace pelkon

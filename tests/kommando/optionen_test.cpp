@@ -70,6 +70,36 @@ TEST(Optionen, NutzungsfehlerNennenDenGrund) {
   }
 }
 
+// The program entry parses once and starts the assistant only for a call without a command of its own.
+TEST(Optionen, NurOhneBefehlStartetDerAssistent) {
+  const std::pair<std::vector<const char*>, bool> faelle[] = {
+      {{}, true},
+      {{"--zeigen"}, true},
+      {{"--ziel", "x"}, false},
+      {{"--ziel", "x", "--programm", "Mousepad"}, false},
+      {{"--vorschau"}, false},
+      {{"--beenden"}, false},
+      {{"--help"}, false},
+      {{"--version"}, false},
+      {{"--einrichten"}, false},
+  };
+  for (const auto& [argumente, assistent] : faelle) {
+    Optionen o;
+    ASSERT_EQ(zerlegt(argumente, o), std::nullopt) << (argumente.empty() ? "" : argumente.front());
+    EXPECT_EQ(o.assistent(), assistent) << (argumente.empty() ? "" : argumente.front());
+  }
+}
+
+TEST(Optionen, ArgumenteSindDieNachDemProgrammnamen) {
+  const char* argv[] = {"pelkon", "--ziel", "x", nullptr};
+  const auto a = argumente(3, argv);
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_STREQ(a[0], "--ziel");
+  EXPECT_STREQ(a[1], "x");
+  EXPECT_TRUE(argumente(1, argv).empty());
+  EXPECT_TRUE(argumente(0, argv).empty());
+}
+
 TEST(Optionen, NutzungstextNenntJedeOption) {
   for (const char* option : {"--zeigen", "--beenden", "--vorschau", "--ziel", "--programm", "--help", "--version"})
     EXPECT_NE(nutzung.find(option), std::string::npos) << option;
