@@ -14,7 +14,7 @@ class LeererZugang : public Zugang {
   bool vertraut() override { return false; }
   void umVertrauenBitten() override {}
   Element anwendung(int32_t) override { return nullptr; }
-  void setzeZeitlimit(const Element&, double) override {}
+  void setzeZeitlimit(double) override {}
   int lies(const Element&, const std::string&, Wert& wert) override {
     wert = {};
     return status::ungueltigesElement;

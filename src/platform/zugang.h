@@ -87,8 +87,9 @@ class Zugang {
   virtual void umVertrauenBitten() = 0;
   // The application element of a process.
   virtual Element anwendung(int32_t pid) = 0;
-  // Requests to this application element give up after this many seconds.
-  virtual void setzeZeitlimit(const Element& anwendung, double sekunden) = 0;
+  // Every request to every program gives up after this many seconds: one limit for the whole process, as
+  // the accessibility library of a desktop has it.
+  virtual void setzeZeitlimit(double sekunden) = 0;
   // Reads one attribute; returns the status, the value in `wert` (none on failure).
   virtual int lies(const Element& el, const std::string& name, Wert& wert) = 0;
   // Reads many attributes in one request: on success `werte` has one entry per name,

@@ -34,7 +34,7 @@ const std::vector<std::string>& menuePunktListe() {
   return namen;
 }
 
-constexpr auto zeitlimit = 0.5;  // seconds per request to the program
+constexpr auto zeitlimit = 0.5;  // seconds per accessibility request
 constexpr auto budget = 1500ms;  // one window walk
 constexpr int hoechstensGeprueft = 4000;
 constexpr size_t hoechstensTeile = 260;
@@ -116,7 +116,7 @@ Bild::Bild(Plattform& p, const Programm& programm) {
   auto& z = p.zugang;
   Element anwendung = z.anwendung(pid);
   if (!anwendung) return;
-  z.setzeZeitlimit(anwendung, zeitlimit);
+  z.setzeZeitlimit(zeitlimit);
   const auto aufnahme = z.beginneAufnahme(anwendung);
   // Some toolkits build their accessibility tree only when asked this way; a refusal changes nothing.
   z.setze(anwendung, "AXManualAccessibility", Wert{true});

@@ -108,7 +108,7 @@ TEST(SimDesktop, ProgrammOhneAntwortKostetSeinZeitlimitUndEinBeendetesIstUnguelt
   auto& p = sim.desktop.programm("Haengt", 5);
   auto& f = p.fenster("F", {0, 0, 100, 100});
   auto app = sim.desktop.anwendung(5);
-  sim.desktop.setzeZeitlimit(app, 0.5);
+  sim.desktop.setzeZeitlimit(0.5);
   p.antwortetNicht();
   Wert w;
   EXPECT_EQ(sim.desktop.lies(f.handle(), "AXRole", w), status::kannNichtFertig);
@@ -118,6 +118,22 @@ TEST(SimDesktop, ProgrammOhneAntwortKostetSeinZeitlimitUndEinBeendetesIstUnguelt
   std::vector<Wert> werte;
   EXPECT_EQ(sim.desktop.liesMehrere(f.handle(), {"AXRole"}, werte), status::ungueltigesElement);
   EXPECT_FALSE(sim.desktop.vorne());
+}
+
+// As with the desktop's accessibility library, the limit is one for the whole process: a program that
+// was never read before hangs no longer than the one the limit was set for.
+TEST(SimDesktop, DasZeitlimitGiltFuerJedesProgramm) {
+  SimPlattform sim;
+  auto& gelesen = sim.desktop.programm("Gelesen", 5);
+  auto& fremd = sim.desktop.programm("Fremd", 6);
+  auto& f = fremd.fenster("F", {0, 0, 100, 100});
+  sim.desktop.setzeZeitlimit(0.5);
+  fremd.antwortetNicht();
+  Wert w;
+  EXPECT_EQ(sim.desktop.lies(f.handle(), "AXRole", w), status::kannNichtFertig);
+  EXPECT_EQ(sim.uhr.vergangen(), 500ms);
+  EXPECT_EQ(gelesen.zeitlimit(), 0.5);
+  EXPECT_EQ(fremd.zeitlimit(), 0.5);
 }
 
 TEST(SimDesktop, SpaeteAntwortDesStartsKommtNachIhrerZeit) {

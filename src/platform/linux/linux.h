@@ -9,8 +9,6 @@
 
 namespace pelkon {
 
-std::unique_ptr<Zugang> neuerAtspiZugang();                  // zugang_atspi.cpp
-std::unique_ptr<Ereignisse> neueX11Ereignisse();             // ereignisse_x11.cpp
-std::unique_ptr<Katalogquelle> neueXdgQuelle(std::string heim);  // xdg_katalog.cpp
+std::unique_ptr<Katalogquelle> neueXdgQuelle(std::string heim);  // xdg/katalog.cpp
 
 }  // namespace pelkon

@@ -126,7 +126,7 @@ class SimDesktop : public Zugang, public Ereignisse, public Arbeitsplatz {
   bool vertraut() override;
   void umVertrauenBitten() override;
   Element anwendung(int32_t pid) override;
-  void setzeZeitlimit(const Element& anwendung, double sekunden) override;
+  void setzeZeitlimit(double sekunden) override;
   int lies(const Element& el, const std::string& name, Wert& wert) override;
   int liesMehrere(const Element& el, const std::vector<std::string>& namen, std::vector<Wert>& werte) override;
   int setze(const Element& el, const std::string& name, const Wert& wert) override;
@@ -171,6 +171,8 @@ class SimDesktop : public Zugang, public Ereignisse, public Arbeitsplatz {
 
   VirtuelleUhr& uhr_;
   mutable std::recursive_mutex schloss_;
+  // One for every program, as the accessibility library has it.
+  double zeitlimit_ = 6.0;
   std::vector<std::unique_ptr<SimProgramm>> programme_;
   // Stacking order, bottom first.
   std::vector<SimElement*> stapel_;

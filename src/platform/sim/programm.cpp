@@ -147,7 +147,7 @@ void SimProgramm::anfragenNullen() {
 
 double SimProgramm::zeitlimit() const {
   Sperre l(desktop_.schloss_);
-  return zeitlimit_;
+  return desktop_.zeitlimit_;
 }
 
 bool SimProgramm::manuellGesetzt() const {

@@ -65,7 +65,7 @@ class SimProgramm {
 
   Anfragen anfragen() const;
   void anfragenNullen();
-  // Messaging time-out set through the interface (seconds; 6 by default).
+  // The desktop's messaging time-out, set through the interface for every program (seconds; 6 by default).
   double zeitlimit() const;
   bool manuellGesetzt() const;
 
@@ -88,7 +88,6 @@ class SimProgramm {
   bool antwortetNicht_ = false;
   std::chrono::milliseconds antwortzeit_{0};
   bool laeuft_ = true;
-  double zeitlimit_ = 6.0;
   bool manuell_ = false;
   Anfragen anfragen_;
   std::function<void(uint16_t, uint64_t)> beiTaste_;

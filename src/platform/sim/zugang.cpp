@@ -27,10 +27,9 @@ Element SimDesktop::anwendung(int32_t pid) {
   return std::make_shared<SimElement>(*this, nullptr, "AXApplication");
 }
 
-void SimDesktop::setzeZeitlimit(const Element& anwendung, double sekunden) {
+void SimDesktop::setzeZeitlimit(double sekunden) {
   Sperre l(schloss_);
-  auto* el = sim(anwendung);
-  if (el && el->programm_) el->programm_->zeitlimit_ = sekunden;
+  zeitlimit_ = sekunden;
 }
 
 int SimDesktop::pruefe(SimElement* el, int Anfragen::*zaehler) {
@@ -39,7 +38,7 @@ int SimDesktop::pruefe(SimElement* el, int Anfragen::*zaehler) {
   if (!p || el->weg_ || !p->laeuft_) return status::ungueltigesElement;
   ++(p->anfragen_.*zaehler);
   if (p->antwortetNicht_) {
-    uhr_.vorwaerts(std::chrono::duration_cast<VirtuelleUhr::Dauer>(std::chrono::duration<double>(p->zeitlimit_)));
+    uhr_.vorwaerts(std::chrono::duration_cast<VirtuelleUhr::Dauer>(std::chrono::duration<double>(zeitlimit_)));
     return status::kannNichtFertig;
   }
   if (p->antwortzeit_.count() > 0) uhr_.vorwaerts(p->antwortzeit_);
@@ -129,7 +128,7 @@ Element SimDesktop::elementBei(Punkt p) {
   if (!f) return nullptr;
   if (f->programm_->antwortetNicht_) {
     uhr_.vorwaerts(
-        std::chrono::duration_cast<VirtuelleUhr::Dauer>(std::chrono::duration<double>(f->programm_->zeitlimit_)));
+        std::chrono::duration_cast<VirtuelleUhr::Dauer>(std::chrono::duration<double>(zeitlimit_)));
     return nullptr;
   }
   return f->treffer(p)->handle();

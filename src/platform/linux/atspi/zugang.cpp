@@ -89,13 +89,13 @@ Element AtspiZugang::anwendung(int32_t pid) {
   return neu(Art::echt, std::move(a));
 }
 
-void AtspiZugang::setzeZeitlimit(const Element& anwendung, double sekunden) {
+void AtspiZugang::setzeZeitlimit(double sekunden) {
   std::lock_guard sperre(innen_->schloss);
-  if (!innen_->verbinde() || !alsAtspi(anwendung)) return;
-  // libatspi's limit holds for every call; a freshly started program gets no grace period,
-  // so a program that hangs right after its start still costs only the limit.
+  // Also the limit of the bulk reads; libatspi takes it once it is connected, and from its start on.
   grenze() = std::chrono::milliseconds(std::max<long>(1, std::lround(sekunden * 1000)));
-  atspi_set_timeout(static_cast<gint>(grenze().count()), 0);
+  // A freshly started program gets no grace period, so one that hangs right after its start still costs
+  // only the limit.
+  if (innen_->verbinde()) atspi_set_timeout(static_cast<gint>(grenze().count()), 0);
 }
 
 int AtspiZugang::lies(const Element& el, const std::string& name, Wert& wert) {
@@ -232,7 +232,5 @@ std::string atspiName(int32_t pid) {
   });
   return name;
 }
-
-std::unique_ptr<Zugang> neuerAtspiZugang() { return std::make_unique<AtspiZugang>(); }
 
 }  // namespace pelkon

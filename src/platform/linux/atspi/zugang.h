@@ -26,7 +26,7 @@ class AtspiZugang : public Zugang {
   bool vertraut() override;
   void umVertrauenBitten() override;
   Element anwendung(int32_t pid) override;
-  void setzeZeitlimit(const Element& anwendung, double sekunden) override;
+  void setzeZeitlimit(double sekunden) override;
   int lies(const Element& el, const std::string& name, Wert& wert) override;
   int liesMehrere(const Element& el, const std::vector<std::string>& namen, std::vector<Wert>& werte) override;
   int setze(const Element& el, const std::string& name, const Wert& wert) override;

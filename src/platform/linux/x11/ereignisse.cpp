@@ -280,6 +280,4 @@ bool X11Ereignisse::rad(Punkt p, int schritte) {
   return true;
 }
 
-std::unique_ptr<Ereignisse> neueX11Ereignisse() { return std::make_unique<X11Ereignisse>(); }
-
 }  // namespace pelkon
