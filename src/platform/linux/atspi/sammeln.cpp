@@ -153,6 +153,8 @@ class Gerueste {
     int tiefe = 0;
     int rest = 0;  // levels below it whose texts may name a nameless ancestor
     int menue = 0;  // levels below it read even where hidden (a menu bar's menus)
+    bool untersucht = true;  // whether the walk examines it (its parent is shown)
+    bool imMenue = false;    // its parent is a menu bar or menu
     int offen = 0;
   };
   // An object the cache does not hold, until its facts have arrived.
@@ -180,9 +182,10 @@ class Gerueste {
     rufe_.push_back({pfad, schnittstelle, methode, std::move(argumente), std::move(fertig)});
   }
 
-  void besuche(const std::string& pfad, int tiefe, int rest, int menue = 0) {
+  void besuche(const std::string& pfad, int tiefe, int rest, int menue = 0, bool untersucht = true,
+               bool imMenue = false) {
     if (stand_.size() >= kHoechstensGeprueft || tiefe > tiefste_) return;
-    auto [it, neu] = stand_.try_emplace(pfad, Stand{tiefe, rest, menue, 0});
+    auto [it, neu] = stand_.try_emplace(pfad, Stand{tiefe, rest, menue, untersucht, imMenue, 0});
     if (!neu) return;
     if (v_.knoten.count(pfad)) weiter(it->first);
     else fakten(it->first);
@@ -258,10 +261,11 @@ class Gerueste {
     s.offen = 1;  // held until both calls are made
     // What its toolkit does not show has no place for the walk, which leaves out what is inside it;
     // its children are asked for all the same, as the walk reads them of every element it examines.
-    // A GTK menu is read as a menu entry, which is placed whether shown or not; a field without a
-    // name is placed to look for the label beside it.
+    // Where the walk examines it, a GTK menu in a menu bar or menu is read as a menu entry, which is
+    // placed whether shown or not, and a field without a name is placed to look for the label beside it.
     if (!k.rahmen && k.hat(kKomponente) &&
-        (!verborgen(v_, k) || k.rolle == ATSPI_ROLE_MENU || (feldArtig(k.rolle) && klarerName(k.name, false).empty()))) {
+        (!verborgen(v_, k) || (s.untersucht && ((s.imMenue && k.rolle == ATSPI_ROLE_MENU) ||
+                                                (feldArtig(k.rolle) && klarerName(k.name, false).empty()))))) {
       ++s.offen;
       rahmenRuf(pfad, k, fertig);
     }
@@ -388,7 +392,8 @@ class Gerueste {
     }
     int tiefe = s.tiefe + 1;
     for (size_t i = 0; i < n; ++i)
-      besuche((*k.kinder)[i], tiefe, rest > 0 && i < kKindTextBreite ? rest - 1 : 0, std::max(0, menue - 1));
+      besuche((*k.kinder)[i], tiefe, rest > 0 && i < kKindTextBreite ? rest - 1 : 0, std::max(0, menue - 1),
+              sichtbar && s.untersucht, k.rolle == ATSPI_ROLE_MENU_BAR || k.rolle == ATSPI_ROLE_MENU);
     // The walk lists the children of what it leaves out by their roles.
     for (size_t i = n; i < std::min(kKinderJeElement, k.kinder->size()); ++i) rolle((*k.kinder)[i]);
   }
