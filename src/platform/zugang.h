@@ -1,6 +1,7 @@
 #pragma once
-// Accessibility interface: how Pelkon reads and operates other programs.
-// Names of attributes, actions and roles are the AX names ("AXRole", "AXPress", "AXButton" …).
+// Accessibility interface: how Pelkon reads and operates other programs: a snapshot of a program in one call
+// (schnappschuss.h), and reads, writes and actions by attribute for what acting needs. Names of attributes and
+// actions are the AX names ("AXRole", "AXPress" …); "AXRole" reads a role's AX name (see rolle.h).
 
 #include <chrono>
 #include <cstdint>
@@ -8,6 +9,9 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "platform/grenzen.h"
+#include "platform/uhr.h"
 
 namespace pelkon {
 
@@ -61,12 +65,8 @@ inline constexpr int nichtUnterstuetzt = -25205;  // attribute unsupported
 inline constexpr int keinWert = -25212;           // attribute has no value
 }  // namespace status
 
-// A snapshot in progress. While it lives, the backend may answer reads of its program from
-// bulk reads made for it; what they read is dropped with it, so later reads ask the program again.
-class Aufnahme {
- public:
-  virtual ~Aufnahme() = default;
-};
+struct Schnappschuss;
+class Ordnung;
 
 // A watch on one program for signs that it changed what it shows, from its start on.
 class Beobachtung {
@@ -106,11 +106,10 @@ class Zugang {
   // Has assistive technologies read a text out.
   virtual void ansage(const std::string& text) = 0;
 
-  // Starts a snapshot of a program (its application element). The default reads element by element.
-  virtual std::unique_ptr<Aufnahme> beginneAufnahme(const Element& /*anwendung*/) { return nullptr; }
-  // A window of that snapshot is about to be walked: the backend may read ahead, for at most
-  // `zeit`, what the walk will ask of it. The answers stay what element-by-element reads give.
-  virtual void liesVoraus(const Element& /*fenster*/, std::chrono::milliseconds /*zeit*/) {}
+  // A snapshot of a program (its application element) within `grenzen`, `uhr` telling the walk's time; the
+  // listing decides through `ordnung` what counts. The default reads element by element
+  // (schnappschussEinzeln); a backend may read in bulk, with the same result.
+  virtual Schnappschuss schnappschuss(const Element& anwendung, const Grenzen& grenzen, Ordnung& ordnung, Uhr& uhr);
   // Starts watching a program (its process); none where nothing of it can be observed.
   virtual std::unique_ptr<Beobachtung> beobachte(int32_t /*pid*/) { return nullptr; }
 };

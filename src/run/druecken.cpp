@@ -1,5 +1,5 @@
 #include "run/lauf.h"
-#include "screen/attr.h"
+#include "platform/attribut.h"
 
 namespace pelkon {
 
@@ -38,17 +38,17 @@ bool liegtDort(Plattform& p, const Element& darunter, const Teil& teil) {
 
 bool Lauf::druecken(const Teil& teil, int32_t pid) {
   Zugang& z = plattform_.zugang;
-  if (teil.rolle == "Zeile" && z.setze(teil.el, "AXSelected", Wert{true}) == status::ok) {
+  if (teil.rolle == Rolle::zeile && z.setze(teil.el, "AXSelected", Wert{true}) == status::ok) {
     ruhe(250ms);
     return true;
   }
-  if (teil.rolle.find("eld") != std::string::npos && z.setze(teil.el, "AXFocused", Wert{true}) == status::ok)
+  if (angaben(teil.rolle).feld && z.setze(teil.el, "AXFocused", Wert{true}) == status::ok)
     return true;
   // Some toolkits run a menu item's own action inside their answer to it: a command that then waits in a
   // dialog keeps the program from answering anyone, and from taking that dialog's keys, until the dialog
   // closes. A click on the item on screen runs it from the program's own event loop, as for a user, where
   // the pointer can be moved at all (its place is known).
-  if (teil.rolle == "Menüpunkt" && teil.rahmen.breite > 0 && teil.rahmen.hoehe > 0 &&
+  if (teil.rolle == Rolle::menuepunkt && teil.rahmen.breite > 0 && teil.rahmen.hoehe > 0 &&
       plattform_.ereignisse.zeiger() && klicke(teil.rahmen, pid))
     return true;
   const int s = z.fuehreAus(teil.el, "AXPress");

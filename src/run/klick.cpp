@@ -18,7 +18,7 @@ Gewaehlt waehle(const Aktion& aktion, const Bild& bild) {
                       (bedarf == Elementbedarf::wennId && aktion.id >= 1 && aktion.id <= 260 &&
                        !aktion.text.empty() && !bild.teile.empty());
   if (noetig && !g.teil) g.fehlt = Ergebnis::gescheitert("Element " + std::to_string(aktion.id) + " gibt es nicht");
-  g.label = !g.teil ? "aktives Feld" : g.teil->name.empty() ? g.teil->rolle : g.teil->name;
+  g.label = !g.teil ? "aktives Feld" : g.teil->name.empty() ? std::string(g.teil->label()) : g.teil->name;
   return g;
 }
 

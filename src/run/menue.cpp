@@ -1,7 +1,7 @@
 #include "rules/heikel.h"
 #include "rules/text.h"
 #include "run/lauf.h"
-#include "screen/attr.h"
+#include "platform/attribut.h"
 
 namespace pelkon {
 

@@ -1,7 +1,7 @@
 #include <semaphore>
 
 #include "run/lauf.h"
-#include "screen/attr.h"
+#include "platform/attribut.h"
 
 namespace pelkon {
 

@@ -26,7 +26,7 @@ std::optional<Rechteck> rollflaeche(const Bild& bild, const Teil* teil) {
   std::vector<Rechteck> flaechen = bild.rollbar;
   std::optional<Rechteck> zeilen;
   for (const auto& t : bild.teile) {
-    if (t.rolle != "Zeile" || std::any_of(bild.rollbar.begin(), bild.rollbar.end(),
+    if (t.rolle != Rolle::zeile || std::any_of(bild.rollbar.begin(), bild.rollbar.end(),
                                           [&](const Rechteck& f) { return mitteIn(t.rahmen, f); }))
       continue;
     if (!zeilen) {

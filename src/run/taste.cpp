@@ -3,7 +3,7 @@
 #include "rules/heikel.h"
 #include "run/bote.h"
 #include "run/lauf.h"
-#include "screen/attr.h"
+#include "platform/attribut.h"
 #include "screen/fokus.h"
 
 namespace pelkon {
@@ -25,7 +25,7 @@ Ergebnis Lauf::taste(const std::string& text, const Bild& bild) {
   if (entfernt) fokusEl = attrElement(z, z.anwendung(bild.pid), "AXFocusedUIElement").value_or(nullptr);
   // Delete, with or without Shift, removes the chosen file, mail or photo as the program's trash or delete
   // command does (Shift for good); only in a text field does it delete a character.
-  const bool entferntAuswahl = entfernt && !(fokusEl && istTextRolle(attrText(z, fokusEl, "AXRole")));
+  const bool entferntAuswahl = entfernt && !(fokusEl && angaben(attrRolle(z, fokusEl).rolle).schreibbar);
   const bool fragen = istHeikleTaste(e, text) || entferntAuswahl || (druck && druck->code == 36 && istBote(bild));
   const bool einfuegen = druck && fuegtEin(e, *druck);
   // Where the keys would go, as the question finds it.
@@ -37,13 +37,13 @@ Ergebnis Lauf::taste(const std::string& text, const Bild& bild) {
   }
   // What the user copied is theirs: it reaches the program, and with the next listing the model, only on a yes.
   if (einfuegen) {
-    const std::string wohin = !vorher ? "aktives Feld" : !vorher->name.empty() ? vorher->name : vorher->rolle;
+    const std::string wohin = !vorher ? "aktives Feld" : !vorher->name.empty() ? vorher->name : std::string(vorher->label());
     if (!bestaetige("Zwischenablage in „" + kuerze(wohin, 60) + "“ einfügen?")) return Ergebnis::abgelehnt();
     gefragt = true;
   }
   // The keys go where the focus is: after a yes it must still be where it was when the question was asked.
   if (gefragt && vorher) {
-    const std::string name = vorher->name.empty() ? vorher->rolle : vorher->name;
+    const std::string name = vorher->name.empty() ? std::string(vorher->label()) : vorher->name;
     if (auto anders = nachJa(*vorher, name); !anders.empty()) return Ergebnis::gescheitert(anders);
     const auto jetzt = fokus();
     if (!jetzt || !gleich(*vorher, *jetzt) || jetzt->rahmen != vorher->rahmen)

@@ -8,7 +8,7 @@
 #include "run/bote.h"
 #include "run/element.h"
 #include "run/lauf.h"
-#include "screen/attr.h"
+#include "platform/attribut.h"
 #include "screen/fokus.h"
 
 namespace pelkon {
@@ -118,8 +118,8 @@ Ergebnis Lauf::tippen(const Aktion& aktion, const Bild& bild) {
   if (g.fehlt) return *g.fehlt;
   if (g.teil) zeige(g.teil->rahmen, std::nullopt);
   if (aktion.text.empty()) return Ergebnis::gescheitert("Zum Tippen fehlte der Text");
-  if (g.teil && g.teil->rolle.find("eld") == std::string::npos)
-    return Ergebnis::gescheitert("„" + g.label + "“ ist ein " + g.teil->rolle +
+  if (g.teil && !angaben(g.teil->rolle).feld)
+    return Ergebnis::gescheitert("„" + g.label + "“ ist ein " + std::string(g.teil->label()) +
                                  " und kein Textfeld. Zum Auslösen „klick“ nehmen");
   melde("Schreibt „" + kuerze(aktion.text, 40) + "“");
   return schreibeIn(aktion, g.teil, bild, g.label);
@@ -150,13 +150,14 @@ Ergebnis Lauf::schreibeIn(const Aktion& aktion, const Teil* teil, const Bild& bi
   if (imTerminal(z, ziel) || !waechter(Tastendruck{0, 0, true}))
     return Ergebnis::gescheitert(grund.empty() ? terminalGesperrt(bild.app) : grund);
 
-  const auto rolle = attrText(z, ziel, "AXRole");
-  const auto stuecke = zerlege(aktion.text, rolle == "AXTextArea");
+  const Rolle rolle = attrRolle(z, ziel).rolle;
+  const bool schreibbar = angaben(rolle).schreibbar;
+  const auto stuecke = zerlege(aktion.text, rolle == Rolle::textbereich);
   if (stuecke.empty()) return Ergebnis::gescheitert("Zum Tippen fehlte der Text");
   std::string geschrieben;
   for (const auto& st : stuecke) geschrieben += st.text;
   // A number field holds one value: typing replaces it instead of appending digits to it.
-  const bool zahl = attrText(z, ziel, "AXSubrole") == "AXNumberField";
+  const bool zahl = attrUnterrolle(z, ziel) == Unterrolle::zahlfeld;
   const std::string nadel = text::trimme(geschrieben, text::istLeerzeichen);
   auto haelt = [&](const std::string& wert) {
     return zahl ? text::trimme(wert, text::istLeerzeichen) == nadel : text::enthaelt(wert, nadel);
@@ -175,7 +176,7 @@ Ergebnis Lauf::schreibeIn(const Aktion& aktion, const Teil* teil, const Bild& bi
   };
   if (!gefasst) {
     // Keys would land in whatever holds the focus instead: the field takes its text directly, or nothing.
-    angekommen = istTextRolle(rolle) && direkt();
+    angekommen = schreibbar && direkt();
     if (!angekommen) return Ergebnis::gescheitert("Text ließ sich nicht in „" + name + "“ schreiben");
   } else {
     setzeMarke(plattform_, ziel, vorher, zahl, teil != nullptr, waechter, bild.pid);
@@ -190,7 +191,7 @@ Ergebnis Lauf::schreibeIn(const Aktion& aktion, const Teil* teil, const Bild& bi
     nachher = attrText(z, ziel, "AXValue").value_or("");
     if (getippt && (zahl ? haelt(nachher) : haelt(nachher) || nachher != vorher)) {
       angekommen = true;
-    } else if (istTextRolle(rolle)) {
+    } else if (schreibbar) {
       // Some fields ignore synthetic keys but take their value directly.
       angekommen = direkt();
     } else if (getippt && !bild.teile.empty()) {

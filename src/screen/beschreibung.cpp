@@ -49,7 +49,8 @@ std::string Bild::beschreibung(std::string_view ziel) const {
   for (size_t i = 0; i < teile.size(); ++i) {
     const Teil& t = teile[i];
     if (i > 0) s += "\n";
-    s += std::to_string(i + 1) + " " + t.rolle;
+    s += std::to_string(i + 1) + " ";
+    s += t.label();
     if (!t.name.empty()) s += " „" + t.name + "“";
     if (!t.wert.empty()) s += " = " + t.wert;
     if (t.aktiv) s += " [aktiv]";

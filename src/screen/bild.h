@@ -17,7 +17,7 @@ class Bild {
  public:
   // A snapshot built from its fields (tests, previews).
   Bild(std::string app, std::string fenster, std::vector<Teil> teile, std::vector<Befehl> menue, int32_t pid);
-  // Reads the program through the accessibility interface. Never fails.
+  // Reads the program through the accessibility interface, in one snapshot. Never fails.
   Bild(Plattform& plattform, const Programm& programm);
 
   // The numbered listing for the model.
@@ -42,10 +42,6 @@ class Bild {
   // The terminals the walk met: never listed, nothing inside them either; keys check them for the focus.
   std::vector<Element> terminale;
 
- private:
-  void sammle(Plattform& p, const Element& fenster);
-  void menuepunkte(Plattform& p, const Element& punkt, const std::string& pfad, int ebene);
-  static std::string text(Plattform& p, const Element& el, int ebene);
 };
 
 }  // namespace pelkon

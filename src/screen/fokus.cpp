@@ -1,6 +1,6 @@
 #include "screen/fokus.h"
 
-#include "screen/attr.h"
+#include "platform/attribut.h"
 
 namespace pelkon {
 
@@ -14,16 +14,16 @@ constexpr int hoechstensEbenen = 64;
 bool imTerminal(Zugang& z, const Element& el) {
   Element jetzt = el;
   for (int i = 0; jetzt && i < hoechstensEbenen; ++i) {
-    const auto rolle = attrText(z, jetzt, "AXRole");
-    if (rolle == terminalRolle) return true;
-    if (rolle == "AXApplication") return false;
+    const Rolle rolle = attrRolle(z, jetzt).rolle;
+    if (rolle == Rolle::terminal) return true;
+    if (rolle == Rolle::anwendung) return false;
     jetzt = attrElement(z, jetzt, "AXParent").value_or(nullptr);
   }
   return false;
 }
 
 bool istPasswortfeld(Zugang& z, const Element& el) {
-  return el && attrText(z, el, "AXSubrole") == "AXSecureTextField";
+  return el && attrUnterrolle(z, el) == Unterrolle::passwort;
 }
 
 Fokus fokusVon(Zugang& z, int32_t pid, const std::vector<Element>& terminale) {

@@ -9,10 +9,6 @@
 
 namespace pelkon {
 
-// The role of a terminal (a terminal emulator's widget wherever it is embedded); its subrole says it too, so a
-// read of a child's texts tells it without asking for the role.
-inline constexpr std::string_view terminalRolle = "AXTerminal";
-
 // Whether the element is a terminal or lies inside one.
 bool imTerminal(Zugang& z, const Element& el);
 bool istPasswortfeld(Zugang& z, const Element& el);

@@ -4,32 +4,13 @@
 
 namespace pelkon {
 
-const std::map<std::string, std::string, std::less<>>& rollen() {
-  static const std::map<std::string, std::string, std::less<>> tabelle = {
-      {"AXButton", "Knopf"},
-      {"AXTextField", "Feld"},
-      {"AXTextArea", "Textfeld"},
-      {"AXSearchField", "Suchfeld"},
-      {"AXCheckBox", "Schalter"},
-      {"AXRadioButton", "Auswahl"},
-      {"AXPopUpButton", "Menüknopf"},
-      {"AXMenuButton", "Menüknopf"},
-      {"AXComboBox", "Feld"},
-      {"AXLink", "Link"},
-      {"AXRow", "Zeile"},
-      {"AXCell", "Zelle"},
-      {"AXMenuItem", "Menüpunkt"},
-      {"AXSlider", "Regler"},
-      {"AXDisclosureTriangle", "Aufklapper"},
-      {"AXImage", "Bild"},
-      {"AXStaticText", "Text"},
-      {"AXHeading", "Überschrift"},
-  };
-  return tabelle;
+std::string_view Teil::label() const {
+  const std::string_view l = angaben(rolle).label;
+  return l.empty() ? std::string_view(plattformRolle) : l;
 }
 
 bool gleich(const Teil& vorher, const Teil& jetzt) {
-  if (vorher.rolle != jetzt.rolle) return false;
+  if (vorher.label() != jetzt.label()) return false;
   const bool ganz = !vorher.ganzerName.empty() || vorher.name.empty();
   if (ganz ? jetzt.ganzerName != vorher.ganzerName : jetzt.name != vorher.name) return false;
   return !vorher.name.empty() || jetzt.wert == vorher.wert;

@@ -34,7 +34,7 @@ Sitzung::Sitzung(Enden enden) {
     Laufsteuerung::notausFuerAlle();
     std::abort();
   });
-  // A library that calls exit() runs no destructor, but this.
+  // A library that calls exit() runs none of the destructors; this still takes the children along.
   static std::once_flag einmal;
   std::call_once(einmal, [] { std::atexit([] { Kind::beendeAlle(std::chrono::milliseconds(300)); }); });
 }

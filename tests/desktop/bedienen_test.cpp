@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -219,6 +220,54 @@ TEST_F(Bedienen, VorneIstDasAktiveProgrammMitSeinenNamen) {
   EXPECT_EQ(p->name, "zenity");
   ASSERT_TRUE(a.aktiviere(Programm{rechner.pid(), "", {}}));
   EXPECT_EQ(a.vorne()->pid, rechner.pid());
+}
+
+// The window manager's windows, all asked at once, read as each window's properties read one by one.
+TEST_F(Bedienen, FensterWieIhreEigenschaften) {
+  Kind rechner({"galculator"});
+  Kind fabrik({"gtk3-widget-factory"});
+  ASSERT_TRUE(bereit(rechner.pid()));
+  ASSERT_TRUE(fenster(fabrik.pid()));
+  X11Fensterverwalter fv;
+  Display* d = d_.get();
+  auto einzeln = [&] {
+  std::vector<Fensterinfo> erwartet;
+  const auto aktiv = x11::aktivesFenster(d);
+  for (Window w : x11::stapel(d)) {
+    Fensterinfo f;
+    f.id = w;
+    f.pid = x11::pidVon(d, w).value_or(0);
+    f.titel = x11::text(d, w, "_NET_WM_NAME").value_or(x11::text(d, w, "WM_NAME").value_or(""));
+    f.klassen = x11::klassen(d, w);
+    f.aktiv = aktiv == w;
+    XWindowAttributes a{};
+    int x = 0, y = 0;
+    Window kind = 0;
+    if (XGetWindowAttributes(d, w, &a) && XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &kind)) {
+      f.puffer = f.rahmen = {double(x), double(y), double(a.width), double(a.height)};
+      if (auto rand = x11::zahlen(d, w, "_GTK_FRAME_EXTENTS"); rand.size() == 4)
+        f.rahmen = {f.rahmen.x + rand[0], f.rahmen.y + rand[2], f.rahmen.breite - double(rand[0] + rand[1]),
+                    f.rahmen.hoehe - double(rand[2] + rand[3])};
+    }
+    erwartet.push_back(f);
+  }
+  return erwartet;
+  };
+  // A window that has just shown may still be placed or sized: until both agree.
+  warteBis([&] { return fv.fenster() == einzeln(); });
+  auto alle = fv.fenster();
+  auto erwartet = einzeln();
+  ASSERT_EQ(alle.size(), erwartet.size());
+  for (size_t i = 0; i < alle.size(); ++i) {
+    EXPECT_EQ(alle[i], erwartet[i]) << alle[i].titel << " / " << erwartet[i].titel;
+    EXPECT_GT(alle[i].rahmen.breite, 0);
+  }
+  for (auto pid : {rechner.pid(), fabrik.pid()})
+    EXPECT_TRUE(std::any_of(alle.begin(), alle.end(), [&](auto& f) { return f.pid == pid && !f.titel.empty(); }));
+  auto v = fv.vorne();
+  ASSERT_TRUE(v);
+  EXPECT_TRUE(v->aktiv);
+  EXPECT_NE(std::find(alle.begin(), alle.end(), *v), alle.end());
 }
 
 // Activating waits for the window manager, up to 2 s for a window that never takes the keyboard; meanwhile the

@@ -123,7 +123,7 @@ class Gnome : public hilfe::ZielTest {
     warteBis([&] {
       Bild b(p, Programm{pid, "", {}});
       for (auto& t : b.teile)
-        if (t.rolle == rolle && t.name == name && t.rahmen.breite > 0) gefunden = t;
+        if (t.label() == rolle && t.name == name && t.rahmen.breite > 0) gefunden = t;
       return gefunden.has_value();
     });
     return gefunden;

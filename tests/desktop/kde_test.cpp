@@ -258,7 +258,7 @@ TEST_F(Kde, TastenDesRechnersPerKlick) {
     std::optional<Teil> gefunden;
     warteBis([&] {
       for (auto& t : Bild(p, Programm{kcalc->pid(), "", {}}).teile)
-        if (t.rolle == "Knopf" && t.name == name && t.rahmen.breite > 0) gefunden = t;
+        if (t.label() == "Knopf" && t.name == name && t.rahmen.breite > 0) gefunden = t;
       return gefunden.has_value();
     });
     return gefunden;

@@ -10,7 +10,7 @@
 #include "platform/plattform.h"
 #include "platform/uhr.h"
 #include "platform/zugang.h"
-#include "screen/attr.h"
+#include "platform/attribut.h"
 
 namespace pelkon::hilfe {
 

@@ -123,7 +123,7 @@ TEST_F(Lesen, PasswortFeldFehltUndSeinGeheimnisErreichtDieSchrittnachrichtNie) {
   EXPECT_TRUE(hatElement(e, "Feld „Benutzer“ = erika"));
   EXPECT_TRUE(hatElement(e, "Knopf „Anmelden“"));
   for (auto& t : b.teile) EXPECT_NE(t.wert, geheim);
-  int felder = static_cast<int>(std::count_if(b.teile.begin(), b.teile.end(), [](const Teil& t) { return t.rolle == "Feld"; }));
+  int felder = static_cast<int>(std::count_if(b.teile.begin(), b.teile.end(), [](const Teil& t) { return t.label() == "Feld"; }));
   EXPECT_EQ(felder, 1);
   LeereKatalogquelle q;
   Katalog katalog(q);
@@ -154,7 +154,7 @@ TEST_F(Lesen, GrosseTabelleZeigtSichtbareZeilenMitIhrenZellen) {
     EXPECT_TRUE(enthaelt(e, "Zeile „Stadt 3 · Land 3 · 30“"));
     // Scrolled-away rows lie outside the window and are left out; cells are part of their row.
     EXPECT_EQ(text.find("Stadt 4999"), std::string::npos);
-    EXPECT_EQ(std::count_if(b.teile.begin(), b.teile.end(), [](const Teil& t) { return t.rolle == "Zelle"; }), 0);
+    EXPECT_EQ(std::count_if(b.teile.begin(), b.teile.end(), [](const Teil& t) { return t.label() == "Zelle"; }), 0);
     auto zeile = std::find_if(b.teile.begin(), b.teile.end(), [](const Teil& t) { return t.name == "Stadt 3 · Land 3 · 30"; });
     ASSERT_NE(zeile, b.teile.end());
     // Selecting the row selects it in the table.
@@ -275,9 +275,9 @@ TEST_F(Lesen, Gtk4FensterLiegenInBildschirmkoordinatenUndSindBedienbar) {
   EXPECT_EQ(text.find("Gtk"), std::string::npos);
   EXPECT_EQ(text.find("Adw"), std::string::npos);
   for (auto& t : b.teile) {
-    EXPECT_GE(t.rahmen.x, 300) << t.rolle << " " << t.name;
-    EXPECT_GE(t.rahmen.y, 200) << t.rolle << " " << t.name;
-    EXPECT_LT(t.rahmen.x, 300 + 500) << t.rolle << " " << t.name;
+    EXPECT_GE(t.rahmen.x, 300) << t.label() << " " << t.name;
+    EXPECT_GE(t.rahmen.y, 200) << t.label() << " " << t.name;
+    EXPECT_LT(t.rahmen.x, 300 + 500) << t.label() << " " << t.name;
   }
 }
 
@@ -386,7 +386,7 @@ namespace {
 
 const Teil* teil(const Bild& b, const std::string& rolle, const std::string& name) {
   for (auto& t : b.teile)
-    if (t.rolle == rolle && t.name == name) return &t;
+    if (t.label() == rolle && t.name == name) return &t;
   return nullptr;
 }
 

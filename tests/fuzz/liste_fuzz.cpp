@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
   PRUEFE(z[0] == "AKTIVES PROGRAMM: " + einzeilig(b.app));
   PRUEFE(z[1].starts_with("FENSTER: "));
   PRUEFE(z[2] == "ELEMENTE:");
-  for (size_t i = 0; i < b.teile.size(); ++i) PRUEFE(z[3 + i].starts_with(std::to_string(i + 1) + " " + b.teile[i].rolle));
+  for (size_t i = 0; i < b.teile.size(); ++i) PRUEFE(z[3 + i].starts_with(std::to_string(i + 1) + " " + std::string(b.teile[i].label())));
   // An empty element part leaves an empty line; the menu block follows with its heading.
   size_t kopf = 3 + b.teile.size();
   if (b.teile.empty()) PRUEFE(z[kopf++].empty());

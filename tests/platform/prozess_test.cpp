@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -93,6 +94,22 @@ TEST(Kind, EinZweitesKindErbtDieRohreDesErstenNicht) {
   EXPECT_EQ(alles(*erstes), "hallo");
   EXPECT_EQ(erstes->warte(), 0);
   zweites->beende();
+}
+
+// A descriptor the program left open without close-on-exec (a library's socket, a file) stays Pelkon's.
+TEST(Kind, ErbtNurSeineDreiStandardkanaele) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  Aufruf a;
+  a.programm = "/usr/bin/python3";
+  a.argumente = {"-c", "import os; print(sorted(int(f) for f in os.listdir('/proc/self/fd')))"};
+  a.mitEingabe = false;
+  auto k = Kind::starte(a);
+  // The listing's own descriptor is the fourth; nothing else is open.
+  EXPECT_EQ(alles(*k), "[0, 1, 2, 3]\n");
+  EXPECT_EQ(k->warte(), 0);
+  ::close(fds[0]);
+  ::close(fds[1]);
 }
 
 TEST(Kind, SchreibenAnEinBeendetesKindWirftEpipe) {

@@ -5,8 +5,8 @@
 namespace pelkon {
 namespace {
 
-Teil teil(std::string rolle, std::string name = "", std::string wert = "", bool aktiv = false) {
-  return Teil{nullptr, std::move(rolle), std::move(name), std::move(wert), {}, aktiv, {}};
+Teil teil(Rolle rolle, std::string name = "", std::string wert = "", bool aktiv = false) {
+  return Teil{nullptr, rolle, std::move(name), std::move(wert), {}, aktiv, {}, {}};
 }
 
 std::vector<Befehl> befehle(std::initializer_list<const char*> pfade) {
@@ -15,7 +15,7 @@ std::vector<Befehl> befehle(std::initializer_list<const char*> pfade) {
   return r;
 }
 
-std::vector<Teil> knoepfe(int n) { return std::vector<Teil>(static_cast<size_t>(n), teil("Knopf")); }
+std::vector<Teil> knoepfe(int n) { return std::vector<Teil>(static_cast<size_t>(n), teil(Rolle::knopf)); }
 
 std::vector<Befehl> nummeriert(int n) {
   std::vector<Befehl> r;
@@ -32,9 +32,9 @@ size_t menuezeilen(const std::string& listing) {
 }
 
 TEST(Beschreibung, ElementzeilenMitNameWertUndFokus) {
-  Bild b("Notizen", "Meine  Notizen\n", {teil("Knopf", "Neue Notiz"), teil("Menüknopf", "Schriftgröße"),
-                                          teil("Text", "", "Der Bus 33 fährt um 14:10 ab Bismarckplatz"),
-                                          teil("Feld"), teil("Textfeld", "Inhalt", "Milch", true)},
+  Bild b("Notizen", "Meine  Notizen\n", {teil(Rolle::knopf, "Neue Notiz"), teil(Rolle::aufklappknopf, "Schriftgröße"),
+                                          teil(Rolle::text, "", "Der Bus 33 fährt um 14:10 ab Bismarckplatz"),
+                                          teil(Rolle::textfeld), teil(Rolle::textbereich, "Inhalt", "Milch", true)},
          {}, 42);
   EXPECT_EQ(b.beschreibung("irgendwas"),
             "AKTIVES PROGRAMM: Notizen\n"
@@ -49,18 +49,18 @@ TEST(Beschreibung, ElementzeilenMitNameWertUndFokus) {
 
 TEST(Beschreibung, FenstertitelWirdGekuerztLeererBleibtStehen) {
   const std::string lang(150, 'x');
-  EXPECT_EQ(Bild("P", lang, {teil("Knopf")}, {}, 1).beschreibung(""),
+  EXPECT_EQ(Bild("P", lang, {teil(Rolle::knopf)}, {}, 1).beschreibung(""),
             "AKTIVES PROGRAMM: P\nFENSTER: " + std::string(100, 'x') + "…\nELEMENTE:\n1 Knopf");
-  EXPECT_EQ(Bild("P", "", {teil("Knopf")}, {}, 1).beschreibung(""), "AKTIVES PROGRAMM: P\nFENSTER: \nELEMENTE:\n1 Knopf");
+  EXPECT_EQ(Bild("P", "", {teil(Rolle::knopf)}, {}, 1).beschreibung(""), "AKTIVES PROGRAMM: P\nFENSTER: \nELEMENTE:\n1 Knopf");
 }
 
 TEST(Beschreibung, GesperrtesProgrammIstEineZeile) {
-  Bild b("Terminal", "x", {teil("Knopf", "Senden")}, befehle({"Ablage > Neu"}), 1);
+  Bild b("Terminal", "x", {teil(Rolle::knopf, "Senden")}, befehle({"Ablage > Neu"}), 1);
   EXPECT_EQ(b.beschreibung("neu"), "AKTIVES PROGRAMM: Terminal (gesperrt, darf nicht gesteuert werden)");
 }
 
 TEST(Beschreibung, GesperrtWennIrgendeinNameGesperrtIst) {
-  Bild b("Rechner", "x", {teil("Knopf")}, {}, 1);
+  Bild b("Rechner", "x", {teil(Rolle::knopf)}, {}, 1);
   EXPECT_FALSE(b.istGesperrt());
   b.namen.push_back("gnome-terminal-server");
   EXPECT_TRUE(b.istGesperrt());
@@ -84,7 +84,7 @@ TEST(Beschreibung, ZielwoerterZuerstAusschlussNurFuerDenRest) {
                               "Ablage > Benutzte Dokumente > a.txt", "Bearbeiten > Kopieren", "Dienste > Tippen",
                               "Fenster > Zoomen", "Ablage > Open Recent > b.txt", "Chronik > Heute", "Bookmarks > X",
                               "History > Y", "Services > Z", "Lesezeichen > Neu anlegen"});
-  const Bild b("P", "F", {teil("Knopf")}, menue, 1);
+  const Bild b("P", "F", {teil(Rolle::knopf)}, menue, 1);
 
   EXPECT_EQ(b.beschreibung("Öffne meine LESEZEICHEN bitte"),
             "AKTIVES PROGRAMM: P\nFENSTER: F\nELEMENTE:\n1 Knopf\nMENÜBEFEHLE:\n"

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 // One listed element as "Rolle|Name|Wert", with "|aktiv" when focused.
 std::vector<std::string> zeilen(const Bild& b) {
   std::vector<std::string> r;
-  for (const auto& t : b.teile) r.push_back(t.rolle + "|" + t.name + "|" + t.wert + (t.aktiv ? "|aktiv" : ""));
+  for (const auto& t : b.teile) r.push_back(std::string(t.label()) + "|" + t.name + "|" + t.wert + (t.aktiv ? "|aktiv" : ""));
   return r;
 }
 

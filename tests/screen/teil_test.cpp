@@ -14,17 +14,20 @@ TEST(Rollen, HaeltGenauDieAchtzehnGelistetenRollen) {
       {"AXMenuItem", "Menüpunkt"},    {"AXSlider", "Regler"},          {"AXDisclosureTriangle", "Aufklapper"},
       {"AXImage", "Bild"},            {"AXStaticText", "Text"},        {"AXHeading", "Überschrift"},
   };
-  EXPECT_EQ(rollen().size(), std::size(erwartet));
+  size_t gelistet = 0;
+  for (auto r = Rolle::andere; r <= Rolle::terminal; r = static_cast<Rolle>(static_cast<int>(r) + 1))
+    gelistet += !angaben(r).label.empty();
+  EXPECT_EQ(gelistet, std::size(erwartet));
   for (const auto& [rolle, label] : erwartet) {
-    auto it = rollen().find(rolle);
-    ASSERT_NE(it, rollen().end()) << rolle;
-    EXPECT_EQ(it->second, label) << rolle;
+    const Rolle r = rolleAusAx(rolle);
+    ASSERT_NE(r, Rolle::andere) << rolle;
+    EXPECT_EQ(angaben(r).label, label) << rolle;
   }
 }
 
 TEST(Rollen, UngelisteteRollenHabenKeinLabel) {
   for (const char* rolle : {"AXWindow", "AXGroup", "AXScrollArea", "AXToolbar", "axbutton", "AXButton ", ""})
-    EXPECT_EQ(rollen().count(rolle), 0u) << rolle;
+    EXPECT_EQ(angaben(rolleAusAx(rolle)).label, "") << rolle;
 }
 
 TEST(Kuerze, FasstLeerraumZusammenUndKuerztNachNutzerzeichen) {

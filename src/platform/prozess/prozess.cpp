@@ -269,6 +269,9 @@ std::shared_ptr<Kind> Kind::starte(const Aufruf& aufruf) {
     pruefe(posix_spawn_file_actions_addopen(&aktionen.a, 1, "/dev/null", O_WRONLY, 0));
   }
   pruefe(posix_spawn_file_actions_addopen(&aktionen.a, 2, "/dev/null", O_WRONLY, 0));
+  // Not every library marks its descriptors close-on-exec: the child gets its three channels and nothing
+  // of Pelkon's (the display, the buses, a recording), which would also keep them open after Pelkon ends.
+  pruefe(posix_spawn_file_actions_addclosefrom_np(&aktionen.a, 3));
   if (!aufruf.verzeichnis.empty())
     pruefe(posix_spawn_file_actions_addchdir_np(&aktionen.a, aufruf.verzeichnis.c_str()));
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/attributname.h"
 #include "platform/zugang.h"
 
 namespace pelkon {
@@ -93,6 +94,8 @@ class SimElement : public ElementKern, public std::enable_shared_from_this<SimEl
   SimElement& neuesKind(const std::string& rolle, Rechteck r);
   // Reads one attribute as the interface does; returns the status.
   int liesAttr(const std::string& name, Wert& wert);
+  // What only an application element answers.
+  int liesAnwendung(Attribut a, Wert& wert);
   int schreibAttr(const std::string& name, const Wert& wert);
   int tue(const std::string& aktion);
   std::string textWert() const;

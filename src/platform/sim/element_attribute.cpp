@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include "platform/attributname.h"
+#include "platform/rolle.h"
+
 namespace pelkon {
 
 namespace {
@@ -30,59 +33,76 @@ int SimElement::liesAttr(const std::string& name, Wert& wert) {
     wert = e->handle();
     return status::ok;
   };
-  if (name == "AXRole") {
-    wert = rolle_;
-    return status::ok;
+  const Attribut a = attributAusAx(name);
+  switch (a) {
+    case Attribut::rolle:
+      wert = rolle_;
+      return status::ok;
+    case Attribut::kinder:
+      wert = liste(kinder_);
+      return status::ok;
+    case Attribut::eltern:
+      return element(eltern_);
+    case Attribut::position:
+      if (!rahmen_) break;
+      wert = Punkt{rahmen_->x, rahmen_->y};
+      return status::ok;
+    case Attribut::groesse:
+      if (!rahmen_) break;
+      wert = Groesse{rahmen_->breite, rahmen_->hoehe};
+      return status::ok;
+    default:
+      break;
   }
-  if (name == "AXChildren") {
-    wert = liste(kinder_);
-    return status::ok;
+  if (rolleAusAx(rolle_) == Rolle::anwendung) return liesAnwendung(a, wert);
+  switch (a) {
+    case Attribut::fokussiert:
+      wert = programm_ && programm_->fokus() == this;
+      return status::ok;
+    case Attribut::ausgewaehlt:
+      if (!erlaubt_.contains(name)) break;
+      wert = ausgewaehlt_;
+      return status::ok;
+    case Attribut::auswahlBereich:
+      if (!nimmtTasten_ && !erlaubt_.contains(name)) break;
+      wert = auswahl_;
+      return status::ok;
+    default:
+      break;
   }
-  if (name == "AXParent") return element(eltern_);
-  if (rahmen_ && name == "AXPosition") {
-    wert = Punkt{rahmen_->x, rahmen_->y};
+  return status::nichtUnterstuetzt;
+}
+
+int SimElement::liesAnwendung(Attribut a, Wert& wert) {
+  if (!programm_) return status::nichtUnterstuetzt;
+  auto element = [&wert](SimElement* e) {
+    if (!e) return status::keinWert;
+    wert = e->handle();
     return status::ok;
-  }
-  if (rahmen_ && name == "AXSize") {
-    wert = Groesse{rahmen_->breite, rahmen_->hoehe};
-    return status::ok;
-  }
-  if (rolle_ == "AXApplication") {
-    if (!programm_) return status::nichtUnterstuetzt;
-    auto fenster = programm_->fensterListe();
-    if (name == "AXTitle") {
+  };
+  auto fenster = programm_->fensterListe();
+  auto erstes = fenster.empty() ? nullptr : fenster.front();
+  switch (a) {
+    case Attribut::titel:
       wert = programm_->name_;
       return status::ok;
-    }
-    if (name == "AXWindows") {
+    case Attribut::fenster: {
       std::vector<Element> r;
       for (auto* f : fenster) r.push_back(f->handle());
       wert = r;
       return status::ok;
     }
-    if (name == "AXFocusedWindow")
-      return element(programm_->fokusFensterGesetzt_ ? programm_->fokusFenster_
-                                                     : (fenster.empty() ? nullptr : fenster.front()));
-    if (name == "AXMainWindow")
-      return element(programm_->hauptFensterGesetzt_ ? programm_->hauptFenster_
-                                                     : (fenster.empty() ? nullptr : fenster.front()));
-    if (name == "AXMenuBar") return element(programm_->menueleiste_);
-    if (name == "AXFocusedUIElement") return element(programm_->fokus());
-    return status::nichtUnterstuetzt;
+    case Attribut::fokusFenster:
+      return element(programm_->fokusFensterGesetzt_ ? programm_->fokusFenster_ : erstes);
+    case Attribut::hauptFenster:
+      return element(programm_->hauptFensterGesetzt_ ? programm_->hauptFenster_ : erstes);
+    case Attribut::menueLeiste:
+      return element(programm_->menueleiste_);
+    case Attribut::fokusElement:
+      return element(programm_->fokus());
+    default:
+      return status::nichtUnterstuetzt;
   }
-  if (name == "AXFocused") {
-    wert = programm_ && programm_->fokus() == this;
-    return status::ok;
-  }
-  if (name == "AXSelected" && erlaubt_.contains("AXSelected")) {
-    wert = ausgewaehlt_;
-    return status::ok;
-  }
-  if (name == "AXSelectedTextRange" && (nimmtTasten_ || erlaubt_.contains(name))) {
-    wert = auswahl_;
-    return status::ok;
-  }
-  return status::nichtUnterstuetzt;
 }
 
 int SimElement::schreibAttr(const std::string& name, const Wert& wert) {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <string_view>
 
+#include "platform/attributname.h"
 #include "platform/linux/atspi/intern.h"
 
 namespace pelkon {
@@ -40,9 +41,11 @@ constexpr std::string_view kEingebettet = "\xEF\xBF\xBC";  // U+FFFC, where a ch
 
 using namespace atspi;
 
+namespace {
+
 // A text block's words as a reader hears them: where a link sits, the link's name; other embedded
 // objects (fields, buttons, images) are elements of their own and leave nothing. White space alone is no text.
-std::string AtspiZugang::Innen::lesbarerText(Lesung& l, AtspiElement& e, const std::string& roh) {
+std::string lesbarerText(Lesung& l, AtspiElement& e, const std::string& roh) {
   if (roh.find(kEingebettet) == std::string::npos) return getrimmt(roh).empty() ? std::string() : roh;
   std::string ohne;
   for (size_t i = 0; i < roh.size();) {
@@ -79,6 +82,21 @@ std::string AtspiZugang::Innen::lesbarerText(Lesung& l, AtspiElement& e, const s
   return r;
 }
 
+// The first label a labelled-by relation names.
+std::string beschriftung(Lesung& l) {
+  auto ziele = l.beschriftetVon();
+  if (!ziele) return "";
+  std::string r;
+  for (auto& ziel : *ziele) {
+    if (!r.empty()) break;
+    if (!ziel || l.aus()) continue;
+    r = getrimmt(nameVon(l, ziel.get()).value_or(""));
+  }
+  return r;
+}
+
+}  // namespace
+
 // An element its toolkit does not show, though it reports a place: a browser's background tab, the
 // options of a closed select, Chromium's parked views. GTK 4 never sets SHOWING, only VISIBLE.
 bool AtspiZugang::Innen::nichtGezeigt(Lesung& l, AtspiElement& e) {
@@ -106,17 +124,17 @@ std::string AtspiZugang::Innen::gewaehlt(Lesung& l, AtspiElement& e) {
   return "";
 }
 
-Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axRolleText) {
+Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, Rolle rolle) {
   if (e.art != Art::echt) return {};
   auto r = l.rolle();
   if (!r) return {};
   // A secret never leaves its program, and neither does what a terminal shows.
   if (*r == ATSPI_ROLE_PASSWORD_TEXT || *r == ATSPI_ROLE_TERMINAL) return {};
-  if (istTextRolle(axRolleText)) {
+  if (angaben(rolle).schreibbar) {
     if (auto t = l.text()) return *t;
     return {};
   }
-  if (axRolleText == "AXStaticText" || axRolleText == "AXHeading") {
+  if (angaben(rolle).textartig) {
     if (auto t = l.text(); t && !t->empty()) {
       std::string lesbar = lesbarerText(l, e, *t);
       if (!lesbar.empty()) return lesbar;
@@ -124,21 +142,21 @@ Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axR
     if (auto n = l.name()) return klarerName(*n, istGtk4(l, e.obj.get()));
     return {};
   }
-  if (axRolleText == "AXCheckBox" || axRolleText == "AXRadioButton") {
+  if (rolle == Rolle::schalter || rolle == Rolle::auswahl) {
     if (!l.zustaende()) return {};
     bool an = l.hat(ATSPI_STATE_CHECKED) || (*r == ATSPI_ROLE_PAGE_TAB && l.hat(ATSPI_STATE_SELECTED));
     return Zahl{an ? 1.0 : 0.0};
   }
-  if (axRolleText == "AXSlider") {
+  if (rolle == Rolle::regler) {
     if (auto d = l.zahl()) return Zahl{*d};
     return {};
   }
-  if (axRolleText == "AXCell") {
+  if (rolle == Rolle::zelle) {
     // A web table's cell holds its links as embedded objects, as a paragraph does.
     if (auto t = l.text()) return lesbarerText(l, e, *t);
     return {};
   }
-  if (axRolleText == "AXPopUpButton" && *r == ATSPI_ROLE_COMBO_BOX) {
+  if (rolle == Rolle::aufklappknopf && *r == ATSPI_ROLE_COMBO_BOX) {
     std::string w = gewaehlt(l, e);
     if (w.empty()) return {};
     return w;
@@ -146,7 +164,7 @@ Wert AtspiZugang::Innen::wert(Lesung& l, AtspiElement& e, const std::string& axR
   return {};
 }
 
-Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, const std::string& axRolleText) {
+Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, Rolle rolle) {
   if (e.art == Art::leer) return std::string();
   if (e.art == Art::zeile) return {};
   auto n = l.name();
@@ -154,37 +172,25 @@ Wert AtspiZugang::Innen::titel(Lesung& l, AtspiElement& e, const std::string& ax
   bool gtk4 = istGtk4(l, e.obj.get());
   // GTK 4 names a row after its first label only (a world clock "Berlin", without its time):
   // without a name the row is named by all the texts it shows.
-  if (gtk4 && axRolleText == "AXRow") return std::string();
+  if (gtk4 && rolle == Rolle::zeile) return std::string();
   std::string t = klarerName(*n, gtk4);
   // A spreadsheet names its cells by their place ("B2"); that is no label, and their text is their value.
-  if (axRolleText == "AXCell" && istZellOrt(t)) t.clear();
+  if (rolle == Rolle::zelle && istZellOrt(t)) t.clear();
   // GTK 3 names a field after its label only through the labelled-by relation, or not at all (a
   // form's label stands beside it), or names the box around it ("Seite auswählen" around a document viewer's page number, "Font Name" seven
   // boxes around LibreOffice's font field).
   if (t.empty() && e.art == Art::echt &&
-      (istTextRolle(axRolleText) || axRolleText == "AXSlider" || axRolleText == "AXPopUpButton")) {
-    t = beschriftung(l, e.obj.get());
+      (angaben(rolle).schreibbar || rolle == Rolle::regler || rolle == Rolle::aufklappknopf)) {
+    t = beschriftung(l);
     if (t.empty()) t = nebenText(l, e);
     if (t.empty()) t = e.huelle;
   }
   // A nameless button with nothing inside to name it by: its box's name or description (a side
   // bar's tab), or the name of the field it opens (a drop-down arrow).
-  if (t.empty() && e.art == Art::echt && (axRolleText == "AXButton" || axRolleText == "AXCheckBox") &&
+  if (t.empty() && e.art == Art::echt && (rolle == Rolle::knopf || rolle == Rolle::schalter) &&
       l.kinderZahl() == 0 && !(l.beschreibung() && !l.beschreibung()->empty()))
     t = e.huellenTiefe == 1 || e.elternBeschreibung.empty() ? e.huelle : e.elternBeschreibung;
   return t;
-}
-
-std::string AtspiZugang::Innen::beschriftung(Lesung& l, AtspiAccessible*) {
-  auto ziele = l.beschriftetVon();
-  if (!ziele) return "";
-  std::string r;
-  for (auto& ziel : *ziele) {
-    if (!r.empty()) break;
-    if (!ziel || l.aus()) continue;
-    r = getrimmt(nameVon(l, ziel.get()).value_or(""));
-  }
-  return r;
 }
 
 // The label a form shows for a field: among the field's siblings, the one in its row before it, else
@@ -228,8 +234,10 @@ std::string AtspiZugang::Innen::nebenText(Lesung& l, AtspiElement& e) {
   return daneben.empty() ? darueber : daneben;
 }
 
-Wert AtspiZugang::Innen::platzhalter(Lesung& l, AtspiElement& e, const std::string& axRolleText) {
-  if (e.art != Art::echt || !istTextRolle(axRolleText) || l.aus()) return {};
+namespace {
+
+Wert platzhalter(Lesung& l, AtspiElement& e, Rolle rolle) {
+  if (e.art != Art::echt || !angaben(rolle).schreibbar || l.aus()) return {};
   GTabelle attribute = l.attribute();
   if (!attribute) return {};
   auto* t = static_cast<const char*>(g_hash_table_lookup(attribute.get(), "placeholder-text"));
@@ -237,142 +245,168 @@ Wert AtspiZugang::Innen::platzhalter(Lesung& l, AtspiElement& e, const std::stri
   return std::string(t);
 }
 
-Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, const std::string& name,
-                              std::optional<std::string>& rolleMemo) {
+}  // namespace
+
+namespace {
+
+// The selected text, else the caret, in UTF-16 code units.
+Wert auswahlBereich(Lesung& l, AtspiElement& e) {
+  GRef<AtspiText> t(atspi_accessible_get_text_iface(e.obj.get()));
+  if (!t) return {};
+  GError* f = nullptr;
+  int ort = atspi_text_get_caret_offset(t.get(), &f);
+  if (!l.ok(f)) return {};
+  auto text = l.text().value_or("");
+  int anfang = ort, ende = ort;
+  if (atspi_text_get_n_selections(t.get(), &f) > 0 && l.ok(f)) {
+    AtspiRange* b = atspi_text_get_selection(t.get(), 0, &f);
+    if (l.ok(f) && b) {
+      anfang = b->start_offset;
+      ende = b->end_offset;
+    }
+    g_free(b);
+  } else if (!l.ok(f)) {
+    return {};
+  }
+  int64_t a = einheitenBei(text, anfang);
+  return Bereich{a, einheitenBei(text, ende) - a};
+}
+
+Wert zeileGewaehlt(Lesung& l, AtspiElement& e) {
+  GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
+  if (!t) return {};
+  GError* f = nullptr;
+  bool s = atspi_table_is_row_selected(t.get(), e.zeile, &f);
+  if (!l.ok(f)) return {};
+  return s;
+}
+
+template <class T>
+Wert oderNichts(T&& w) {
+  if (!w) return {};
+  return Wert{std::forward<T>(w)};
+}
+
+// The attributes Pelkon reads through a combo box from the entry inside it.
+bool vomKombiFeld(Attribut a) {
+  return a == Attribut::wert || a == Attribut::fokussiert || a == Attribut::auswahlBereich ||
+         a == Attribut::zeichenZahl;
+}
+
+}  // namespace
+
+Wert AtspiZugang::Innen::lies(Lesung& l, AtspiElement& e, Attribut a, std::optional<Rollenwert>& rolleMemo) {
   if (l.aus()) return {};
-  if (name == "AXValue" || name == "AXFocused" || name == "AXSelectedTextRange" || name == "AXNumberOfCharacters") {
-    if (auto feld = e.art == Art::echt && l.rolle() == ATSPI_ROLE_COMBO_BOX ? alsKombiFeld(l, e) : nullptr) {
+  const bool echt = e.art == Art::echt;
+  if (echt && vomKombiFeld(a) && l.rolle() == ATSPI_ROLE_COMBO_BOX) {
+    if (auto feld = alsKombiFeld(l, e)) {
       Lesung fl(feld->obj.get());
-      std::optional<std::string> feldRolle;
-      Wert w = lies(fl, *feld, name, feldRolle);
+      std::optional<Rollenwert> feldRolle;
+      Wert w = lies(fl, *feld, a, feldRolle);
       if (fl.aus()) l.fehlschlag(fl.status());
       return w;
     }
   }
-  auto rolle = [&]() -> const std::string& {
-    if (!rolleMemo) rolleMemo = axRolle(l, e);
+  auto rolle = [&]() -> const Rollenwert& {
+    if (!rolleMemo) rolleMemo = this->rolle(l, e);
     return *rolleMemo;
   };
-  bool echtOderMenue = e.art == Art::echt || e.art == Art::eintrag || e.art == Art::menue;
-  if (name == "AXRole") {
-    const std::string& r = rolle();
-    if (r.empty()) return {};
-    return r;
-  }
-  if (name == "AXSubrole") {
-    if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_PASSWORD_TEXT) return std::string("AXSecureTextField");
-    if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_TERMINAL) return std::string("AXTerminal");
-    // A spin button one types into (a browser's number input is one) holds a single number.
-    if (e.art == Art::echt && l.rolle() == ATSPI_ROLE_SPIN_BUTTON && rolle() == "AXTextField")
-      return std::string("AXNumberField");
-    return {};
-  }
-  if (name == "AXTitle") return titel(l, e, rolle());
-  if (name == "AXDescription") {
-    if (!echtOderMenue) return {};
-    auto d = l.beschreibung();
-    if (!d) return {};
-    return klarerName(*d, istGtk4(l, e.obj.get()));
-  }
-  if (name == "AXHelp") return {};  // AT-SPI 2.46 has no help text; GTK and Qt put tool tips into the description
-  if (name == "AXPlaceholderValue") return platzhalter(l, e, rolle());
-  if (name == "AXValue") return wert(l, e, rolle());
-  if (name == "AXPosition" || name == "AXSize") {
-    std::optional<Rechteck> r;
-    if (e.art == Art::zeile) r = zeilenRahmen(l, e);
-    else if (e.art == Art::echt && nichtGezeigt(l, e)) r = Rechteck{kVerborgen - 1.0, kVerborgen - 1.0, 1, 1};
-    else if (e.art != Art::leer)
-      r = bildschirmRahmen(l, e.obj.get(), e.fenster.get(), e.aufklappVersatz, e.wurzelVersatz);
-    if (!r) return {};
-    if (name == "AXPosition") return Punkt{r->x, r->y};
-    return Groesse{r->breite, r->hoehe};
-  }
-  if (name == "AXFocused") {
-    if (!echtOderMenue) return false;
-    if (!l.zustaende()) return {};
-    return l.hat(ATSPI_STATE_FOCUSED);
-  }
-  if (name == "AXEnabled") {
-    if (e.art == Art::leer || e.art == Art::zeile) return true;
-    if (!l.zustaende()) return {};
-    // Text one reads is there for the reader, greyed out or not.
-    if (e.art == Art::echt && rolle() == "AXStaticText") return true;
-    // GTK 4 sets only SENSITIVE; disabled menu items have neither.
-    return l.hat(ATSPI_STATE_ENABLED) || l.hat(ATSPI_STATE_SENSITIVE);
-  }
-  if (name == "AXSelected") {
-    if (e.art == Art::zeile) {
-      GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
-      if (!t) return {};
-      GError* f = nullptr;
-      bool s = atspi_table_is_row_selected(t.get(), e.zeile, &f);
-      if (!l.ok(f)) return {};
-      return s;
+  const bool echtOderMenue = echt || e.art == Art::eintrag || e.art == Art::menue;
+  switch (a) {
+    case Attribut::rolle: {
+      std::string r = axText(rolle());
+      if (r.empty()) return {};
+      return r;
     }
-    if (!echtOderMenue || !l.zustaende()) return {};
-    return l.hat(ATSPI_STATE_SELECTED);
-  }
-  if (name == "AXChildren") {
-    auto k = kinder(l, e);
-    if (l.aus() && k.empty()) return {};
-    return k;
-  }
-  if (name == "AXParent") {
-    if (e.art == Art::menue) return Element(kindVon(e, Art::eintrag, geteilt(e.obj.get())));
-    if (e.art == Art::zeile) return Element(kindVon(e, Art::echt, geteilt(e.obj.get())));
-    if (e.art == Art::leer) return {};
-    GError* f = nullptr;
-    Objekt p(atspi_accessible_get_parent(e.obj.get(), &f));
-    if (!l.ok(f) || !p) return {};
-    return Element(neu(Art::echt, std::move(p)));
-  }
-  if (e.art != Art::echt) return {};
-  if (name == "AXWindows") {
-    auto w = fensterListe(l);
-    if (l.aus() && w.empty()) return {};
-    return w;
-  }
-  if (name == "AXFocusedWindow") {
-    if (auto w = fokusFenster(l, true)) return w;
-    return {};
-  }
-  if (name == "AXMainWindow") {
-    if (auto w = fokusFenster(l, false)) return w;
-    return {};
-  }
-  if (name == "AXMenuBar") {
-    if (auto m = menueLeiste(l, e)) return m;
-    return {};
-  }
-  if (name == "AXFocusedUIElement") {
-    if (auto f = fokusElement(l, e)) return f;
-    return {};
-  }
-  if (name == "AXSelectedTextRange") {
-    GRef<AtspiText> t(atspi_accessible_get_text_iface(e.obj.get()));
-    if (!t) return {};
-    GError* f = nullptr;
-    int ort = atspi_text_get_caret_offset(t.get(), &f);
-    if (!l.ok(f)) return {};
-    auto text = l.text().value_or("");
-    int anfang = ort, ende = ort;
-    if (atspi_text_get_n_selections(t.get(), &f) > 0 && l.ok(f)) {
-      AtspiRange* b = atspi_text_get_selection(t.get(), 0, &f);
-      if (l.ok(f) && b) {
-        anfang = b->start_offset;
-        ende = b->end_offset;
-      }
-      g_free(b);
-    } else if (!l.ok(f)) {
+    case Attribut::unterrolle:
+      if (echt && l.rolle() == ATSPI_ROLE_PASSWORD_TEXT) return std::string(axName(Unterrolle::passwort));
+      if (echt && l.rolle() == ATSPI_ROLE_TERMINAL) return std::string(axName(Unterrolle::terminal));
+      // A spin button one types into (a browser's number input is one) holds a single number.
+      if (echt && l.rolle() == ATSPI_ROLE_SPIN_BUTTON && rolle().rolle == Rolle::textfeld)
+        return std::string(axName(Unterrolle::zahlfeld));
+      return {};
+    case Attribut::titel:
+      return titel(l, e, rolle().rolle);
+    case Attribut::beschreibung: {
+      if (!echtOderMenue) return {};
+      auto d = l.beschreibung();
+      if (!d) return {};
+      return klarerName(*d, istGtk4(l, e.obj.get()));
+    }
+    case Attribut::hilfe:
+      return {};  // AT-SPI 2.46 has no help text; GTK and Qt put tool tips into the description
+    case Attribut::platzhalter:
+      return platzhalter(l, e, rolle().rolle);
+    case Attribut::wert:
+      return wert(l, e, rolle().rolle);
+    case Attribut::position:
+    case Attribut::groesse: {
+      std::optional<Rechteck> r;
+      if (e.art == Art::zeile) r = zeilenRahmen(l, e);
+      else if (echt && nichtGezeigt(l, e)) r = Rechteck{kVerborgen - 1.0, kVerborgen - 1.0, 1, 1};
+      else if (e.art != Art::leer)
+        r = bildschirmRahmen(l, e.obj.get(), e.fenster.get(), e.aufklappVersatz, e.wurzelVersatz);
+      if (!r) return {};
+      if (a == Attribut::position) return Punkt{r->x, r->y};
+      return Groesse{r->breite, r->hoehe};
+    }
+    case Attribut::fokussiert:
+      if (!echtOderMenue) return false;
+      if (!l.zustaende()) return {};
+      return l.hat(ATSPI_STATE_FOCUSED);
+    case Attribut::aktiv:
+      if (e.art == Art::leer || e.art == Art::zeile) return true;
+      if (!l.zustaende()) return {};
+      // Text one reads is there for the reader, greyed out or not.
+      if (echt && rolle().rolle == Rolle::text) return true;
+      // GTK 4 sets only SENSITIVE; disabled menu items have neither.
+      return l.hat(ATSPI_STATE_ENABLED) || l.hat(ATSPI_STATE_SENSITIVE);
+    case Attribut::ausgewaehlt:
+      if (e.art == Art::zeile) return zeileGewaehlt(l, e);
+      if (!echtOderMenue || !l.zustaende()) return {};
+      return l.hat(ATSPI_STATE_SELECTED);
+    case Attribut::kinder: {
+      auto k = kinder(l, e);
+      if (l.aus() && k.empty()) return {};
+      return k;
+    }
+    case Attribut::eltern: {
+      if (e.art == Art::menue) return Element(kindVon(e, Art::eintrag, geteilt(e.obj.get())));
+      if (e.art == Art::zeile) return Element(kindVon(e, Art::echt, geteilt(e.obj.get())));
+      if (e.art == Art::leer) return {};
+      GError* f = nullptr;
+      Objekt p(atspi_accessible_get_parent(e.obj.get(), &f));
+      if (!l.ok(f) || !p) return {};
+      return Element(neu(Art::echt, std::move(p)));
+    }
+    // Only a real object has these.
+    case Attribut::fenster: {
+      if (!echt) return {};
+      auto w = fensterListe(l);
+      if (l.aus() && w.empty()) return {};
+      return w;
+    }
+    case Attribut::fokusFenster:
+      return echt ? oderNichts(fokusFenster(l, true)) : Wert{};
+    case Attribut::hauptFenster:
+      return echt ? oderNichts(fokusFenster(l, false)) : Wert{};
+    case Attribut::menueLeiste:
+      return echt ? oderNichts(menueLeiste(l, e)) : Wert{};
+    case Attribut::fokusElement:
+      return echt ? oderNichts(fokusElement(l, e)) : Wert{};
+    case Attribut::auswahlBereich:
+      return echt ? auswahlBereich(l, e) : Wert{};
+    case Attribut::zeichenZahl: {
+      if (!echt) return {};
+      if (auto t = l.text()) return Zahl{static_cast<double>(einheitenBei(*t, static_cast<int>(t->size())))};
       return {};
     }
-    int64_t a = einheitenBei(text, anfang);
-    return Bereich{a, einheitenBei(text, ende) - a};
+    case Attribut::unbekannt:
+    case Attribut::ausgewaehlterText:
+    case Attribut::selbstGebaut:
+      break;
   }
-  if (name == "AXNumberOfCharacters") {
-    if (auto t = l.text()) return Zahl{static_cast<double>(einheitenBei(*t, static_cast<int>(t->size())))};
-    return {};
-  }
+  if (!echt) return {};
   return AXFehler{status::nichtUnterstuetzt};
 }
 

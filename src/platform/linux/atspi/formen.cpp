@@ -81,9 +81,9 @@ bool AtspiZugang::Innen::beschriftetSichSelbst(Lesung& l, AtspiElement& e) {
 // its own: the words are the element's, not elements of their own.
 bool AtspiZugang::Innen::traegtSeinenText(Lesung& l, AtspiElement& e) {
   if (e.art != Art::echt || l.kinderZahl().value_or(0) == 0) return false;
-  std::string r = axRolle(l, e);
-  if (r == "AXStaticText" || r == "AXHeading") return true;
-  if (r != "AXLink" && r != "AXButton") return false;
+  const Rolle r = rolle(l, e).rolle;
+  if (angaben(r).textartig) return true;
+  if (r != Rolle::link && r != Rolle::knopf) return false;
   auto n = l.name();
   return n && !klarerName(*n, false).empty();
 }

@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/attributname.h"
 #include "platform/fensterverwalter.h"
+#include "platform/rolle.h"
 #include "platform/linux/x11/fenster.h"
 #include "platform/linux/atspi/ursprung.h"
 #include "platform/linux/atspi/zugang.h"
@@ -116,7 +118,6 @@ bool istFensterRolle(AtspiRole r);
 std::string getrimmt(std::string_view s);
 // A name as a reader would say it: markup, doubled labels, class and icon names removed.
 std::string klarerName(std::string_view roh, bool gtk4);
-bool istTextRolle(const std::string& r);
 
 // ---- Where windows stand (the extents of GTK 4, and of every program on Wayland, are relative to them) ----
 
@@ -266,7 +267,7 @@ struct AtspiZugang::Innen {
   Element beiIn(AtspiAccessible* app, Punkt p);
 
   // atspi_rollen.cpp
-  std::string axRolle(atspi::Lesung& l, atspi::AtspiElement& e);
+  Rollenwert rolle(atspi::Lesung& l, atspi::AtspiElement& e);
   bool kombiEditierbar(atspi::Lesung& l, atspi::AtspiElement& e);
   bool huelle(atspi::Lesung& l, atspi::AtspiElement& e);
   bool beschriftetSichSelbst(atspi::Lesung& l, atspi::AtspiElement& e);
@@ -297,16 +298,12 @@ struct AtspiZugang::Innen {
   Element alsFeld(atspi::Lesung& l, atspi::Objekt o, const Element& fenster);
 
   // atspi_attribute.cpp
-  Wert wert(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);
-  Wert titel(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);
-  std::string beschriftung(atspi::Lesung& l, AtspiAccessible* o);
+  Wert wert(atspi::Lesung& l, atspi::AtspiElement& e, Rolle rolle);
+  Wert titel(atspi::Lesung& l, atspi::AtspiElement& e, Rolle rolle);
   std::string nebenText(atspi::Lesung& l, atspi::AtspiElement& e);
-  std::string lesbarerText(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& roh);
   std::string gewaehlt(atspi::Lesung& l, atspi::AtspiElement& e);
   bool nichtGezeigt(atspi::Lesung& l, atspi::AtspiElement& e);
-  Wert platzhalter(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& axRolleText);
-  Wert lies(atspi::Lesung& l, atspi::AtspiElement& e, const std::string& name,
-            std::optional<std::string>& rolleMemo);
+  Wert lies(atspi::Lesung& l, atspi::AtspiElement& e, Attribut a, std::optional<Rollenwert>& rolleMemo);
 
   // atspi_handeln.cpp
   int setze(atspi::AtspiElement& e, const std::string& name, const Wert& w);

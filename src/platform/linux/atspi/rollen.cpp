@@ -1,4 +1,4 @@
-// AT-SPI roles in the AX vocabulary.
+// AT-SPI roles as the core's roles.
 #include <atspi/atspi.h>
 
 #include <algorithm>
@@ -23,101 +23,104 @@ bool istFensterRolle(AtspiRole r) {
   }
 }
 
-bool istTextRolle(const std::string& r) {
-  return r == "AXTextField" || r == "AXTextArea" || r == "AXComboBox" || r == "AXSearchField";
-}
+namespace {
+
+// A role of none of the core's: it keeps its AT-SPI name.
+Rollenwert andere(AtspiRole r) { return {Rolle::andere, ausGText(atspi_role_get_name(r))}; }
+
+}  // namespace
 
 }  // namespace atspi
 
 using namespace atspi;
 
-std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
+Rollenwert AtspiZugang::Innen::rolle(Lesung& l, AtspiElement& e) {
   switch (e.art) {
     case Art::leer:
-      return "AXMenuBarItem";
+      return {Rolle::menueleistenpunkt};
     case Art::eintrag:
-      return e.inLeiste ? "AXMenuBarItem" : "AXMenuItem";
+      return e.inLeiste ? Rollenwert{Rolle::menueleistenpunkt} : Rollenwert{Rolle::menuepunkt};
     case Art::menue:
-      return "AXMenu";
+      return {Rolle::menue};
     case Art::zeile:
-      return "AXRow";
+      return {Rolle::zeile};
     case Art::echt:
     case Art::zelle:  // resolved before any read
       break;
   }
   auto r = l.rolle();
-  if (!r) return "";
+  if (!r) return {};
   switch (*r) {
     case ATSPI_ROLE_PUSH_BUTTON:
       // A GTK 4 menu button is a button without actions around the button that presses.
-      return huelle(l, e) ? "AXGroup" : "AXButton";
+      return huelle(l, e) ? Rollenwert{Rolle::gruppe} : Rollenwert{Rolle::knopf};
     case ATSPI_ROLE_PAGE_TAB:
-      return "AXRadioButton";  // a page tab or view-switcher button: one of a set, pressed to show its page
+      return {Rolle::auswahl};  // a page tab or view-switcher button: one of a set, pressed to show its page
     case ATSPI_ROLE_TOGGLE_BUTTON:
-      return l.hat(ATSPI_STATE_EXPANDABLE) ? "AXDisclosureTriangle" : "AXCheckBox";
+      return l.hat(ATSPI_STATE_EXPANDABLE) ? Rollenwert{Rolle::aufklapper} : Rollenwert{Rolle::schalter};
     case ATSPI_ROLE_CHECK_BOX:
-      return "AXCheckBox";
+      return {Rolle::schalter};
     case ATSPI_ROLE_RADIO_BUTTON:
-      return "AXRadioButton";
+      return {Rolle::auswahl};
     case ATSPI_ROLE_ENTRY:
     case ATSPI_ROLE_TEXT:
       // An entry that takes no input only shows its text (a document viewer's "von 1").
-      if (l.zustaende() && !l.hat(ATSPI_STATE_ENABLED) && !l.hat(ATSPI_STATE_SENSITIVE)) return "AXStaticText";
+      if (l.zustaende() && !l.hat(ATSPI_STATE_ENABLED) && !l.hat(ATSPI_STATE_SENSITIVE)) return {Rolle::text};
       // A web page's textarea is an entry of several lines.
-      return l.hat(ATSPI_STATE_MULTI_LINE) ? "AXTextArea" : "AXTextField";
+      return l.hat(ATSPI_STATE_MULTI_LINE) ? Rollenwert{Rolle::textbereich} : Rollenwert{Rolle::textfeld};
     case ATSPI_ROLE_PASSWORD_TEXT:
-      return "AXTextField";
+      return {Rolle::textfeld};
     case ATSPI_ROLE_DOCUMENT_TEXT:
     case ATSPI_ROLE_DOCUMENT_EMAIL:
-      return "AXTextArea";
+      return {Rolle::textbereich};
     case ATSPI_ROLE_DOCUMENT_WEB:
     case ATSPI_ROLE_DOCUMENT_FRAME:
-      return "AXWebArea";
+      return {Rolle::webbereich};
     case ATSPI_ROLE_COMBO_BOX:
-      return kombiEditierbar(l, e) ? "AXComboBox" : "AXPopUpButton";
+      return kombiEditierbar(l, e) ? Rollenwert{Rolle::kombifeld} : Rollenwert{Rolle::aufklappknopf};
     case ATSPI_ROLE_PUSH_BUTTON_MENU:
-      return "AXMenuButton";
+      return {Rolle::menueknopf};
     case ATSPI_ROLE_LINK:
-      return "AXLink";
+      return {Rolle::link};
     case ATSPI_ROLE_TABLE_ROW:
     case ATSPI_ROLE_LIST_ITEM:
     case ATSPI_ROLE_TREE_ITEM:
-      return "AXRow";
+      return {Rolle::zeile};
     case ATSPI_ROLE_TABLE_CELL:
-      return "AXCell";
+      return {Rolle::zelle};
     case ATSPI_ROLE_MENU_ITEM:
     case ATSPI_ROLE_CHECK_MENU_ITEM:
     case ATSPI_ROLE_RADIO_MENU_ITEM:
     case ATSPI_ROLE_TEAROFF_MENU_ITEM:
-      return "AXMenuItem";
+      return {Rolle::menuepunkt};
     case ATSPI_ROLE_SPIN_BUTTON: {
       // One types a number into it (a browser's number input is one); Qt's take text without saying editable.
-      if (l.hat(ATSPI_STATE_EDITABLE)) return "AXTextField";
+      if (l.hat(ATSPI_STATE_EDITABLE)) return {Rolle::textfeld};
       GRef<AtspiEditableText> et(atspi_accessible_get_editable_text_iface(e.obj.get()));
-      return et ? "AXTextField" : "AXSlider";
+      return et ? Rollenwert{Rolle::textfeld} : Rollenwert{Rolle::regler};
     }
     case ATSPI_ROLE_SLIDER:
-      return "AXSlider";
+      return {Rolle::regler};
     case ATSPI_ROLE_IMAGE:
     case ATSPI_ROLE_ICON:
-      return "AXImage";
+      return {Rolle::bild};
     case ATSPI_ROLE_LABEL:
     case ATSPI_ROLE_STATIC:
     case ATSPI_ROLE_CAPTION:
-      return "AXStaticText";
+      return {Rolle::text};
     case ATSPI_ROLE_HEADING:
-      return "AXHeading";
+      return {Rolle::ueberschrift};
     case ATSPI_ROLE_MENU_BAR:
-      return "AXMenuBar";
+      return {Rolle::menueleiste};
     case ATSPI_ROLE_SCROLL_PANE:
-      return "AXScrollArea";
+      return {Rolle::rollbereich};
     case ATSPI_ROLE_MENU:
     case ATSPI_ROLE_POPUP_MENU:
-      return "AXMenu";
+      return {Rolle::menue};
     case ATSPI_ROLE_APPLICATION:
-      return "AXApplication";
+      return {Rolle::anwendung};
     case ATSPI_ROLE_TERMINAL:
-      return "AXTerminal";  // VTE's widget and Konsole's part, inside editors and file managers too
+      return {Rolle::terminal};  // VTE's widget and Konsole's part, inside editors and file managers too
     case ATSPI_ROLE_PAGE:
     case ATSPI_ROLE_PARAGRAPH:
     case ATSPI_ROLE_SECTION:
@@ -125,16 +128,16 @@ std::string AtspiZugang::Innen::axRolle(Lesung& l, AtspiElement& e) {
       // A document viewer's page carries the page's text, a web page's paragraph its words
       // (Firefox keeps them in the paragraph, with no object of their own).
       GRef<AtspiText> t(atspi_accessible_get_text_iface(e.obj.get()));
-      return t ? "AXStaticText" : ausGText(atspi_role_get_name(*r));
+      return t ? Rollenwert{Rolle::text} : andere(*r);
     }
     case ATSPI_ROLE_FRAME:
       // A frame with nothing inside is a Qt widget drawing a value (a calculator's display),
       // never a window: windows hold their content.
-      if (l.kinderZahl() == 0) return "AXStaticText";
-      return "AXWindow";
+      if (l.kinderZahl() == 0) return {Rolle::text};
+      return {Rolle::fenster};
     default:
-      if (istFensterRolle(*r)) return "AXWindow";
-      return ausGText(atspi_role_get_name(*r));
+      if (istFensterRolle(*r)) return {Rolle::fenster};
+      return andere(*r);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/linux/atspi/intern.h"
 #include "platform/linux/atspi/vorrat.h"
 #include "platform/linux/atspi/zugang.h"
+#include "platform/schnappschuss.h"
 
 namespace pelkon {
 namespace atspi {
@@ -100,12 +101,6 @@ bool nimmtKindText(AtspiRole r) {
          r == ATSPI_ROLE_LIST_ITEM || r == ATSPI_ROLE_TREE_ITEM || r == ATSPI_ROLE_TABLE_CELL;
 }
 
-// The walk's own caps, so the read-ahead covers no more than the walk can reach.
-constexpr size_t kHoechstensGeprueft = 4000;
-constexpr size_t kKinderJeElement = 300;
-constexpr int kTiefsteEbeneMitKindern = 44;
-constexpr int kKindTextTiefe = 4;
-constexpr size_t kKindTextBreite = 8;
 // A menu bar's menus are read however deep the menu listing goes (Qt: item, menu, entry, submenu
 // item, submenu, entry), hidden as they are, up to about as many entries as the listing takes.
 constexpr int kMenueTiefe = 6;
@@ -119,9 +114,10 @@ constexpr auto kNachfragePause = std::chrono::milliseconds(10);
 // elements a nameless button or row takes its name from.
 class Gerueste {
  public:
-  // `tiefste`: the deepest level read below the roots.
-  Gerueste(Vorrat& v, Leitung l, Uhr::time_point frist, int tiefste = kTiefsteEbeneMitKindern + 1)
-      : v_(v), l_(std::move(l)), frist_(frist), tiefste_(tiefste) {}
+  // `tiefste`: the deepest level read below the roots; none: as deep as the walk visits children.
+  Gerueste(Vorrat& v, Leitung l, Uhr::time_point frist, std::optional<int> tiefste = std::nullopt)
+      : v_(v), g_(v.grenzen), l_(std::move(l)), frist_(frist),
+        tiefste_(tiefste.value_or(v.grenzen.tiefsteEbeneMitKindern + 1)) {}
 
   // The window's tree from `wurzel`; or, at a depth below it, single elements and what is inside them.
   void lies(const std::string& wurzel) { lies(std::vector<std::string>{wurzel}, 0); }
@@ -153,6 +149,8 @@ class Gerueste {
     int tiefe = 0;
     int rest = 0;  // levels below it whose texts may name a nameless ancestor
     int menue = 0;  // levels below it read even where hidden (a menu bar's menus)
+    bool untersucht = true;  // whether the walk examines it (its parent is shown)
+    bool imMenue = false;    // its parent is a menu bar or menu
     int offen = 0;
   };
   // An object the cache does not hold, until its facts have arrived.
@@ -164,6 +162,7 @@ class Gerueste {
   static constexpr int kFakten = 5;
 
   Vorrat& v_;
+  const Grenzen& g_;  // the walk's caps, so the read-ahead covers no more than the walk can reach
   Leitung l_;
   Uhr::time_point frist_;
   int tiefste_;
@@ -180,9 +179,10 @@ class Gerueste {
     rufe_.push_back({pfad, schnittstelle, methode, std::move(argumente), std::move(fertig)});
   }
 
-  void besuche(const std::string& pfad, int tiefe, int rest, int menue = 0) {
-    if (stand_.size() >= kHoechstensGeprueft || tiefe > tiefste_) return;
-    auto [it, neu] = stand_.try_emplace(pfad, Stand{tiefe, rest, menue, 0});
+  void besuche(const std::string& pfad, int tiefe, int rest, int menue = 0, bool untersucht = true,
+               bool imMenue = false) {
+    if (stand_.size() >= static_cast<size_t>(g_.geprueft) || tiefe > tiefste_) return;
+    auto [it, neu] = stand_.try_emplace(pfad, Stand{tiefe, rest, menue, untersucht, imMenue, 0});
     if (!neu) return;
     if (v_.knoten.count(pfad)) weiter(it->first);
     else fakten(it->first);
@@ -258,16 +258,17 @@ class Gerueste {
     s.offen = 1;  // held until both calls are made
     // What its toolkit does not show has no place for the walk, which leaves out what is inside it;
     // its children are asked for all the same, as the walk reads them of every element it examines.
-    // A GTK menu is read as a menu entry, which is placed whether shown or not; a field without a
-    // name is placed to look for the label beside it.
+    // Where the walk examines it, a GTK menu in a menu bar or menu is read as a menu entry, which is
+    // placed whether shown or not, and a field without a name is placed to look for the label beside it.
     if (!k.rahmen && k.hat(kKomponente) &&
-        (!verborgen(v_, k) || k.rolle == ATSPI_ROLE_MENU || (feldArtig(k.rolle) && klarerName(k.name, false).empty()))) {
+        (!verborgen(v_, k) || (s.untersucht && ((s.imMenue && k.rolle == ATSPI_ROLE_MENU) ||
+                                                (feldArtig(k.rolle) && klarerName(k.name, false).empty()))))) {
       ++s.offen;
       rahmenRuf(pfad, k, fertig);
     }
     bool klein = !k.hatZustand(ATSPI_STATE_MANAGES_DESCENDANTS) ||
-                 (k.kinderZahl > 0 && static_cast<size_t>(k.kinderZahl) <= kKinderJeElement);
-    if (s.tiefe <= kTiefsteEbeneMitKindern && !k.kinder && klein) {
+                 (k.kinderZahl > 0 && static_cast<size_t>(k.kinderZahl) <= g_.kinderJeElement);
+    if (s.tiefe <= g_.tiefsteEbeneMitKindern && !k.kinder && klein) {
       ++s.offen;
       ruf(pfad, kZugang, "GetChildren", {}, [this, p = &pfad, kp = &k, fertig](DBusMessageIter* it) {
         if (auto kinder = objekteAus(it, v_.bus)) {
@@ -376,21 +377,22 @@ class Gerueste {
       sichtbar = false;
     }
     if (sichtbar) formen(pfad, k);
-    if (!k.kinder || s.tiefe > kTiefsteEbeneMitKindern) return;
-    int rest = std::max(s.rest, nimmtKindText(k.rolle) && klarerName(k.name, false).empty() ? kKindTextTiefe : 0);
+    if (!k.kinder || s.tiefe > g_.tiefsteEbeneMitKindern) return;
+    int rest = std::max(s.rest, nimmtKindText(k.rolle) && klarerName(k.name, false).empty() ? g_.kindTextTiefe : 0);
     int menue = k.rolle == ATSPI_ROLE_MENU_BAR ? kMenueTiefe : s.menue;
-    size_t n = std::min(kKinderJeElement, k.kinder->size());
+    size_t n = std::min(g_.kinderJeElement, k.kinder->size());
     if (!sichtbar && menue > 0 && menueRest_ > 0) {
       n = std::min(n, menueRest_);
       menueRest_ -= n;
     } else if (!sichtbar) {
-      n = rest > 0 ? std::min(n, kKindTextBreite) : 0;
+      n = rest > 0 ? std::min(n, g_.kindTextBreite) : 0;
     }
     int tiefe = s.tiefe + 1;
     for (size_t i = 0; i < n; ++i)
-      besuche((*k.kinder)[i], tiefe, rest > 0 && i < kKindTextBreite ? rest - 1 : 0, std::max(0, menue - 1));
+      besuche((*k.kinder)[i], tiefe, rest > 0 && i < g_.kindTextBreite ? rest - 1 : 0, std::max(0, menue - 1),
+              sichtbar && s.untersucht, k.rolle == ATSPI_ROLE_MENU_BAR || k.rolle == ATSPI_ROLE_MENU);
     // The walk lists the children of what it leaves out by their roles.
-    for (size_t i = n; i < std::min(kKinderJeElement, k.kinder->size()); ++i) rolle((*k.kinder)[i]);
+    for (size_t i = n; i < std::min(g_.kinderJeElement, k.kinder->size()); ++i) rolle((*k.kinder)[i]);
   }
 
   // Texts, values, attributes and labels, for the roles whose reads ask for them.
@@ -529,7 +531,7 @@ void zeilenVoraus(AtspiAccessible* tabelle, int von, int bis, int spalte, int sp
                       danach(p);
                     }});
   };
-  bis = std::min(bis, von + static_cast<int>(kKinderJeElement));
+  bis = std::min(bis, von + static_cast<int>(v->grenzen.kinderJeElement));
   for (int z = von; z < bis; ++z) zelle(z, spalte, rahmen);
   auto frist = Uhr::now() + grenze();
   if (!rufeAlle(l, rufe, frist) || !t || !t->rahmen) return;
@@ -574,18 +576,32 @@ using namespace atspi;
 
 namespace {
 
-// Ends the snapshot's store with the snapshot, and the windows held for it, under the backend's lock.
-class AtspiAufnahme : public Aufnahme {
+// Holds a snapshot's store, and the windows, for the snapshot's reads; ends them with the snapshot, under the
+// backend's lock.
+class Aufnahme {
  public:
-  AtspiAufnahme(std::shared_ptr<Vorrat> v, Lage& lage) : vorrat_(std::move(v)), lage_(lage) {
+  Aufnahme(std::shared_ptr<Vorrat> v, Lage& lage) : vorrat_(std::move(v)), lage_(lage) {
+    std::lock_guard sperre(atspiSchloss());
     melde(vorrat_);
     lage_.halte(true);
   }
-  ~AtspiAufnahme() override {
+  ~Aufnahme() {
     std::lock_guard sperre(atspiSchloss());
     lage_.halte(false);
     vergiss(vorrat_);
     vorrat_.reset();
+  }
+  Aufnahme(const Aufnahme&) = delete;
+  Aufnahme& operator=(const Aufnahme&) = delete;
+
+  // Reads ahead, within the snapshot's limits, what the walk will ask of a window.
+  void liesVoraus(const Element& fenster) {
+    std::lock_guard sperre(atspiSchloss());
+    auto* e = alsAtspi(fenster);
+    if (!e || !e->obj || e->art != Art::echt || istStumm(vorrat_->bus)) return;
+    Leitung l = leitungZu(e->obj.get());
+    if (l.ziel != vorrat_->bus) return;
+    Gerueste(*vorrat_, l, atspi::Uhr::now() + vorrat_->grenzen.zeit).lies(pfadVon(e->obj.get()));
   }
 
  private:
@@ -595,7 +611,7 @@ class AtspiAufnahme : public Aufnahme {
 
 }  // namespace
 
-std::unique_ptr<Aufnahme> AtspiZugang::beginneAufnahme(const Element& anwendung) {
+std::shared_ptr<Vorrat> AtspiZugang::vorratFuer(const Element& anwendung, const Grenzen& grenzen) {
   std::lock_guard sperre(atspiSchloss());
   auto* e = alsAtspi(anwendung);
   if (!sammeln_ || !e || !e->obj || e->art != Art::echt) return nullptr;
@@ -604,14 +620,14 @@ std::unique_ptr<Aufnahme> AtspiZugang::beginneAufnahme(const Element& anwendung)
   // A program that lets the call time out is not asked again for a moment. One without a usable
   // cache (none, an empty one, one that does not match its tree) starts with an empty store: the
   // read-ahead then asks each element's facts itself, level by level, as many at once as it can.
-  auto frist = Uhr::now() + grenze();
+  auto frist = atspi::Uhr::now() + grenze();
   std::unique_ptr<DBusMessage, void (*)(DBusMessage*)> antwort(
       rufe(l, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", "GetItems", frist), dbus_message_unref);
   if (istStumm(l.ziel)) return nullptr;
   std::string wurzel = pfadVon(e->obj.get());
   auto v = antwort ? ausCache(l.ziel, antwort.get(), wurzel) : nullptr;
   antwort.reset();
-  if (!v || v->knoten.empty() || !passtZumBaum(*v, l, wurzel, Uhr::now() + grenze())) {
+  if (!v || v->knoten.empty() || !passtZumBaum(*v, l, wurzel, atspi::Uhr::now() + grenze())) {
     if (istStumm(l.ziel)) return nullptr;
     Lesung lesung(e->obj.get());
     const bool gtk4 = innen_->istGtk4(lesung, e->obj.get());
@@ -625,22 +641,22 @@ std::unique_ptr<Aufnahme> AtspiZugang::beginneAufnahme(const Element& anwendung)
     }
     // GTK 4 marks what it shows as visible only.
     if (gtk4) v->gezeigt = ATSPI_STATE_VISIBLE;
+    v->grenzen = grenzen;
     // The program and its windows in one go: choosing the window asks for them.
-    Gerueste(*v, l, Uhr::now() + grenze(), 1).lies(wurzel);
+    Gerueste(*v, l, atspi::Uhr::now() + grenze(), 1).lies(wurzel);
     if (istStumm(l.ziel)) return nullptr;
   }
-  return std::make_unique<AtspiAufnahme>(std::move(v), innen_->lage);
+  v->grenzen = grenzen;
+  return v;
 }
 
-void AtspiZugang::liesVoraus(const Element& fenster, std::chrono::milliseconds zeit) {
-  std::lock_guard sperre(atspiSchloss());
-  auto* e = alsAtspi(fenster);
-  if (!e || !e->obj || e->art != Art::echt) return;
-  Leitung l = leitungZu(e->obj.get());
-  auto v = vorratVon(l.ziel);
-  std::string wurzel = pfadVon(e->obj.get());
-  if (!v || istStumm(v->bus)) return;
-  Gerueste(*v, l, Uhr::now() + zeit).lies(wurzel);
+Schnappschuss AtspiZugang::schnappschuss(const Element& anwendung, const Grenzen& grenzen, Ordnung& ordnung,
+                                         pelkon::Uhr& uhr) {
+  auto v = vorratFuer(anwendung, grenzen);
+  if (!v) return schnappschussEinzeln(*this, uhr, anwendung, grenzen, ordnung);
+  Aufnahme aufnahme(std::move(v), innen_->lage);
+  return schnappschussEinzeln(*this, uhr, anwendung, grenzen, ordnung,
+                              [&aufnahme](const Element& fenster) { aufnahme.liesVoraus(fenster); });
 }
 
 }  // namespace pelkon

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/grenzen.h"
 #include "platform/linux/atspi/buendel.h"
 #include "platform/linux/atspi/intern.h"
 
@@ -50,6 +51,7 @@ struct Knoten {
 
 struct Vorrat {
   std::string bus;
+  Grenzen grenzen;  // the snapshot's: what is read ahead stays within the walk's reach
   AtspiStateType gezeigt = ATSPI_STATE_SHOWING;  // the state its toolkit marks what it shows with
   std::unordered_map<std::string, Knoten> knoten;
   // Extents of objects it holds nothing else of (the cells that place a big table's rows).

@@ -119,9 +119,9 @@ int AtspiZugang::liesMehrere(const Element& el, const std::vector<std::string>& 
   // libatspi keeps answering roles of a program that has quit from its cache; only the state
   // set tells that the element is gone.
   if (e->obj && !l.zustaende()) return l.status();
-  std::optional<std::string> rolle;
+  std::optional<Rollenwert> rolle;
   werte.reserve(namen.size());
-  for (auto& n : namen) werte.push_back(innen_->lies(l, *e, n, rolle));
+  for (auto& n : namen) werte.push_back(innen_->lies(l, *e, attributAusAx(n), rolle));
   // A read that failed from its first call failed as a whole.
   if (l.aus() && std::all_of(werte.begin(), werte.end(), [](const Wert& w) {
         return std::holds_alternative<std::monostate>(w) || std::holds_alternative<AXFehler>(w);

@@ -15,6 +15,10 @@
 
 namespace pelkon {
 
+namespace atspi {
+struct Vorrat;
+}
+
 class AtspiZugang : public Zugang {
  public:
   // `fv` tells where windows stand and whose window is on top; without one, the X11 desktop's.
@@ -35,9 +39,9 @@ class AtspiZugang : public Zugang {
   int pidVon(const Element& el, int32_t& pid) override;
   // Linux has no announcement service a program can call; screen readers follow focus instead.
   void ansage(const std::string&) override {}
-  // Snapshots read the program's cache and read ahead with many calls in flight (atspi_sammeln.cpp).
-  std::unique_ptr<Aufnahme> beginneAufnahme(const Element& anwendung) override;
-  void liesVoraus(const Element& fenster, std::chrono::milliseconds zeit) override;
+  // Snapshots read the program's cache and read ahead with many calls in flight (sammeln.cpp); the reads
+  // of the snapshot then answer from what arrived.
+  Schnappschuss schnappschuss(const Element& anwendung, const Grenzen& grenzen, Ordnung& ordnung, Uhr& uhr) override;
   std::unique_ptr<Beobachtung> beobachte(int32_t pid) override;
   // Off: every snapshot reads element by element (comparisons and measurements).
   void setzeSammeln(bool an) { sammeln_ = an; }
@@ -63,6 +67,8 @@ class AtspiZugang : public Zugang {
 
  private:
   struct Innen;
+  // The store of a snapshot's bulk reads, from the program's cache; none where it reads element by element.
+  std::shared_ptr<atspi::Vorrat> vorratFuer(const Element& anwendung, const Grenzen& grenzen);
   std::unique_ptr<Fensterverwalter> eigenerVerwalter_;
   std::unique_ptr<Innen> innen_;
   bool sammeln_ = true;

@@ -3,6 +3,8 @@
 
 #include <mutex>
 
+#include <xcb/xcb.h>
+
 #include "platform/fensterverwalter.h"
 #include "platform/linux/x11/fenster.h"
 
@@ -17,11 +19,17 @@ class X11Fensterverwalter : public Fensterverwalter {
   bool hatTastatur(int32_t pid) override;
 
  private:
+  struct XcbSchliesser {
+    void operator()(xcb_connection_t* c) const;
+  };
   bool bereit();
-  Fensterinfo info(Window w, std::optional<Window> aktiv);
+  // The facts of these windows, asked all at once.
+  std::vector<Fensterinfo> infos(const std::vector<Window>& fenster, std::optional<Window> aktiv);
 
   std::mutex schloss_;
   x11::Verbindung d_;
+  std::unique_ptr<xcb_connection_t, XcbSchliesser> x_;
+  uint32_t atome_[3] = {};  // _NET_WM_PID, _NET_WM_NAME, _GTK_FRAME_EXTENTS
   bool versucht_ = false;
 };
 

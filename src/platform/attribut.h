@@ -1,10 +1,11 @@
 #pragma once
-// Typed reads of accessibility attributes. Failures read as none.
+// Typed reads of accessibility attributes, for whatever reads by attribute. Failures read as none.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/rolle.h"
 #include "platform/zugang.h"
 
 namespace pelkon {
@@ -15,9 +16,20 @@ std::optional<Element> attrElement(Zugang& z, const Element& el, const std::stri
 std::optional<std::vector<Element>> attrListe(Zugang& z, const Element& el, const std::string& name);
 // One request for many attributes; always as long as `namen`, none (monostate) for missing entries.
 std::vector<Wert> mehrere(Zugang& z, const Element& el, const std::vector<std::string>& namen);
-// The roles of fields that hold text one writes (and whose value may be set directly).
-inline bool istTextRolle(const std::optional<std::string>& rolle) {
-  return rolle == "AXTextField" || rolle == "AXTextArea" || rolle == "AXComboBox" || rolle == "AXSearchField";
+// A value's text; "" for a value of another kind.
+inline std::string alsText(const Wert& w) {
+  auto* s = std::get_if<std::string>(&w);
+  return s ? *s : std::string();
 }
+// A value of kind T, else `vorgabe`.
+template <typename T>
+T oder(const Wert& w, T vorgabe) {
+  auto* v = std::get_if<T>(&w);
+  return v ? *v : vorgabe;
+}
+
+// The element's role and subrole; andere (with no platform name) and keine when they cannot be read.
+Rollenwert attrRolle(Zugang& z, const Element& el);
+Unterrolle attrUnterrolle(Zugang& z, const Element& el);
 
 }  // namespace pelkon

@@ -1,4 +1,4 @@
-#include "screen/attr.h"
+#include "platform/attribut.h"
 
 namespace pelkon {
 
@@ -31,6 +31,14 @@ std::optional<std::vector<Element>> attrListe(Zugang& z, const Element& el, cons
   auto* l = std::get_if<std::vector<Element>>(&*w);
   if (!l) return std::nullopt;
   return std::move(*l);
+}
+
+Rollenwert attrRolle(Zugang& z, const Element& el) {
+  return rollenwertAusAx(attrText(z, el, "AXRole").value_or(""));
+}
+
+Unterrolle attrUnterrolle(Zugang& z, const Element& el) {
+  return unterrolleAusAx(attrText(z, el, "AXSubrole").value_or(""));
 }
 
 std::vector<Wert> mehrere(Zugang& z, const Element& el, const std::vector<std::string>& namen) {

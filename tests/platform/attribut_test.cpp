@@ -1,6 +1,6 @@
 // Typed reads of one attribute and the one-request read of many.
 
-#include "screen/attr.h"
+#include "platform/attribut.h"
 
 #include <gtest/gtest.h>
 
