@@ -60,6 +60,14 @@ constexpr std::array<std::string_view, 4> unterrollen = {"", "AXSecureTextField"
 
 const Rollenangaben& angaben(Rolle r) { return tabelle[static_cast<size_t>(r)]; }
 
+Rolle gelistetWie(Rolle r) {
+  const std::string_view label = angaben(r).label;
+  if (label.empty()) return r;
+  for (const auto& z : tabelle)
+    if (z.label == label) return z.rolle;
+  return r;
+}
+
 Rolle rolleAusAx(std::string_view ax) {
   if (ax.empty()) return Rolle::andere;
   for (const auto& z : tabelle)

@@ -57,6 +57,9 @@ struct Rollenangaben {
 };
 
 const Rollenangaben& angaben(Rolle r);
+// The first role listed under the same label (a pop-up and a menu button are both "Menüknopf"); an unlisted
+// role is itself.
+Rolle gelistetWie(Rolle r);
 // The role an AX name stands for; andere for any other name.
 Rolle rolleAusAx(std::string_view ax);
 

@@ -10,7 +10,8 @@ std::string_view Teil::label() const {
 }
 
 bool gleich(const Teil& vorher, const Teil& jetzt) {
-  if (vorher.label() != jetzt.label()) return false;
+  if (gelistetWie(vorher.rolle) != gelistetWie(jetzt.rolle) || vorher.plattformRolle != jetzt.plattformRolle)
+    return false;
   const bool ganz = !vorher.ganzerName.empty() || vorher.name.empty();
   if (ganz ? jetzt.ganzerName != vorher.ganzerName : jetzt.name != vorher.name) return false;
   return !vorher.name.empty() || jetzt.wert == vorher.wert;

@@ -29,6 +29,14 @@ TEST(Rollentabelle, EigenschaftenWieDieAltenTextproben) {
   }
 }
 
+TEST(Rollentabelle, GelistetWieFolgtDemLabel) {
+  for (Rolle a : alleRollen())
+    for (Rolle b : alleRollen()) {
+      const bool gleichesLabel = !angaben(a).label.empty() && angaben(a).label == angaben(b).label;
+      EXPECT_EQ(gelistetWie(a) == gelistetWie(b), a == b || gleichesLabel) << angaben(a).ax << " " << angaben(b).ax;
+    }
+}
+
 TEST(Rollentabelle, AxNamenHinUndZurueck) {
   for (Rolle r : alleRollen()) {
     if (r == Rolle::andere) continue;

@@ -30,6 +30,24 @@ TEST(Rollen, UngelisteteRollenHabenKeinLabel) {
     EXPECT_EQ(angaben(rolleAusAx(rolle)).label, "") << rolle;
 }
 
+TEST(Gleich, RollenMitDemselbenLabelSindDieselbe) {
+  auto teil = [](Rolle r, std::string plattform = "") {
+    Teil t;
+    t.rolle = r;
+    t.plattformRolle = std::move(plattform);
+    t.name = "Schrift";
+    t.ganzerName = "Schrift";
+    return t;
+  };
+  EXPECT_TRUE(gleich(teil(Rolle::aufklappknopf), teil(Rolle::menueknopf)));
+  EXPECT_TRUE(gleich(teil(Rolle::textfeld), teil(Rolle::kombifeld)));
+  EXPECT_FALSE(gleich(teil(Rolle::textfeld), teil(Rolle::textbereich)));
+  EXPECT_FALSE(gleich(teil(Rolle::knopf), teil(Rolle::andere, "push button")));
+  EXPECT_TRUE(gleich(teil(Rolle::andere, "panel"), teil(Rolle::andere, "panel")));
+  EXPECT_FALSE(gleich(teil(Rolle::andere, "panel"), teil(Rolle::andere, "filler")));
+  EXPECT_TRUE(gleich(teil(Rolle::fenster, "AXWindow"), teil(Rolle::fenster, "AXWindow")));
+}
+
 TEST(Kuerze, FasstLeerraumZusammenUndKuerztNachNutzerzeichen) {
   struct Fall {
     std::string text;
