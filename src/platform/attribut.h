@@ -10,12 +10,12 @@
 
 namespace pelkon {
 
-std::optional<Wert> attr(Zugang& z, const Element& el, const std::string& name);
-std::optional<std::string> attrText(Zugang& z, const Element& el, const std::string& name);
-std::optional<Element> attrElement(Zugang& z, const Element& el, const std::string& name);
-std::optional<std::vector<Element>> attrListe(Zugang& z, const Element& el, const std::string& name);
-// One request for many attributes; always as long as `namen`, none (monostate) for missing entries.
-std::vector<Wert> mehrere(Zugang& z, const Element& el, const std::vector<std::string>& namen);
+std::optional<Wert> attr(Zugang& z, const Element& el, Attribut a);
+std::optional<std::string> attrText(Zugang& z, const Element& el, Attribut a);
+std::optional<Element> attrElement(Zugang& z, const Element& el, Attribut a);
+std::optional<std::vector<Element>> attrListe(Zugang& z, const Element& el, Attribut a);
+// One request for many attributes; always as long as `attribute`, none (monostate) for missing entries.
+std::vector<Wert> mehrere(Zugang& z, const Element& el, const std::vector<Attribut>& attribute);
 // A value's text; "" for a value of another kind.
 inline std::string alsText(const Wert& w) {
   auto* s = std::get_if<std::string>(&w);

@@ -15,16 +15,16 @@ class LeererZugang : public Zugang {
   void umVertrauenBitten() override {}
   Element anwendung(int32_t) override { return nullptr; }
   void setzeZeitlimit(double) override {}
-  int lies(const Element&, const std::string&, Wert& wert) override {
+  int lies(const Element&, Attribut, Wert& wert) override {
     wert = {};
     return status::ungueltigesElement;
   }
-  int liesMehrere(const Element&, const std::vector<std::string>&, std::vector<Wert>& werte) override {
+  int liesMehrere(const Element&, const std::vector<Attribut>&, std::vector<Wert>& werte) override {
     werte.clear();
     return status::ungueltigesElement;
   }
-  int setze(const Element&, const std::string&, const Wert&) override { return status::ungueltigesElement; }
-  int fuehreAus(const Element&, const std::string&) override { return status::ungueltigesElement; }
+  int setze(const Element&, Attribut, const Wert&) override { return status::ungueltigesElement; }
+  int fuehreAus(const Element&, Handlung) override { return status::ungueltigesElement; }
   Element elementBei(Punkt) override { return nullptr; }
   int pidVon(const Element&, int32_t& pid) override {
     pid = 0;

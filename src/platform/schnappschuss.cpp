@@ -10,22 +10,24 @@ namespace pelkon {
 namespace {
 
 // Read with one request per examined element, in this order.
-const std::vector<std::string>& elementListe() {
-  static const std::vector<std::string> namen = {"AXRole",     "AXSubrole", "AXTitle",    "AXDescription",
-                                                 "AXValue",    "AXPosition", "AXSize",    "AXFocused",
-                                                 "AXChildren", "AXPlaceholderValue", "AXEnabled", "AXHelp"};
+const std::vector<Attribut>& elementListe() {
+  static const std::vector<Attribut> namen = {
+      Attribut::rolle,    Attribut::unterrolle, Attribut::titel,      Attribut::beschreibung,
+      Attribut::wert,     Attribut::position,   Attribut::groesse,    Attribut::fokussiert,
+      Attribut::kinder,   Attribut::platzhalter, Attribut::aktiv,     Attribut::hilfe};
   return namen;
 }
 enum Feld { rolleF, subrolleF, titelF, beschreibungF, wertF, positionF, groesseF, fokusF, kinderF, platzhalterF,
             aktivF, hilfeF };
 
-const std::vector<std::string>& kindTextListe() {
-  static const std::vector<std::string> namen = {"AXValue", "AXTitle", "AXDescription", "AXSubrole"};
+const std::vector<Attribut>& kindTextListe() {
+  static const std::vector<Attribut> namen = {Attribut::wert, Attribut::titel, Attribut::beschreibung,
+                                              Attribut::unterrolle};
   return namen;
 }
 
-const std::vector<std::string>& menuePunktListe() {
-  static const std::vector<std::string> namen = {"AXTitle", "AXEnabled", "AXChildren"};
+const std::vector<Attribut>& menuePunktListe() {
+  static const std::vector<Attribut> namen = {Attribut::titel, Attribut::aktiv, Attribut::kinder};
   return namen;
 }
 
@@ -108,9 +110,9 @@ class Gang {
 
   void menuepunkte(const Element& punkt, const std::string& pfad, int ebene) {
     if (ebene > 1 || s_.menue.size() > g_.menueGenug) return;
-    auto kinder = attrListe(z_, punkt, "AXChildren");
+    auto kinder = attrListe(z_, punkt, Attribut::kinder);
     if (!kinder || kinder->empty() || !kinder->front()) return;
-    auto eintraege = attrListe(z_, kinder->front(), "AXChildren");
+    auto eintraege = attrListe(z_, kinder->front(), Attribut::kinder);
     if (!eintraege) return;
     if (eintraege->size() > g_.eintraegeJeMenue) eintraege->resize(g_.eintraegeJeMenue);
     for (const auto& e : *eintraege) {
@@ -157,7 +159,7 @@ Knoten knotenVon(Zugang& z, const Element& el) {
 
 std::string kindTextVon(Zugang& z, const Element& el, const Grenzen& g, int ebene) {
   if (ebene >= g.kindTextTiefe) return {};
-  auto kinder = attrListe(z, el, "AXChildren").value_or(std::vector<Element>{});
+  auto kinder = attrListe(z, el, Attribut::kinder).value_or(std::vector<Element>{});
   if (kinder.size() > g.kindTextBreite) kinder.resize(g.kindTextBreite);
   std::string ergebnis;
   for (const auto& kind : kinder) {
@@ -179,21 +181,21 @@ Schnappschuss schnappschussEinzeln(Zugang& z, Uhr& uhr, const Element& anwendung
   Schnappschuss s;
   Gang gang(z, uhr, g, o, s);
   const auto walk = [&](const Element& fenster) {
-    s.fenster = attrText(z, fenster, "AXTitle").value_or("");
+    s.fenster = attrText(z, fenster, Attribut::titel).value_or("");
     return gang.walk(fenster, vorDemFenster);
   };
   // Some toolkits build their accessibility tree only when asked this way; a refusal changes nothing.
-  z.setze(anwendung, "AXManualAccessibility", Wert{true});
+  z.setze(anwendung, Attribut::selbstGebaut, Wert{true});
 
-  std::optional<Element> gewaehlt = attrElement(z, anwendung, "AXFocusedWindow");
-  if (!gewaehlt) gewaehlt = attrElement(z, anwendung, "AXMainWindow");
+  std::optional<Element> gewaehlt = attrElement(z, anwendung, Attribut::fokusFenster);
+  if (!gewaehlt) gewaehlt = attrElement(z, anwendung, Attribut::hauptFenster);
   if (!gewaehlt) {
-    auto alle = attrListe(z, anwendung, "AXWindows");
+    auto alle = attrListe(z, anwendung, Attribut::fenster);
     if (alle && !alle->empty() && alle->front()) gewaehlt = alle->front();
   }
   size_t gelistet = gewaehlt ? walk(*gewaehlt) : 0;
   if (gelistet == 0) {
-    if (auto alle = attrListe(z, anwendung, "AXWindows")) {
+    if (auto alle = attrListe(z, anwendung, Attribut::fenster)) {
       for (const auto& f : *alle) {
         if (gelistet > 0) break;
         if (f) gelistet = walk(f);
@@ -201,13 +203,13 @@ Schnappschuss schnappschussEinzeln(Zugang& z, Uhr& uhr, const Element& anwendung
     }
   }
 
-  if (auto leiste = attrElement(z, anwendung, "AXMenuBar")) {
-    if (auto punkte = attrListe(z, *leiste, "AXChildren")) {
+  if (auto leiste = attrElement(z, anwendung, Attribut::menueLeiste)) {
+    if (auto punkte = attrListe(z, *leiste, Attribut::kinder)) {
       // The first item is the system menu.
       for (size_t i = 1; i < punkte->size(); ++i) {
         const auto& punkt = (*punkte)[i];
         if (!punkt) continue;
-        gang.menuepunkte(punkt, o.menuetitel(attrText(z, punkt, "AXTitle").value_or("")), 0);
+        gang.menuepunkte(punkt, o.menuetitel(attrText(z, punkt, Attribut::titel).value_or("")), 0);
       }
     }
   }

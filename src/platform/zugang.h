@@ -1,7 +1,7 @@
 #pragma once
 // Accessibility interface: how Pelkon reads and operates other programs: a snapshot of a program in one call
-// (schnappschuss.h), and reads, writes and actions by attribute for what acting needs. Names of attributes and
-// actions are the AX names ("AXRole", "AXPress" …); "AXRole" reads a role's AX name (see rolle.h).
+// (schnappschuss.h), and reads, writes and actions by attribute for what acting needs. Attributes and actions
+// are the core's enums (attributname.h, handlung.h); Attribut::rolle reads a role's AX name (see rolle.h).
 
 #include <chrono>
 #include <cstdint>
@@ -10,7 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "platform/attributname.h"
 #include "platform/grenzen.h"
+#include "platform/handlung.h"
 #include "platform/uhr.h"
 
 namespace pelkon {
@@ -91,14 +93,14 @@ class Zugang {
   // the accessibility library of a desktop has it.
   virtual void setzeZeitlimit(double sekunden) = 0;
   // Reads one attribute; returns the status, the value in `wert` (none on failure).
-  virtual int lies(const Element& el, const std::string& name, Wert& wert) = 0;
-  // Reads many attributes in one request: on success `werte` has one entry per name,
-  // an AXFehler placeholder for unsupported names.
-  virtual int liesMehrere(const Element& el, const std::vector<std::string>& namen, std::vector<Wert>& werte) = 0;
-  // Sets an attribute. "AXSelectedText" (a text) replaces the selected text of an editable text and, with
-  // nothing selected, puts the text in at the caret, which then stands after it.
-  virtual int setze(const Element& el, const std::string& name, const Wert& wert) = 0;
-  virtual int fuehreAus(const Element& el, const std::string& aktion) = 0;
+  virtual int lies(const Element& el, Attribut a, Wert& wert) = 0;
+  // Reads many attributes in one request: on success `werte` has one entry per attribute,
+  // an AXFehler placeholder for unsupported ones (Attribut::unbekannt among them).
+  virtual int liesMehrere(const Element& el, const std::vector<Attribut>& attribute, std::vector<Wert>& werte) = 0;
+  // Sets an attribute. Attribut::ausgewaehlterText (a text) replaces the selected text of an editable text
+  // and, with nothing selected, puts the text in at the caret, which then stands after it.
+  virtual int setze(const Element& el, Attribut a, const Wert& wert) = 0;
+  virtual int fuehreAus(const Element& el, Handlung h) = 0;
   // The element under a screen point (system wide), or nullptr.
   virtual Element elementBei(Punkt p) = 0;
   // Process id of an element's program; status in the return, pid in `pid`.

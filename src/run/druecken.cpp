@@ -29,7 +29,7 @@ bool liegtDort(Plattform& p, const Element& darunter, const Teil& teil) {
     const auto innen = ebene == 0 ? dort : Bild::nochmal(p, jetzt);
     if (!innen) break;
     if (dasselbe(teil, *innen)) return true;
-    jetzt = attrElement(p.zugang, jetzt, "AXParent").value_or(nullptr);
+    jetzt = attrElement(p.zugang, jetzt, Attribut::eltern).value_or(nullptr);
   }
   return false;
 }
@@ -38,11 +38,11 @@ bool liegtDort(Plattform& p, const Element& darunter, const Teil& teil) {
 
 bool Lauf::druecken(const Teil& teil, int32_t pid) {
   Zugang& z = plattform_.zugang;
-  if (teil.rolle == Rolle::zeile && z.setze(teil.el, "AXSelected", Wert{true}) == status::ok) {
+  if (teil.rolle == Rolle::zeile && z.setze(teil.el, Attribut::ausgewaehlt, Wert{true}) == status::ok) {
     ruhe(250ms);
     return true;
   }
-  if (angaben(teil.rolle).feld && z.setze(teil.el, "AXFocused", Wert{true}) == status::ok)
+  if (angaben(teil.rolle).feld && z.setze(teil.el, Attribut::fokussiert, Wert{true}) == status::ok)
     return true;
   // Some toolkits run a menu item's own action inside their answer to it: a command that then waits in a
   // dialog keeps the program from answering anyone, and from taking that dialog's keys, until the dialog
@@ -51,7 +51,7 @@ bool Lauf::druecken(const Teil& teil, int32_t pid) {
   if (teil.rolle == Rolle::menuepunkt && teil.rahmen.breite > 0 && teil.rahmen.hoehe > 0 &&
       plattform_.ereignisse.zeiger() && klicke(teil.rahmen, pid))
     return true;
-  const int s = z.fuehreAus(teil.el, "AXPress");
+  const int s = z.fuehreAus(teil.el, Handlung::druecken);
   ruhe(300ms);
   if (s == status::ok || s == status::kannNichtFertig) return true;
 

@@ -31,7 +31,7 @@ Ergebnis Lauf::menue(const std::string& pfad, const Bild& bild) {
   if (istHeikel(befehl->pfad) || nenntTerminal(befehl->pfad)) {
     if (!bestaetige("„" + befehl->pfad + "“ in " + bild.app + " ausführen?")) return Ergebnis::abgelehnt();
     // The command still carries the title the question named.
-    const auto titel = attrText(plattform_.zugang, befehl->el, "AXTitle");
+    const auto titel = attrText(plattform_.zugang, befehl->el, Attribut::titel);
     const auto letzter = befehl->pfad.rfind(" > ");
     const std::string erwartet = letzter == std::string::npos ? befehl->pfad : befehl->pfad.substr(letzter + 3);
     if (!titel)
@@ -41,7 +41,7 @@ Ergebnis Lauf::menue(const std::string& pfad, const Bild& bild) {
                                    "“ hat sich seit der Frage verändert, nichts ausgeführt");
   }
   melde("Wählt " + befehl->pfad);
-  const int s = plattform_.zugang.fuehreAus(befehl->el, "AXPress");
+  const int s = plattform_.zugang.fuehreAus(befehl->el, Handlung::druecken);
   ruhe(350ms);
   if (s != status::ok && s != status::kannNichtFertig)
     return Ergebnis::gescheitert("Menübefehl „" + befehl->pfad + "“ ließ sich nicht ausführen");

@@ -47,7 +47,7 @@ Ergebnis Lauf::oeffne(const std::string& programm, const std::optional<std::stri
     // A freshly started program joins the accessibility tree only after a moment.
     if (!anwendung) anwendung = z.anwendung(neu->pid);
     if (anwendung) {
-      const auto fenster = attrListe(z, anwendung, "AXWindows");
+      const auto fenster = attrListe(z, anwendung, Attribut::fenster);
       if (fenster && !fenster->empty()) break;
     }
   }

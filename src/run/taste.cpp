@@ -22,7 +22,7 @@ Ergebnis Lauf::taste(const std::string& text, const Bild& bild) {
   const auto fokus = [&] { return Bild::nochmal(plattform_, fokusVon(z, bild.pid).el); };
   const bool entfernt = druck && druck->code == tasten().at("delete");
   Element fokusEl;
-  if (entfernt) fokusEl = attrElement(z, z.anwendung(bild.pid), "AXFocusedUIElement").value_or(nullptr);
+  if (entfernt) fokusEl = attrElement(z, z.anwendung(bild.pid), Attribut::fokusElement).value_or(nullptr);
   // Delete, with or without Shift, removes the chosen file, mail or photo as the program's trash or delete
   // command does (Shift for good); only in a text field does it delete a character.
   const bool entferntAuswahl = entfernt && !(fokusEl && angaben(attrRolle(z, fokusEl).rolle).schreibbar);

@@ -60,7 +60,7 @@ std::vector<Stueck> zerlege(std::string_view text, bool mehrzeilig) {
 
 // Whether the element holds the keyboard focus now, read from the program.
 bool hatFokus(Zugang& z, const Element& el) {
-  const auto w = attr(z, el, "AXFocused");
+  const auto w = attr(z, el, Attribut::fokussiert);
   return w && std::holds_alternative<bool>(*w) && std::get<bool>(*w);
 }
 
@@ -72,12 +72,12 @@ void setzeMarke(Plattform& p, const Element& ziel, const std::string& vorher, bo
   const auto laenge = text::utf16Laenge(vorher);
   if (zahl && !vorher.empty()) {
     const Bereich alles{0, laenge};
-    z.setze(ziel, "AXSelectedTextRange", Wert{alles});
-    const auto markiert = attr(z, ziel, "AXSelectedTextRange");
+    z.setze(ziel, Attribut::auswahlBereich, Wert{alles});
+    const auto markiert = attr(z, ziel, Attribut::auswahlBereich);
     if (!markiert || !std::holds_alternative<Bereich>(*markiert) || std::get<Bereich>(*markiert) != alles)
       druecke(p, "ctrl+a", pid, waechter);
   } else if (gewaehlt && !vorher.empty()) {
-    z.setze(ziel, "AXSelectedTextRange", Wert{Bereich{laenge, 0}});
+    z.setze(ziel, Attribut::auswahlBereich, Wert{Bereich{laenge, 0}});
   }
 }
 
@@ -92,7 +92,8 @@ bool tippeStuecke(Plattform& p, const Element& ziel, const std::vector<Stueck>& 
     }
     // The keys before must have reached the field, or the break would land in front of them.
     if (i > 0) p.uhr.schlafe(100ms);
-    if (!waechter(Tastendruck{0, 0, true}) || p.zugang.setze(ziel, "AXSelectedText", Wert{stuecke[i].text}) != status::ok)
+    if (!waechter(Tastendruck{0, 0, true}) ||
+        p.zugang.setze(ziel, Attribut::ausgewaehlterText, Wert{stuecke[i].text}) != status::ok)
       return false;
   }
   return true;
@@ -106,7 +107,7 @@ bool Lauf::fasse(const Teil& teil, int32_t pid, bool& geklickt) {
   Zugang& z = plattform_.zugang;
   geklickt = false;
   if (hatFokus(z, teil.el)) return true;
-  z.setze(teil.el, "AXFocused", Wert{true});
+  z.setze(teil.el, Attribut::fokussiert, Wert{true});
   plattform_.uhr.schlafe(120ms);
   if (hatFokus(z, teil.el)) return true;
   geklickt = klicke(teil.rahmen, pid);
@@ -135,14 +136,15 @@ Ergebnis Lauf::schreibeIn(const Aktion& aktion, const Teil* teil, const Bild& bi
   if (teil) {
     ziel = teil->el;
     gefasst = fasse(*teil, bild.pid, geklickt);
-  } else if (const auto fokus = attrElement(z, anwendung, "AXFocusedUIElement"); fokus && *fokus) {
+  } else if (const auto fokus = attrElement(z, anwendung, Attribut::fokusElement); fokus && *fokus) {
     ziel = *fokus;
   } else {
     return Ergebnis::gescheitert("Kein Feld aktiv");
   }
   // The keys go to whatever holds the focus: when focusing the chosen field failed, that may be a password field.
   const bool geheim =
-      istPasswortfeld(z, ziel) || (teil && istPasswortfeld(z, attrElement(z, anwendung, "AXFocusedUIElement").value_or(nullptr)));
+      istPasswortfeld(z, ziel) ||
+      (teil && istPasswortfeld(z, attrElement(z, anwendung, Attribut::fokusElement).value_or(nullptr)));
   if (geheim) return Ergebnis::gescheitert("Passwortfelder füllt Pelkon nie aus");
   // Nor does anything go into a terminal, wherever it is embedded; every key is checked again as it goes down.
   std::string grund;
@@ -162,16 +164,16 @@ Ergebnis Lauf::schreibeIn(const Aktion& aktion, const Teil* teil, const Bild& bi
   auto haelt = [&](const std::string& wert) {
     return zahl ? text::trimme(wert, text::istLeerzeichen) == nadel : text::enthaelt(wert, nadel);
   };
-  const std::string vorher = attrText(z, ziel, "AXValue").value_or("");
+  const std::string vorher = attrText(z, ziel, Attribut::wert).value_or("");
   const std::string neu = zahl ? geschrieben : vorher + geschrieben;
 
   bool angekommen = false, bestaetigt = true;
   std::string nachher;
   // The value set directly, and read back once the field has settled.
   const auto direkt = [&] {
-    if (z.setze(ziel, "AXValue", Wert{neu}) != status::ok) return false;
+    if (z.setze(ziel, Attribut::wert, Wert{neu}) != status::ok) return false;
     ruhe(150ms, 100ms);
-    nachher = attrText(z, ziel, "AXValue").value_or("");
+    nachher = attrText(z, ziel, Attribut::wert).value_or("");
     return haelt(nachher);
   };
   if (!gefasst) {
@@ -188,7 +190,7 @@ Ergebnis Lauf::schreibeIn(const Aktion& aktion, const Teil* teil, const Bild& bi
     // as done only after a longer quiet.
     ruhe(250ms, 200ms);
 
-    nachher = attrText(z, ziel, "AXValue").value_or("");
+    nachher = attrText(z, ziel, Attribut::wert).value_or("");
     if (getippt && (zahl ? haelt(nachher) : haelt(nachher) || nachher != vorher)) {
       angekommen = true;
     } else if (schreibbar) {
@@ -216,7 +218,7 @@ Ergebnis Lauf::schreibeIn(const Aktion& aktion, const Teil* teil, const Bild& bi
     }
     // Return goes only to the field itself, never to an element that kept the focus. A toolkit that reports
     // no focus anywhere (GTK 4) gets it after the click into the field.
-    const auto fokus = attrElement(z, anwendung, "AXFocusedUIElement");
+    const auto fokus = attrElement(z, anwendung, Attribut::fokusElement);
     const bool frei = gefasst || hatFokus(z, ziel) || (geklickt && !(fokus && *fokus));
     eingabe = frei && druecke(plattform_, "return", bild.pid, waechter);
     if (!grund.empty()) return Ergebnis::gescheitert(grund);

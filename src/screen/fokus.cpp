@@ -17,7 +17,7 @@ bool imTerminal(Zugang& z, const Element& el) {
     const Rolle rolle = attrRolle(z, jetzt).rolle;
     if (rolle == Rolle::terminal) return true;
     if (rolle == Rolle::anwendung) return false;
-    jetzt = attrElement(z, jetzt, "AXParent").value_or(nullptr);
+    jetzt = attrElement(z, jetzt, Attribut::eltern).value_or(nullptr);
   }
   return false;
 }
@@ -28,11 +28,11 @@ bool istPasswortfeld(Zugang& z, const Element& el) {
 
 Fokus fokusVon(Zugang& z, int32_t pid, const std::vector<Element>& terminale) {
   Fokus f;
-  f.el = attrElement(z, z.anwendung(pid), "AXFocusedUIElement").value_or(nullptr);
+  f.el = attrElement(z, z.anwendung(pid), Attribut::fokusElement).value_or(nullptr);
   f.passwort = istPasswortfeld(z, f.el);
   f.terminal = f.el && imTerminal(z, f.el);
   for (const auto& t : terminale)
-    if (!f.terminal && t) f.terminal = attr(z, t, "AXFocused") == Wert{true};
+    if (!f.terminal && t) f.terminal = attr(z, t, Attribut::fokussiert) == Wert{true};
   return f;
 }
 

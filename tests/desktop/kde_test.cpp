@@ -519,7 +519,8 @@ TEST_F(Kde, RingUmDieZeile) {
   n.klicke(aufDerLinie[1]);
   Wert gewaehlt;
   EXPECT_TRUE(warteBis([&] {
-    return rechner->plattform().zugang.lies(kirsche->el, "AXSelected", gewaehlt) == status::ok && gewaehlt == Wert(true);
+    return rechner->plattform().zugang.lies(kirsche->el, Attribut::ausgewaehlt, gewaehlt) == status::ok &&
+           gewaehlt == Wert(true);
   }, 5s)) << "der Klick auf den Ring kam nicht bei zenity an";
 }
 

@@ -33,10 +33,10 @@ inline Element warteAufFenster(Zugang& z, int32_t pid, std::chrono::milliseconds
       [&] {
         app = z.anwendung(pid);
         if (!app) return false;
-        auto fenster = attrListe(z, app, "AXWindows");
+        auto fenster = attrListe(z, app, Attribut::fenster);
         if (!fenster) return false;
         for (auto& f : *fenster) {
-          auto kinder = attrListe(z, f, "AXChildren");
+          auto kinder = attrListe(z, f, Attribut::kinder);
           if (kinder && !kinder->empty()) return true;
         }
         return false;

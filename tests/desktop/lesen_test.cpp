@@ -158,10 +158,10 @@ TEST_F(Lesen, GrosseTabelleZeigtSichtbareZeilenMitIhrenZellen) {
     auto zeile = std::find_if(b.teile.begin(), b.teile.end(), [](const Teil& t) { return t.name == "Stadt 3 · Land 3 · 30"; });
     ASSERT_NE(zeile, b.teile.end());
     // Selecting the row selects it in the table.
-    EXPECT_EQ(zugang.setze(zeile->el, "AXSelected", true), status::ok);
+    EXPECT_EQ(zugang.setze(zeile->el, Attribut::ausgewaehlt, true), status::ok);
     Wert gewaehlt;
     EXPECT_TRUE(hilfe::warteBis([&] {
-      return zugang.lies(zeile->el, "AXSelected", gewaehlt) == status::ok && gewaehlt == Wert(true);
+      return zugang.lies(zeile->el, Attribut::ausgewaehlt, gewaehlt) == status::ok && gewaehlt == Wert(true);
     }, 3s));
   }
 }
@@ -211,7 +211,7 @@ TEST_F(Lesen, BeobachtungSiehtDieAenderungEinesDrucks) {
     // Pressed, the change is seen.
     auto w = zugang.beobachte(p->pid());
     ASSERT_TRUE(w);
-    ASSERT_EQ(zugang.fuehreAus(knopf->el, "AXPress"), status::ok);
+    ASSERT_EQ(zugang.fuehreAus(knopf->el, Handlung::druecken), status::ok);
     EXPECT_TRUE(w->warteRuhig(2000ms, 50ms));
   }
 }
@@ -318,16 +318,16 @@ TEST_F(Lesen, ElementEinesBeendetenProgrammsLiestSichAlsNichts) {
   auto p = std::make_unique<Gestartet>(std::vector<std::string>{hilfe::fixture("formular.py")});
   auto app = hilfe::warteAufFenster(zugang, p->pid());
   ASSERT_TRUE(app);
-  auto fenster = attrListe(zugang, app, "AXWindows");
+  auto fenster = attrListe(zugang, app, Attribut::fenster);
   ASSERT_TRUE(fenster && !fenster->empty());
   Element w = fenster->front();
   p.reset();
   // The role stays in libatspi's cache; the backend must still report the element gone.
-  ASSERT_TRUE(hilfe::warteBis([&] { return attrText(zugang, w, "AXRole") == std::nullopt; }, 5s));
-  auto werte = mehrere(zugang, w, {"AXRole", "AXTitle", "AXChildren"});
+  ASSERT_TRUE(hilfe::warteBis([&] { return attrText(zugang, w, Attribut::rolle) == std::nullopt; }, 5s));
+  auto werte = mehrere(zugang, w, {Attribut::rolle, Attribut::titel, Attribut::kinder});
   ASSERT_EQ(werte.size(), 3u);
   for (auto& v : werte) EXPECT_TRUE(std::holds_alternative<std::monostate>(v));
-  EXPECT_NE(zugang.fuehreAus(w, "AXPress"), status::ok);
+  EXPECT_NE(zugang.fuehreAus(w, Handlung::druecken), status::ok);
 }
 
 }  // namespace
@@ -397,8 +397,8 @@ TEST_F(Lesen, ElementAnEinemPunktGehoertZumObenLiegendenProgramm) {
   ASSERT_TRUE(knopf);
   Element e = zugang.elementBei({knopf->rahmen.x + knopf->rahmen.breite / 2, knopf->rahmen.y + knopf->rahmen.hoehe / 2});
   ASSERT_TRUE(e);
-  EXPECT_EQ(attrText(zugang, e, "AXRole"), "AXButton");
-  EXPECT_EQ(attrText(zugang, e, "AXTitle"), "Übernehmen");
+  EXPECT_EQ(attrText(zugang, e, Attribut::rolle), "AXButton");
+  EXPECT_EQ(attrText(zugang, e, Attribut::titel), "Übernehmen");
   int32_t pid = 0;
   EXPECT_EQ(zugang.pidVon(e, pid), status::ok);
   EXPECT_EQ(pid, p->pid());
@@ -411,21 +411,21 @@ TEST_F(Lesen, SchreibenFokusCursorUndDrueckenWirkenImProgramm) {
   const Teil* werbung = teil(b, "Schalter", "Werbung");
   ASSERT_TRUE(ort && werbung);
 
-  EXPECT_EQ(zugang.setze(ort->el, "AXValue", std::string("Köln 🚲 Süd")), status::ok);
-  EXPECT_EQ(attrText(zugang, ort->el, "AXValue"), "Köln 🚲 Süd");
-  EXPECT_EQ(zugang.setze(ort->el, "AXFocused", true), status::ok);
-  EXPECT_TRUE(hilfe::warteBis([&] { return attr(zugang, ort->el, "AXFocused") == Wert(true); }, 3s));
-  auto fokus = attrElement(zugang, zugang.anwendung(p->pid()), "AXFocusedUIElement");
+  EXPECT_EQ(zugang.setze(ort->el, Attribut::wert, std::string("Köln 🚲 Süd")), status::ok);
+  EXPECT_EQ(attrText(zugang, ort->el, Attribut::wert), "Köln 🚲 Süd");
+  EXPECT_EQ(zugang.setze(ort->el, Attribut::fokussiert, true), status::ok);
+  EXPECT_TRUE(hilfe::warteBis([&] { return attr(zugang, ort->el, Attribut::fokussiert) == Wert(true); }, 3s));
+  auto fokus = attrElement(zugang, zugang.anwendung(p->pid()), Attribut::fokusElement);
   ASSERT_TRUE(fokus);
-  EXPECT_EQ(attrText(zugang, *fokus, "AXValue"), "Köln 🚲 Süd");
+  EXPECT_EQ(attrText(zugang, *fokus, Attribut::wert), "Köln 🚲 Süd");
   // Ranges count UTF-16 units: the bicycle is two of them, so 8 lands just after it.
-  EXPECT_EQ(zugang.setze(ort->el, "AXSelectedTextRange", Bereich{8, 0}), status::ok);
-  EXPECT_EQ(attr(zugang, ort->el, "AXSelectedTextRange"), Wert(Bereich{8, 0}));
+  EXPECT_EQ(zugang.setze(ort->el, Attribut::auswahlBereich, Bereich{8, 0}), status::ok);
+  EXPECT_EQ(attr(zugang, ort->el, Attribut::auswahlBereich), Wert(Bereich{8, 0}));
 
-  EXPECT_EQ(attr(zugang, werbung->el, "AXValue"), Wert(Zahl{0}));
-  EXPECT_EQ(zugang.fuehreAus(werbung->el, "AXPress"), status::ok);
+  EXPECT_EQ(attr(zugang, werbung->el, Attribut::wert), Wert(Zahl{0}));
+  EXPECT_EQ(zugang.fuehreAus(werbung->el, Handlung::druecken), status::ok);
   // The press returns before the program acted: read the effect back.
-  EXPECT_TRUE(hilfe::warteBis([&] { return attr(zugang, werbung->el, "AXValue") == Wert(Zahl{1}); }, 3s));
+  EXPECT_TRUE(hilfe::warteBis([&] { return attr(zugang, werbung->el, Attribut::wert) == Wert(Zahl{1}); }, 3s));
 }
 
 }  // namespace

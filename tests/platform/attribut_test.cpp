@@ -26,37 +26,39 @@ class Attr : public ::testing::Test {
 
 TEST_F(Attr, TypisierteFormenLiefernNurPassendeWerte) {
   auto& z = sim.desktop;
-  EXPECT_EQ(attrText(z, knopf->handle(), "AXTitle"), "Weiter");
-  EXPECT_EQ(attrText(z, schalter->handle(), "AXValue"), std::nullopt);  // a number is no text
-  EXPECT_EQ(attr(z, schalter->handle(), "AXValue"), (Wert{Zahl{1}}));
-  EXPECT_EQ(attrText(z, knopf->handle(), "AXHelp"), std::nullopt);      // unsupported
+  EXPECT_EQ(attrText(z, knopf->handle(), Attribut::titel), "Weiter");
+  EXPECT_EQ(attrText(z, schalter->handle(), Attribut::wert), std::nullopt);  // a number is no text
+  EXPECT_EQ(attr(z, schalter->handle(), Attribut::wert), (Wert{Zahl{1}}));
+  EXPECT_EQ(attrText(z, knopf->handle(), Attribut::hilfe), std::nullopt);      // unsupported
 
   auto app = z.anwendung(7);
-  EXPECT_EQ(attrElement(z, app, "AXFocusedWindow"), fenster->handle());
-  EXPECT_EQ(attrElement(z, app, "AXTitle"), std::nullopt);
-  EXPECT_EQ(attrListe(z, fenster->handle(), "AXChildren"),
+  EXPECT_EQ(attrElement(z, app, Attribut::fokusFenster), fenster->handle());
+  EXPECT_EQ(attrElement(z, app, Attribut::titel), std::nullopt);
+  EXPECT_EQ(attrListe(z, fenster->handle(), Attribut::kinder),
             (std::vector<Element>{schalter->handle(), knopf->handle()}));
-  EXPECT_EQ(attrListe(z, fenster->handle(), "AXTitle"), std::nullopt);
+  EXPECT_EQ(attrListe(z, fenster->handle(), Attribut::titel), std::nullopt);
 
   // A stored "no value" reads as none, in every form.
   knopf->setze("AXDescription", Wert{});
-  EXPECT_EQ(attr(z, knopf->handle(), "AXDescription"), std::nullopt);
+  EXPECT_EQ(attr(z, knopf->handle(), Attribut::beschreibung), std::nullopt);
   prog.fokusFenster(nullptr);
-  EXPECT_EQ(attrElement(z, app, "AXFocusedWindow"), std::nullopt);
+  EXPECT_EQ(attrElement(z, app, Attribut::fokusFenster), std::nullopt);
 }
 
 TEST_F(Attr, FehlschlaegeLesenSichAlsNichts) {
   auto& z = sim.desktop;
   prog.antwortetNicht();
-  EXPECT_EQ(attrText(z, knopf->handle(), "AXTitle"), std::nullopt);
+  EXPECT_EQ(attrText(z, knopf->handle(), Attribut::titel), std::nullopt);
   prog.antwortetNicht(false);
   knopf->entferne();
-  EXPECT_EQ(attrText(z, knopf->handle(), "AXTitle"), std::nullopt);
-  EXPECT_EQ(attrText(z, nullptr, "AXTitle"), std::nullopt);
+  EXPECT_EQ(attrText(z, knopf->handle(), Attribut::titel), std::nullopt);
+  EXPECT_EQ(attrText(z, nullptr, Attribut::titel), std::nullopt);
 }
 
 TEST_F(Attr, MehrereHatEinenEintragJeNamenUndNichtsFuerNichtUnterstuetzte) {
-  const std::vector<std::string> namen = {"AXRole", "AXGibtEsNicht", "AXValue", "AXEnabled"};
+  // A name from outside that no attribute has.
+  const std::vector<Attribut> namen = {Attribut::rolle, attributAusAx("AXGibtEsNicht"), Attribut::wert,
+                                       Attribut::aktiv};
   auto werte = mehrere(sim.desktop, schalter->handle(), namen);
   EXPECT_EQ(werte, (std::vector<Wert>{std::string("AXCheckBox"), {}, Zahl{1}, true}));
   EXPECT_EQ(prog.anfragen().liesMehrere, 1);
@@ -64,7 +66,7 @@ TEST_F(Attr, MehrereHatEinenEintragJeNamenUndNichtsFuerNichtUnterstuetzte) {
 }
 
 TEST_F(Attr, MehrereLiefertLauterNichtsWennDieAnfrageScheitert) {
-  const std::vector<std::string> namen = {"AXRole", "AXTitle", "AXValue"};
+  const std::vector<Attribut> namen = {Attribut::rolle, Attribut::titel, Attribut::wert};
   const std::vector<Wert> leer(3);
   prog.antwortetNicht();
   EXPECT_EQ(mehrere(sim.desktop, knopf->handle(), namen), leer);
@@ -77,7 +79,7 @@ TEST_F(Attr, MehrereLiefertLauterNichtsWennDieAnfrageScheitert) {
 // A platform answering with the wrong number of values.
 class KurzerZugang : public LeererZugang {
  public:
-  int liesMehrere(const Element&, const std::vector<std::string>& namen, std::vector<Wert>& werte) override {
+  int liesMehrere(const Element&, const std::vector<Attribut>& namen, std::vector<Wert>& werte) override {
     werte.assign(namen.size() - 1, Wert{std::string("x")});
     return status::ok;
   }
@@ -85,7 +87,7 @@ class KurzerZugang : public LeererZugang {
 
 TEST(Mehrere, FalscheLaengeLiefertLauterNichts) {
   KurzerZugang z;
-  EXPECT_EQ(mehrere(z, nullptr, {"AXRole", "AXTitle"}), std::vector<Wert>(2));
+  EXPECT_EQ(mehrere(z, nullptr, {Attribut::rolle, Attribut::titel}), std::vector<Wert>(2));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/attributname.h"
+#include "platform/handlung.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,19 @@ TEST(Attributnamen, JederNameFuehrtZuSeinemAttribut) {
   }
   for (const char* fremd : {"", "AXGibtEsNicht", "axtitle", "AXTitle ", "AXSelectedTextRanges"})
     EXPECT_EQ(attributAusAx(fremd), Attribut::unbekannt) << fremd;
+}
+
+TEST(Handlungsnamen, JederNameFuehrtZuSeinerHandlung) {
+  std::set<std::string_view> gesehen;
+  for (int i = 1; i <= static_cast<int>(Handlung::menueZeigen); ++i) {
+    const auto h = static_cast<Handlung>(i);
+    EXPECT_TRUE(axName(h).starts_with("AX")) << i;
+    EXPECT_TRUE(gesehen.insert(axName(h)).second) << axName(h);
+    EXPECT_EQ(handlungAusAx(axName(h)), h) << axName(h);
+  }
+  EXPECT_EQ(axName(Handlung::druecken), "AXPress");
+  for (const char* fremd : {"", "AXPick", "axpress", "AXPress "})
+    EXPECT_EQ(handlungAusAx(fremd), Handlung::unbekannt) << fremd;
 }
 
 }  // namespace

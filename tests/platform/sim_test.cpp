@@ -73,11 +73,11 @@ TEST(SimDesktop, TippenFolgtDerSchreibmarke) {
   auto& p = sim.desktop.programm("Notizen", 7);
   auto& feld = p.fenster("N", {0, 0, 300, 300}).feld("Name", {10, 10, 200, 24});
   auto& z = sim.desktop;
-  ASSERT_EQ(z.setze(feld.handle(), "AXValue", Wert{std::string("Hallo")}), status::ok);
-  ASSERT_EQ(z.setze(feld.handle(), "AXFocused", Wert{true}), status::ok);
+  ASSERT_EQ(z.setze(feld.handle(), Attribut::wert, Wert{std::string("Hallo")}), status::ok);
+  ASSERT_EQ(z.setze(feld.handle(), Attribut::fokussiert, Wert{true}), status::ok);
   // Focusing selects everything, as GTK entries do: typing would replace it.
   EXPECT_EQ(feld.auswahl(), (Bereich{0, 5}));
-  ASSERT_EQ(z.setze(feld.handle(), "AXSelectedTextRange", Wert{Bereich{5, 0}}), status::ok);
+  ASSERT_EQ(z.setze(feld.handle(), Attribut::auswahlBereich, Wert{Bereich{5, 0}}), status::ok);
   for (const char* c : {" ", "W", "é", "👍🏽"}) {
     z.zeichen(7, c, true, 1);
     z.zeichen(7, c, false, 1);
@@ -95,7 +95,7 @@ TEST(SimDesktop, SteuerzeichenUndUmbruecheSindKeineZeichen) {
   auto& p = sim.desktop.programm("Notizen", 7);
   auto& feld = p.fenster("N", {0, 0, 300, 300}).feld("Name", {10, 10, 200, 24});
   auto& z = sim.desktop;
-  ASSERT_EQ(z.setze(feld.handle(), "AXFocused", Wert{true}), status::ok);
+  ASSERT_EQ(z.setze(feld.handle(), Attribut::fokussiert, Wert{true}), status::ok);
   for (const char* c : {"\n", "\r", "\t", "\x1b", "\x7f", "\xc2\x85", "\xc2\x9b", "\u2028", "\u2029", "\r\n"})
     EXPECT_FALSE(z.zeichen(7, c, true, 1)) << c;
   EXPECT_EQ(feld.wert(), "");
@@ -111,12 +111,12 @@ TEST(SimDesktop, ProgrammOhneAntwortKostetSeinZeitlimitUndEinBeendetesIstUnguelt
   sim.desktop.setzeZeitlimit(0.5);
   p.antwortetNicht();
   Wert w;
-  EXPECT_EQ(sim.desktop.lies(f.handle(), "AXRole", w), status::kannNichtFertig);
+  EXPECT_EQ(sim.desktop.lies(f.handle(), Attribut::rolle, w), status::kannNichtFertig);
   EXPECT_EQ(sim.uhr.vergangen(), 500ms);
   p.antwortetNicht(false);
   p.beende();
   std::vector<Wert> werte;
-  EXPECT_EQ(sim.desktop.liesMehrere(f.handle(), {"AXRole"}, werte), status::ungueltigesElement);
+  EXPECT_EQ(sim.desktop.liesMehrere(f.handle(), {Attribut::rolle}, werte), status::ungueltigesElement);
   EXPECT_FALSE(sim.desktop.vorne());
 }
 
@@ -130,7 +130,7 @@ TEST(SimDesktop, DasZeitlimitGiltFuerJedesProgramm) {
   sim.desktop.setzeZeitlimit(0.5);
   fremd.antwortetNicht();
   Wert w;
-  EXPECT_EQ(sim.desktop.lies(f.handle(), "AXRole", w), status::kannNichtFertig);
+  EXPECT_EQ(sim.desktop.lies(f.handle(), Attribut::rolle, w), status::kannNichtFertig);
   EXPECT_EQ(sim.uhr.vergangen(), 500ms);
   EXPECT_EQ(gelesen.zeitlimit(), 0.5);
   EXPECT_EQ(fremd.zeitlimit(), 0.5);

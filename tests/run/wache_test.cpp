@@ -200,7 +200,7 @@ TEST(Wache, NachDemJaNurDerBestaetigteMenuebefehl) {
     for (auto& menue : u.desktop.programmMitPid(4711)->menueleiste().kinder())
       for (auto& m : menue->kinder())
         for (auto& e : m->kinder())
-          if (e->attribut("AXTitle") == Wert{std::string("Löschen")}) eintrag = e.get();
+          if (e->attribut(Attribut::titel) == Wert{std::string("Löschen")}) eintrag = e.get();
     if (eintrag) eintrag->setze("AXTitle", "Alles löschen");
     return true;
   });

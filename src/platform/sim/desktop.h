@@ -127,10 +127,10 @@ class SimDesktop : public Zugang, public Ereignisse, public Arbeitsplatz {
   void umVertrauenBitten() override;
   Element anwendung(int32_t pid) override;
   void setzeZeitlimit(double sekunden) override;
-  int lies(const Element& el, const std::string& name, Wert& wert) override;
-  int liesMehrere(const Element& el, const std::vector<std::string>& namen, std::vector<Wert>& werte) override;
-  int setze(const Element& el, const std::string& name, const Wert& wert) override;
-  int fuehreAus(const Element& el, const std::string& aktion) override;
+  int lies(const Element& el, Attribut a, Wert& wert) override;
+  int liesMehrere(const Element& el, const std::vector<Attribut>& attribute, std::vector<Wert>& werte) override;
+  int setze(const Element& el, Attribut a, const Wert& wert) override;
+  int fuehreAus(const Element& el, Handlung h) override;
   Element elementBei(Punkt p) override;
   int pidVon(const Element& el, int32_t& pid) override;
   void ansage(const std::string& text) override;

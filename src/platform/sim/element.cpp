@@ -126,10 +126,10 @@ std::string SimElement::wert() const {
   return s ? *s : std::string();
 }
 
-std::optional<Wert> SimElement::attribut(const std::string& name) const {
+std::optional<Wert> SimElement::attribut(Attribut a) const {
   Sperre l(desktop_.schloss_);
   Wert w;
-  if (const_cast<SimElement*>(this)->liesAttr(name, w) != status::ok) return std::nullopt;
+  if (const_cast<SimElement*>(this)->liesAttr(a, w) != status::ok) return std::nullopt;
   return w;
 }
 

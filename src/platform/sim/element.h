@@ -74,7 +74,7 @@ class SimElement : public ElementKern, public std::enable_shared_from_this<SimEl
   // State for assertions.
   std::string rolle() const;
   std::string wert() const;  // "AXValue" as text (empty if none or not a text)
-  std::optional<Wert> attribut(const std::string& name) const;
+  std::optional<Wert> attribut(Attribut a) const;
   int gedrueckt() const;     // "AXPress" performed
   int geklickt() const;      // mouse clicks
   bool fokussiert() const;
@@ -93,11 +93,11 @@ class SimElement : public ElementKern, public std::enable_shared_from_this<SimEl
 
   SimElement& neuesKind(const std::string& rolle, Rechteck r);
   // Reads one attribute as the interface does; returns the status.
-  int liesAttr(const std::string& name, Wert& wert);
+  int liesAttr(Attribut a, Wert& wert);
   // What only an application element answers.
   int liesAnwendung(Attribut a, Wert& wert);
-  int schreibAttr(const std::string& name, const Wert& wert);
-  int tue(const std::string& aktion);
+  int schreibAttr(Attribut a, const Wert& wert);
+  int tue(Handlung h);
   std::string textWert() const;
   void ersetzeAuswahl(const std::string& text);
   void loescheRueckwaerts();

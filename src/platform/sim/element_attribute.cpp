@@ -16,8 +16,10 @@ int64_t utf16(const std::string& s) { return icu::UnicodeString::fromUTF8(s).len
 
 }  // namespace
 
-int SimElement::liesAttr(const std::string& name, Wert& wert) {
+int SimElement::liesAttr(Attribut a, Wert& wert) {
   wert = {};
+  // Stored attributes go by their AX names, as fixtures spell them.
+  const std::string name(axName(a));
   if (auto it = attribute_.find(name); it != attribute_.end()) {
     if (std::holds_alternative<std::monostate>(it->second)) return status::keinWert;
     wert = it->second;
@@ -33,7 +35,6 @@ int SimElement::liesAttr(const std::string& name, Wert& wert) {
     wert = e->handle();
     return status::ok;
   };
-  const Attribut a = attributAusAx(name);
   switch (a) {
     case Attribut::rolle:
       wert = rolle_;
@@ -105,53 +106,56 @@ int SimElement::liesAnwendung(Attribut a, Wert& wert) {
   }
 }
 
-int SimElement::schreibAttr(const std::string& name, const Wert& wert) {
-  if (rolle_ == "AXApplication" && name == "AXManualAccessibility") {
+int SimElement::schreibAttr(Attribut a, const Wert& wert) {
+  const std::string name(axName(a));
+  if (a == Attribut::selbstGebaut && rolle_ == "AXApplication") {
     if (programm_) programm_->manuell_ = true;
     return status::ok;
   }
   if (!erlaubt_.contains(name)) return status::fehler;
-  if (name == "AXFocused") {
-    auto* b = std::get_if<bool>(&wert);
-    if (!b || !programm_) return status::fehler;
-    if (*b) {
-      programm_->fokus_ = weak_from_this();
-      auswahl_ = fokusMarkiertAlles_ ? Bereich{0, utf16(textWert())} : auswahl_;
-    } else if (programm_->fokus() == this) {
-      programm_->fokus_.reset();
+  switch (a) {
+    case Attribut::fokussiert: {
+      auto* b = std::get_if<bool>(&wert);
+      if (!b || !programm_) return status::fehler;
+      if (*b) {
+        programm_->fokus_ = weak_from_this();
+        auswahl_ = fokusMarkiertAlles_ ? Bereich{0, utf16(textWert())} : auswahl_;
+      } else if (programm_->fokus() == this) {
+        programm_->fokus_.reset();
+      }
+      return status::ok;
     }
-    return status::ok;
+    case Attribut::ausgewaehlt: {
+      auto* b = std::get_if<bool>(&wert);
+      if (!b) return status::fehler;
+      ausgewaehlt_ = *b;
+      return status::ok;
+    }
+    case Attribut::auswahlBereich: {
+      auto* b = std::get_if<Bereich>(&wert);
+      if (!b) return status::fehler;
+      int64_t n = utf16(textWert());
+      int64_t ort = std::clamp<int64_t>(b->ort, 0, n);
+      auswahl_ = {ort, std::clamp<int64_t>(b->laenge, 0, n - ort)};
+      return status::ok;
+    }
+    case Attribut::ausgewaehlterText: {
+      auto* t = std::get_if<std::string>(&wert);
+      if (!t) return status::fehler;
+      ersetzeAuswahl(*t);
+      return status::ok;
+    }
+    case Attribut::wert:
+      if (!std::holds_alternative<std::string>(wert) && !std::holds_alternative<Zahl>(wert)) return status::fehler;
+      attribute_[name] = wert;
+      ++wertGesetzt_;
+      auswahl_ = {utf16(textWert()), 0};
+      if (beiWert_) beiWert_(textWert());
+      return status::ok;
+    default:
+      attribute_[name] = wert;
+      return status::ok;
   }
-  if (name == "AXSelected") {
-    auto* b = std::get_if<bool>(&wert);
-    if (!b) return status::fehler;
-    ausgewaehlt_ = *b;
-    return status::ok;
-  }
-  if (name == "AXSelectedTextRange") {
-    auto* b = std::get_if<Bereich>(&wert);
-    if (!b) return status::fehler;
-    int64_t n = utf16(textWert());
-    int64_t ort = std::clamp<int64_t>(b->ort, 0, n);
-    auswahl_ = {ort, std::clamp<int64_t>(b->laenge, 0, n - ort)};
-    return status::ok;
-  }
-  if (name == "AXSelectedText") {
-    auto* t = std::get_if<std::string>(&wert);
-    if (!t) return status::fehler;
-    ersetzeAuswahl(*t);
-    return status::ok;
-  }
-  if (name == "AXValue") {
-    if (!std::holds_alternative<std::string>(wert) && !std::holds_alternative<Zahl>(wert)) return status::fehler;
-    attribute_["AXValue"] = wert;
-    ++wertGesetzt_;
-    auswahl_ = {utf16(textWert()), 0};
-    if (beiWert_) beiWert_(textWert());
-    return status::ok;
-  }
-  attribute_[name] = wert;
-  return status::ok;
 }
 
 std::string SimElement::textWert() const {
@@ -161,10 +165,10 @@ std::string SimElement::textWert() const {
   return s ? *s : std::string();
 }
 
-int SimElement::tue(const std::string& aktion) {
-  auto it = aktionen_.find(aktion);
+int SimElement::tue(Handlung h) {
+  auto it = aktionen_.find(std::string(axName(h)));
   if (it == aktionen_.end()) return status::fehler;
-  if (aktion == "AXPress") ++gedrueckt_;
+  if (h == Handlung::druecken) ++gedrueckt_;
   // Copy: the hook may replace the action.
   auto a = it->second;
   if (a.wirkung) a.wirkung();

@@ -45,41 +45,41 @@ int SimDesktop::pruefe(SimElement* el, int Anfragen::*zaehler) {
   return status::ok;
 }
 
-int SimDesktop::lies(const Element& el, const std::string& name, Wert& wert) {
+int SimDesktop::lies(const Element& el, Attribut a, Wert& wert) {
   Sperre l(schloss_);
   wert = {};
   auto* e = sim(el);
   if (int s = pruefe(e, &Anfragen::lies); s != status::ok) return s;
-  return e->liesAttr(name, wert);
+  return e->liesAttr(a, wert);
 }
 
-int SimDesktop::liesMehrere(const Element& el, const std::vector<std::string>& namen, std::vector<Wert>& werte) {
+int SimDesktop::liesMehrere(const Element& el, const std::vector<Attribut>& attribute, std::vector<Wert>& werte) {
   Sperre l(schloss_);
   werte.clear();
   auto* e = sim(el);
   if (int s = pruefe(e, &Anfragen::liesMehrere); s != status::ok) return s;
-  for (auto& n : namen) {
+  for (Attribut a : attribute) {
     Wert w;
-    int s = e->liesAttr(n, w);
+    int s = e->liesAttr(a, w);
     werte.push_back(s == status::ok ? w : Wert{AXFehler{s}});
   }
   return status::ok;
 }
 
-int SimDesktop::setze(const Element& el, const std::string& name, const Wert& wert) {
+int SimDesktop::setze(const Element& el, Attribut a, const Wert& wert) {
   Sperre l(schloss_);
   auto* e = sim(el);
   if (int s = pruefe(e, &Anfragen::setze); s != status::ok) return s;
   e->programm_->gemeldet();
-  return e->schreibAttr(name, wert);
+  return e->schreibAttr(a, wert);
 }
 
-int SimDesktop::fuehreAus(const Element& el, const std::string& aktion) {
+int SimDesktop::fuehreAus(const Element& el, Handlung h) {
   Sperre l(schloss_);
   auto* e = sim(el);
   if (int s = pruefe(e, &Anfragen::fuehreAus); s != status::ok) return s;
   e->programm_->gemeldet();
-  return e->tue(aktion);
+  return e->tue(h);
 }
 
 namespace {

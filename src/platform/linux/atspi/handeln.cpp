@@ -35,86 +35,103 @@ int zeichenBei(const std::string& utf8, int64_t einheiten) {
   return zeichen;
 }
 
-}  // namespace
-
-int AtspiZugang::Innen::setze(AtspiElement& e, const std::string& name, const Wert& w) {
+int setzeWert(AtspiElement& e, const Wert& w) {
   GError* f = nullptr;
-  if (e.art == Art::echt && (name == "AXFocused" || name == "AXValue" || name == "AXSelectedTextRange")) {
-    Lesung l(e.obj.get());
-    if (auto feld = alsKombiFeld(l, e)) return setze(*feld, name, w);
-  }
-  if (name == "AXFocused") {
-    if (!std::holds_alternative<bool>(w) || !std::get<bool>(w)) return status::nichtUnterstuetzt;
-    AtspiAccessible* ziel = e.obj.get();
-    Objekt zelle;
-    if (e.art == Art::leer) return status::nichtUnterstuetzt;
-    if (e.art == Art::zeile) {
-      GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
-      if (!t) return status::ungueltigesElement;
-      zelle.reset(atspi_table_get_accessible_at(t.get(), e.zeile, 0, &f));
-      if (f || !zelle) return ergebnis(f, false);
-      ziel = zelle.get();
-    }
-    GRef<AtspiComponent> k(atspi_accessible_get_component_iface(ziel));
-    if (!k) return status::nichtUnterstuetzt;
-    return ergebnis(f, atspi_component_grab_focus(k.get(), &f));
-  }
-  if (name == "AXSelected") {
-    if (!std::holds_alternative<bool>(w) || !std::get<bool>(w)) return status::nichtUnterstuetzt;
-    return waehle(e);
-  }
-  if (e.art != Art::echt) return status::nichtUnterstuetzt;
-  if (name == "AXValue") {
-    if (auto* t = std::get_if<std::string>(&w)) {
-      GRef<AtspiEditableText> et(atspi_accessible_get_editable_text_iface(e.obj.get()));
-      if (!et) return status::nichtUnterstuetzt;
-      return ergebnis(f, atspi_editable_text_set_text_contents(et.get(), t->c_str(), &f));
-    }
-    if (auto* z = std::get_if<Zahl>(&w)) {
-      GRef<AtspiValue> v(atspi_accessible_get_value_iface(e.obj.get()));
-      if (!v) return status::nichtUnterstuetzt;
-      return ergebnis(f, atspi_value_set_current_value(v.get(), z->wert, &f));
-    }
-    return status::nichtUnterstuetzt;
-  }
-  if (name == "AXSelectedText") {
-    // Replaces the selection, or puts the text in at the caret; the caret then stands after it.
-    auto* neu = std::get_if<std::string>(&w);
-    GRef<AtspiText> t(atspi_accessible_get_text_iface(e.obj.get()));
+  if (auto* t = std::get_if<std::string>(&w)) {
     GRef<AtspiEditableText> et(atspi_accessible_get_editable_text_iface(e.obj.get()));
-    if (!neu || !t || !et) return status::nichtUnterstuetzt;
-    gint ort = atspi_text_get_caret_offset(t.get(), &f);
-    if (f || ort < 0) return ergebnis(f, false);
-    if (atspi_text_get_n_selections(t.get(), nullptr) > 0) {
-      AtspiRange* r = atspi_text_get_selection(t.get(), 0, nullptr);
-      if (r && r->end_offset > r->start_offset &&
-          atspi_editable_text_delete_text(et.get(), r->start_offset, r->end_offset, &f))
-        ort = r->start_offset;
-      g_free(r);
-      if (f) return ergebnis(f, false);
-    }
-    const auto laenge = static_cast<gint>(g_utf8_strlen(neu->c_str(), -1));
-    if (!atspi_editable_text_insert_text(et.get(), ort, neu->c_str(), static_cast<gint>(neu->size()), &f) || f)
-      return ergebnis(f, false);
-    atspi_text_set_caret_offset(t.get(), ort + laenge, &f);
-    return ergebnis(f, true);
+    if (!et) return status::nichtUnterstuetzt;
+    return ergebnis(f, atspi_editable_text_set_text_contents(et.get(), t->c_str(), &f));
   }
-  if (name == "AXSelectedTextRange") {
-    auto* b = std::get_if<Bereich>(&w);
-    if (!b) return status::nichtUnterstuetzt;
-    GRef<AtspiText> t(atspi_accessible_get_text_iface(e.obj.get()));
-    if (!t) return status::nichtUnterstuetzt;
-    Lesung l(e.obj.get());
-    auto text = l.text();
-    if (!text) return l.status() == status::ok ? status::fehler : l.status();
-    int anfang = zeichenBei(*text, b->ort), ende = zeichenBei(*text, b->ort + b->laenge);
-    if (!atspi_text_set_caret_offset(t.get(), anfang, &f) || f) return ergebnis(f, false);
-    if (ende <= anfang) return status::ok;
-    bool gewaehlt = atspi_text_set_selection(t.get(), 0, anfang, ende, &f);
-    if (!gewaehlt && !f) gewaehlt = atspi_text_add_selection(t.get(), anfang, ende, &f);
-    return ergebnis(f, gewaehlt);
+  if (auto* z = std::get_if<Zahl>(&w)) {
+    GRef<AtspiValue> v(atspi_accessible_get_value_iface(e.obj.get()));
+    if (!v) return status::nichtUnterstuetzt;
+    return ergebnis(f, atspi_value_set_current_value(v.get(), z->wert, &f));
   }
   return status::nichtUnterstuetzt;
+}
+
+// Replaces the selection, or puts the text in at the caret; the caret then stands after it.
+int setzeAuswahlText(AtspiElement& e, const Wert& w) {
+  GError* f = nullptr;
+  auto* neu = std::get_if<std::string>(&w);
+  GRef<AtspiText> t(atspi_accessible_get_text_iface(e.obj.get()));
+  GRef<AtspiEditableText> et(atspi_accessible_get_editable_text_iface(e.obj.get()));
+  if (!neu || !t || !et) return status::nichtUnterstuetzt;
+  gint ort = atspi_text_get_caret_offset(t.get(), &f);
+  if (f || ort < 0) return ergebnis(f, false);
+  if (atspi_text_get_n_selections(t.get(), nullptr) > 0) {
+    AtspiRange* r = atspi_text_get_selection(t.get(), 0, nullptr);
+    if (r && r->end_offset > r->start_offset &&
+        atspi_editable_text_delete_text(et.get(), r->start_offset, r->end_offset, &f))
+      ort = r->start_offset;
+    g_free(r);
+    if (f) return ergebnis(f, false);
+  }
+  const auto laenge = static_cast<gint>(g_utf8_strlen(neu->c_str(), -1));
+  if (!atspi_editable_text_insert_text(et.get(), ort, neu->c_str(), static_cast<gint>(neu->size()), &f) || f)
+    return ergebnis(f, false);
+  atspi_text_set_caret_offset(t.get(), ort + laenge, &f);
+  return ergebnis(f, true);
+}
+
+int setzeAuswahlBereich(AtspiElement& e, const Wert& w) {
+  GError* f = nullptr;
+  auto* b = std::get_if<Bereich>(&w);
+  if (!b) return status::nichtUnterstuetzt;
+  GRef<AtspiText> t(atspi_accessible_get_text_iface(e.obj.get()));
+  if (!t) return status::nichtUnterstuetzt;
+  Lesung l(e.obj.get());
+  auto text = l.text();
+  if (!text) return l.status() == status::ok ? status::fehler : l.status();
+  int anfang = zeichenBei(*text, b->ort), ende = zeichenBei(*text, b->ort + b->laenge);
+  if (!atspi_text_set_caret_offset(t.get(), anfang, &f) || f) return ergebnis(f, false);
+  if (ende <= anfang) return status::ok;
+  bool gewaehlt = atspi_text_set_selection(t.get(), 0, anfang, ende, &f);
+  if (!gewaehlt && !f) gewaehlt = atspi_text_add_selection(t.get(), anfang, ende, &f);
+  return ergebnis(f, gewaehlt);
+}
+
+}  // namespace
+
+int AtspiZugang::Innen::setze(AtspiElement& e, Attribut a, const Wert& w) {
+  GError* f = nullptr;
+  const bool imKombiFeld = a == Attribut::fokussiert || a == Attribut::wert || a == Attribut::auswahlBereich;
+  if (e.art == Art::echt && imKombiFeld) {
+    Lesung l(e.obj.get());
+    if (auto feld = alsKombiFeld(l, e)) return setze(*feld, a, w);
+  }
+  switch (a) {
+    case Attribut::fokussiert: {
+      if (!std::holds_alternative<bool>(w) || !std::get<bool>(w)) return status::nichtUnterstuetzt;
+      AtspiAccessible* ziel = e.obj.get();
+      Objekt zelle;
+      if (e.art == Art::leer) return status::nichtUnterstuetzt;
+      if (e.art == Art::zeile) {
+        GRef<AtspiTable> t(atspi_accessible_get_table_iface(e.obj.get()));
+        if (!t) return status::ungueltigesElement;
+        zelle.reset(atspi_table_get_accessible_at(t.get(), e.zeile, 0, &f));
+        if (f || !zelle) return ergebnis(f, false);
+        ziel = zelle.get();
+      }
+      GRef<AtspiComponent> k(atspi_accessible_get_component_iface(ziel));
+      if (!k) return status::nichtUnterstuetzt;
+      return ergebnis(f, atspi_component_grab_focus(k.get(), &f));
+    }
+    case Attribut::ausgewaehlt:
+      if (!std::holds_alternative<bool>(w) || !std::get<bool>(w)) return status::nichtUnterstuetzt;
+      return waehle(e);
+    case Attribut::wert:
+      if (e.art != Art::echt) return status::nichtUnterstuetzt;
+      return setzeWert(e, w);
+    case Attribut::ausgewaehlterText:
+      if (e.art != Art::echt) return status::nichtUnterstuetzt;
+      return setzeAuswahlText(e, w);
+    case Attribut::auswahlBereich:
+      if (e.art != Art::echt) return status::nichtUnterstuetzt;
+      return setzeAuswahlBereich(e, w);
+    default:
+      return status::nichtUnterstuetzt;
+  }
 }
 
 // Selecting a row selects it in its table; anything else through its parent's selection.
@@ -160,14 +177,18 @@ int AtspiZugang::Innen::waehle(AtspiElement& e) {
   return ergebnis(f, atspi_selection_select_child(s.get(), index, &f));
 }
 
-int AtspiZugang::Innen::fuehreAus(AtspiElement& e, const std::string& aktion) {
+int AtspiZugang::Innen::fuehreAus(AtspiElement& e, Handlung h) {
   if (e.art == Art::leer) return status::nichtUnterstuetzt;
-  if (e.art == Art::zeile) {
-    if (aktion == "AXPress") return waehle(e);
-    return status::nichtUnterstuetzt;
+  if (e.art == Art::zeile) return h == Handlung::druecken ? waehle(e) : status::nichtUnterstuetzt;
+  switch (h) {
+    case Handlung::hervorholen:
+      return setze(e, Attribut::fokussiert, true);
+    case Handlung::druecken:
+    case Handlung::menueZeigen:
+      break;
+    default:
+      return status::nichtUnterstuetzt;
   }
-  if (aktion == "AXRaise") return setze(e, "AXFocused", true);
-  if (aktion != "AXPress" && aktion != "AXShowMenu") return status::nichtUnterstuetzt;
   GRef<AtspiAction> a(atspi_accessible_get_action_iface(e.obj.get()));
   if (!a) return status::nichtUnterstuetzt;
   GError* f = nullptr;
@@ -181,12 +202,12 @@ int AtspiZugang::Innen::fuehreAus(AtspiElement& e, const std::string& aktion) {
     for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     namen.push_back(t);
   }
-  std::vector<std::string> gesucht = aktion == "AXShowMenu"
+  std::vector<std::string> gesucht = h == Handlung::menueZeigen
                                          ? std::vector<std::string>{"showmenu", "menu.popup", "popup"}
                                          : std::vector<std::string>{"press", "click", "activate", "toggle"};
   // Else the first action, unless it is one of GTK 4's widget actions ("clipboard.copy" on a
   // label): running that would report a press that did nothing.
-  int wahl = aktion == "AXShowMenu" || namen[0].find('.') != std::string::npos ? -1 : 0;
+  int wahl = h == Handlung::menueZeigen || namen[0].find('.') != std::string::npos ? -1 : 0;
   for (auto& g : gesucht) {
     auto it = std::find(namen.begin(), namen.end(), g);
     if (it != namen.end()) {

@@ -306,9 +306,9 @@ struct AtspiZugang::Innen {
   Wert lies(atspi::Lesung& l, atspi::AtspiElement& e, Attribut a, std::optional<Rollenwert>& rolleMemo);
 
   // atspi_handeln.cpp
-  int setze(atspi::AtspiElement& e, const std::string& name, const Wert& w);
+  int setze(atspi::AtspiElement& e, Attribut a, const Wert& w);
   int waehle(atspi::AtspiElement& e);
-  int fuehreAus(atspi::AtspiElement& e, const std::string& aktion);
+  int fuehreAus(atspi::AtspiElement& e, Handlung h);
 };
 
 }  // namespace pelkon

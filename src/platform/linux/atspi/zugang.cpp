@@ -98,9 +98,9 @@ void AtspiZugang::setzeZeitlimit(double sekunden) {
   if (innen_->verbinde()) atspi_set_timeout(static_cast<gint>(grenze().count()), 0);
 }
 
-int AtspiZugang::lies(const Element& el, const std::string& name, Wert& wert) {
+int AtspiZugang::lies(const Element& el, Attribut a, Wert& wert) {
   std::vector<Wert> werte;
-  int s = AtspiZugang::liesMehrere(el, {name}, werte);
+  int s = AtspiZugang::liesMehrere(el, {a}, werte);
   wert = werte.empty() ? Wert{} : werte[0];
   if (std::holds_alternative<AXFehler>(wert)) {
     s = std::get<AXFehler>(wert).code;
@@ -110,7 +110,7 @@ int AtspiZugang::lies(const Element& el, const std::string& name, Wert& wert) {
   return s;
 }
 
-int AtspiZugang::liesMehrere(const Element& el, const std::vector<std::string>& namen, std::vector<Wert>& werte) {
+int AtspiZugang::liesMehrere(const Element& el, const std::vector<Attribut>& attribute, std::vector<Wert>& werte) {
   std::lock_guard sperre(innen_->schloss);
   werte.clear();
   auto* e = alsAtspi(el);
@@ -120,8 +120,8 @@ int AtspiZugang::liesMehrere(const Element& el, const std::vector<std::string>& 
   // set tells that the element is gone.
   if (e->obj && !l.zustaende()) return l.status();
   std::optional<Rollenwert> rolle;
-  werte.reserve(namen.size());
-  for (auto& n : namen) werte.push_back(innen_->lies(l, *e, attributAusAx(n), rolle));
+  werte.reserve(attribute.size());
+  for (Attribut a : attribute) werte.push_back(innen_->lies(l, *e, a, rolle));
   // A read that failed from its first call failed as a whole.
   if (l.aus() && std::all_of(werte.begin(), werte.end(), [](const Wert& w) {
         return std::holds_alternative<std::monostate>(w) || std::holds_alternative<AXFehler>(w);
@@ -133,18 +133,18 @@ int AtspiZugang::liesMehrere(const Element& el, const std::vector<std::string>& 
 }
 
 
-int AtspiZugang::setze(const Element& el, const std::string& name, const Wert& wert) {
+int AtspiZugang::setze(const Element& el, Attribut a, const Wert& wert) {
   std::lock_guard sperre(innen_->schloss);
   auto* e = alsAtspi(el);
   if (!innen_->verbinde() || !Innen::lebt(e)) return status::ungueltigesElement;
-  return innen_->setze(*e, name, wert);
+  return innen_->setze(*e, a, wert);
 }
 
-int AtspiZugang::fuehreAus(const Element& el, const std::string& aktion) {
+int AtspiZugang::fuehreAus(const Element& el, Handlung h) {
   std::lock_guard sperre(innen_->schloss);
   auto* e = alsAtspi(el);
   if (!innen_->verbinde() || !Innen::lebt(e)) return status::ungueltigesElement;
-  return innen_->fuehreAus(*e, aktion);
+  return innen_->fuehreAus(*e, h);
 }
 
 void AtspiZugang::setzeFensterSuche(FensterSuche suche) {

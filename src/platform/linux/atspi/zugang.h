@@ -31,10 +31,10 @@ class AtspiZugang : public Zugang {
   void umVertrauenBitten() override;
   Element anwendung(int32_t pid) override;
   void setzeZeitlimit(double sekunden) override;
-  int lies(const Element& el, const std::string& name, Wert& wert) override;
-  int liesMehrere(const Element& el, const std::vector<std::string>& namen, std::vector<Wert>& werte) override;
-  int setze(const Element& el, const std::string& name, const Wert& wert) override;
-  int fuehreAus(const Element& el, const std::string& aktion) override;
+  int lies(const Element& el, Attribut a, Wert& wert) override;
+  int liesMehrere(const Element& el, const std::vector<Attribut>& attribute, std::vector<Wert>& werte) override;
+  int setze(const Element& el, Attribut a, const Wert& wert) override;
+  int fuehreAus(const Element& el, Handlung h) override;
   Element elementBei(Punkt p) override;
   int pidVon(const Element& el, int32_t& pid) override;
   // Linux has no announcement service a program can call; screen readers follow focus instead.
