@@ -79,8 +79,8 @@ class Leiste : public hilfe::ZielTest {
     return n;
   }
 
-  // Whether a text of the bar that a screen reader reads contains `teil`.
-  bool leisteSagt(const std::string& teil) {
+  // Whether `passt` takes one of the shown elements of the bar, with its name, as a screen reader reads them.
+  bool inDerLeiste(const std::function<bool(AtspiAccessible*, const std::string& name)>& passt) {
     AtspiAccessible* a = nullptr;
     atspi_init();
     AtspiAccessible* desktop = atspi_get_desktop(0);
@@ -90,9 +90,7 @@ class Leiste : public hilfe::ZielTest {
         a = hilfe::suche(app, [&](AtspiAccessible* e) {
           gchar* name = atspi_accessible_get_name(e, nullptr);
           AtspiStateSet* zustand = atspi_accessible_get_state_set(e);
-          const bool ja = name && std::string(name).find(teil) != std::string::npos &&
-                          atspi_accessible_get_role(e, nullptr) == ATSPI_ROLE_LABEL &&
-                          atspi_state_set_contains(zustand, ATSPI_STATE_SHOWING);
+          const bool ja = name && atspi_state_set_contains(zustand, ATSPI_STATE_SHOWING) && passt(e, name);
           g_free(name);
           g_object_unref(zustand);
           return ja;
@@ -102,6 +100,21 @@ class Leiste : public hilfe::ZielTest {
     g_object_unref(desktop);
     if (a) g_object_unref(a);
     return a != nullptr;
+  }
+  // Whether a text of the bar contains `teil`.
+  bool leisteSagt(const std::string& teil) {
+    return inDerLeiste([&](AtspiAccessible* e, const std::string& name) {
+      return name.find(teil) != std::string::npos && atspi_accessible_get_role(e, nullptr) == ATSPI_ROLE_LABEL;
+    });
+  }
+  // Everything the bar shows with a name, for the message of a failure.
+  std::string leisteTexte() {
+    std::string texte;
+    inDerLeiste([&](AtspiAccessible*, const std::string& name) {
+      if (!name.empty()) texte += "„" + name + "“ ";
+      return false;
+    });
+    return texte;
   }
 
   // The bar's window, shown or not.
@@ -122,6 +135,13 @@ class Leiste : public hilfe::ZielTest {
   std::optional<int32_t> tastatur() {
     auto w = x11::fokusFenster(d_.get());
     return w ? x11::pidVon(d_.get(), *w) : std::nullopt;
+  }
+  // The window with the keyboard, by process and title.
+  std::string tastaturFenster() {
+    auto w = x11::fokusFenster(d_.get());
+    if (!w) return "keins";
+    return std::to_string(x11::pidVon(d_.get(), *w).value_or(0)) + " „" +
+           x11::text(d_.get(), *w, "_NET_WM_NAME").value_or(x11::text(d_.get(), *w, "WM_NAME").value_or("")) + "“";
   }
   // Rings are windows outside the window manager's care, drawn above everything.
   std::vector<Rahmen> ringe() {
@@ -356,11 +376,16 @@ TEST_F(Leiste, EinHeiklerKlickFragtStrgReturnSagtJaEscNein) {
     EXPECT_TRUE(zenity.laeuft()) << "geklickt ohne zu fragen";
     if (ja) {
       druecke(XK_Return, XK_Control_L);
-      ASSERT_TRUE(zenity.ausgabe(10s).has_value());
+      ASSERT_TRUE(zenity.ausgabe(10s).has_value())
+          << "Leiste: " << leisteTexte() << "\nTastatur: " << tastaturFenster() << "\nAnfragen: " << anfragen().size();
       EXPECT_EQ(zenity.status(), 0);
     } else {
       druecke(XK_Escape);
-      EXPECT_TRUE(warteBis([&] { return leisteSagt("Nicht gemacht, du hast abgelehnt."); }, 5s));
+      std::string gesehen;  // what the bar showed meanwhile, for the message of a failure
+      EXPECT_TRUE(warteBis([&] {
+        if (auto t = leisteTexte() + "\n"; !gesehen.ends_with(t)) gesehen += t;
+        return leisteSagt("Nicht gemacht, du hast abgelehnt.");
+      }, 5s)) << gesehen;
       EXPECT_FALSE(leisteSagt("Gestoppt."));
       EXPECT_TRUE(zenity.laeuft()) << "geklickt, obwohl Nein";
       EXPECT_EQ(anfragen().size(), 1u);
