@@ -77,6 +77,14 @@ TEST(LaufStopp, WaehrendEinerLokalenAnfrageWirdDieAntwortNichtMehrAusgefuehrt) {
 
 // Many stops in a row and side by side: a Claude child that hangs after starting something outside its
 // group, and a local model that takes its time. Afterwards nothing of them is left, not even a zombie.
+// Ten stops side by side: a sanitizer slows every thread several times over, and ten children start at once.
+// A stop that waited for its hanging child would not end at all.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr auto zehnZugleich = 3s;
+#else
+constexpr auto zehnZugleich = 1s;
+#endif
+
 TEST(LaufStopp, HundertMalLaesstKeinenProzessZurueck) {
   constexpr int runden = 100, nebeneinander = 10;
   std::mutex schloss;
@@ -94,7 +102,7 @@ TEST(LaufStopp, HundertMalLaesstKeinenProzessZurueck) {
         auto [ende, dauer] =
             stoppeWaehrendDerAnfrage(lauf, [&] { return fs::exists(heim / "claude_enkel"); }, 0ms);
         EXPECT_EQ(ende, "Gestoppt.");
-        EXPECT_LT(dauer, 1s);
+        EXPECT_LT(dauer, zehnZugleich);
         std::lock_guard l(schloss);
         gestartet.push_back(std::stoi(leseDatei(heim / "claude_enkel")));
         for (int pid : claudePids(heim.pfad())) gestartet.push_back(pid);
