@@ -27,9 +27,9 @@ void baue(FuzzedDataProvider& fdp, SimElement& eltern, int ebene, int& rest, Sim
     const char* rolle = fdp.PickValueInArray(rollen);
     const double x = fdp.ConsumeIntegralInRange<int>(-50, 1200), y = fdp.ConsumeIntegralInRange<int>(-50, 900);
     SimElement& el = eltern.kind(rolle, {x, y, 40, 20});
-    if (fdp.ConsumeBool()) el.setze("AXTitle", fdp.ConsumeRandomLengthString(120));
-    if (fdp.ConsumeBool()) el.setze("AXValue", fdp.ConsumeRandomLengthString(300));
-    if (fdp.ConsumeBool()) el.setze("AXDescription", fdp.ConsumeRandomLengthString(60));
+    if (fdp.ConsumeBool()) el.setze(Attribut::titel, fdp.ConsumeRandomLengthString(120));
+    if (fdp.ConsumeBool()) el.setze(Attribut::wert, fdp.ConsumeRandomLengthString(300));
+    if (fdp.ConsumeBool()) el.setze(Attribut::beschreibung, fdp.ConsumeRandomLengthString(60));
     if (fdp.ConsumeBool()) prog.fokussiere(el);
     if (ebene < 6 && fdp.ConsumeBool()) baue(fdp, el, ebene + 1, rest, prog);
   }

@@ -39,7 +39,7 @@ TEST_F(Attr, TypisierteFormenLiefernNurPassendeWerte) {
   EXPECT_EQ(attrListe(z, fenster->handle(), Attribut::titel), std::nullopt);
 
   // A stored "no value" reads as none, in every form.
-  knopf->setze("AXDescription", Wert{});
+  knopf->setze(Attribut::beschreibung, Wert{});
   EXPECT_EQ(attr(z, knopf->handle(), Attribut::beschreibung), std::nullopt);
   prog.fokusFenster(nullptr);
   EXPECT_EQ(attrElement(z, app, Attribut::fokusFenster), std::nullopt);

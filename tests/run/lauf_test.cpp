@@ -281,7 +281,7 @@ TEST(Lauf, GesperrterNameImLaufGiltAbDemNaechstenSchritt) {
     Umgebung u;
     SimProgramm& p = u.notizen();
     u.fenster->text("Geheimnis 4711", {10, 300, 200, 20});
-    u.ok->aktion("AXPress", [&p, prozessName] {
+    u.ok->aktion(Handlung::druecken, [&p, prozessName] {
       if (prozessName) p.weitereNamen({"keepassxc"});
       else p.umbenennen("KeePassXC");
     });

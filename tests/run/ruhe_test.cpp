@@ -62,7 +62,7 @@ TEST(Ruhe, WartetAufSpaetereAenderungenUndHoechstensDieFestePause) {
   {
     Umgebung u;
     SimProgramm& p = u.notizen().meldetAenderungen();
-    u.ok->aktion("AXPress", [&] { u.sim.uhr.nach(30ms, [&] { p.aendert(); }); });
+    u.ok->aktion(Handlung::druecken, [&] { u.sim.uhr.nach(30ms, [&] { p.aendert(); }); });
     const Dauer d = zwischenAnfragen(u, R"({"typ":"klick","id":1})");
     EXPECT_GE(d, 30ms + 50ms);
     EXPECT_LT(d, 300ms + 160ms);
@@ -75,7 +75,7 @@ TEST(Ruhe, WartetAufSpaetereAenderungenUndHoechstensDieFestePause) {
       p.aendert();
       u.sim.uhr.nach(20ms, weiter);
     };
-    u.ok->aktion("AXPress", [&] { weiter(); });
+    u.ok->aktion(Handlung::druecken, [&] { weiter(); });
     Umgebung ohne;
     ohne.notizen();
     const Dauer fest = zwischenAnfragen(ohne, R"({"typ":"klick","id":1})");

@@ -26,9 +26,12 @@ TEST(Druecken, ZeileWirdAusgewaehltUndFeldFokussiertStattGedrueckt) {
   Umgebung u;
   SimProgramm& p = u.desktop.programm("Dateien", 4711);
   SimElement& f = p.fenster("Liste", {0, 0, 800, 600});
-  SimElement& waehlbar = f.zeile({0, 0, 800, 20}).setze("AXTitle", "brief.txt");
-  SimElement& stur = f.zeile({0, 20, 800, 20}).setze("AXTitle", "bild.png").verbiete("AXSelected").aktion("AXPress");
-  SimElement& feld = f.feld("Suche", {0, 100, 200, 20}).aktion("AXPress");
+  SimElement& waehlbar = f.zeile({0, 0, 800, 20}).setze(Attribut::titel, "brief.txt");
+  SimElement& stur = f.zeile({0, 20, 800, 20})
+                         .setze(Attribut::titel, "bild.png")
+                         .verbiete(Attribut::ausgewaehlt)
+                         .aktion(Handlung::druecken);
+  SimElement& feld = f.feld("Suche", {0, 100, 200, 20}).aktion(Handlung::druecken);
   u.antworten = {antwort(R"({"typ":"klick","id":1})"), antwort(R"({"typ":"klick","id":2})"),
                  antwort(R"({"typ":"klick","id":3})"), fertig("Ende.")};
   ASSERT_EQ(u.los("mach"), "Ende.");
@@ -46,7 +49,7 @@ TEST(Druecken, KlicktMitDerMausNurInDasZielprogramm) {
     SCOPED_TRACE(verdeckt ? "verdeckt" : "frei");
     Umgebung u;
     u.notizen();
-    u.ok->ohneAktion("AXPress");
+    u.ok->ohneAktion(Handlung::druecken);
     u.desktop.bewegeZeiger({500, 500});
     if (verdeckt) {
       u.desktop.programm("Fremd", 99).fenster("Drüber", {0, 0, 300, 100});
@@ -69,7 +72,7 @@ TEST(Druecken, KlicktMitDerMausNurInDasZielprogramm) {
 TEST(Druecken, EinDrueckenDasNichtFertigMeldetGiltAlsGedrueckt) {
   Umgebung u;
   u.notizen();
-  u.ok->aktion("AXPress", {}, status::kannNichtFertig);
+  u.ok->aktion(Handlung::druecken, {}, status::kannNichtFertig);
   EXPECT_EQ(einmal(u, R"({"typ":"klick","id":1})"), "1. „OK“ geklickt");
   EXPECT_THAT(u.desktop.maeuse(), IsEmpty());
 }
@@ -80,7 +83,7 @@ TEST(Tippen, HaengtAnVorhandenenTextAn) {
   Umgebung u;
   u.notizen();
   // Focusing selects the whole text: without moving the caret the text would be replaced.
-  u.name->setze("AXValue", "Grüße 🙂");
+  u.name->setze(Attribut::wert, "Grüße 🙂");
   EXPECT_EQ(einmal(u, R"({"typ":"tippen","id":3,"text":" und mehr"})"), "1. „und mehr“ in „Name“ geschrieben");
   EXPECT_EQ(u.name->wert(), "Grüße 🙂 und mehr");
   EXPECT_EQ(u.name->wertGesetzt(), 0);
@@ -112,7 +115,7 @@ TEST(Tippen, PasswortfelderNie) {
     SimProgramm& p = u.notizen();
     SimElement& geheim = u.fenster->passwort("Kennwort", {10, 100, 200, 24});
     p.fokussiere(geheim);
-    u.name->verbiete("AXFocused");
+    u.name->verbiete(Attribut::fokussiert);
     const std::string aktion =
         mitNummer ? R"({"typ":"tippen","id":3,"text":"hunter2"})" : R"({"typ":"tippen","text":"hunter2"})";
     EXPECT_EQ(einmal(u, aktion), "1. Passwortfelder füllt Pelkon nie aus");
@@ -137,13 +140,13 @@ TEST(Tippen, PrueftObDerTextAnkam) {
       {"Feld nimmt gar nichts",
        [](Umgebung& u) {
          u.name->nimmtTasten(false);
-         u.name->verbiete("AXValue");
+         u.name->verbiete(Attribut::wert);
        },
        "1. Text ließ sich nicht in „Name“ schreiben", false},
       {"eigenes Element ohne Wert",
        [](Umgebung& u) {
          SimElement& leinwand = u.fenster->gruppe({300, 300, 100, 100});
-         leinwand.erlaube("AXFocused");
+         leinwand.erlaube(Attribut::fokussiert);
          u.desktop.programmMitPid(4711)->fokussiere(leinwand);
        },
        "1. „Milch“ in „aktives Feld“ geschrieben, Wirkung an der Anzeige prüfen", false},
@@ -153,7 +156,7 @@ TEST(Tippen, PrueftObDerTextAnkam) {
       {"eigenes Element, Tasten verweigert",
        [](Umgebung& u) {
          SimElement& leinwand = u.fenster->gruppe({300, 300, 100, 100});
-         leinwand.erlaube("AXFocused");
+         leinwand.erlaube(Attribut::fokussiert);
          u.desktop.programmMitPid(4711)->fokussiere(leinwand);
          u.desktop.tastenGrenze(0);
        },
@@ -190,7 +193,7 @@ TEST(Tippen, NurInsFeldMitDemFokus) {
   };
   const Fall faelle[] = {
       {"Fokus geht nicht, Wert schon", [](Umgebung&, SimElement&) {}, "1. „Brot“ in „Name“ geschrieben", false},
-      {"Fokus geht nicht, Wert auch nicht", [](Umgebung& u, SimElement&) { u.name->verbiete("AXValue"); },
+      {"Fokus geht nicht, Wert auch nicht", [](Umgebung& u, SimElement&) { u.name->verbiete(Attribut::wert); },
        "1. Text ließ sich nicht in „Name“ schreiben", false},
       {"Klick ins Feld fokussiert",
        [](Umgebung& u, SimElement&) {
@@ -204,7 +207,7 @@ TEST(Tippen, NurInsFeldMitDemFokus) {
     SimProgramm& p = u.notizen();
     SimElement& suche = u.fenster->feld("Suchen", {10, 90, 200, 24});
     p.fokussiere(suche);
-    u.name->verbiete("AXFocused");
+    u.name->verbiete(Attribut::fokussiert);
     f.vorbereiten(u, suche);
     EXPECT_EQ(einmal(u, R"({"typ":"tippen","id":3,"text":"Brot"})"), f.zeile);
     EXPECT_EQ(suche.wert(), "");
@@ -222,7 +225,7 @@ TEST(Tippen, EingabeNurInsFeld) {
     SimProgramm& p = u.notizen();
     SimElement& suche = u.fenster->feld("Suchen", {10, 90, 200, 24});
     if (andererFokus) p.fokussiere(suche);
-    u.name->verbiete("AXFocused");
+    u.name->verbiete(Attribut::fokussiert);
     u.ja = {true};  // the note program's name reads like a browser's
     const std::string zeile = einmal(u, R"({"typ":"tippen","id":3,"text":"Brot","enter":true})");
     EXPECT_EQ(u.name->wert(), "Brot");
@@ -251,14 +254,14 @@ TEST(Tippen, ZahlenfeldBekommtDieZahlStattIhrerAnhaengung) {
       // The selection through the interface does not take: Control+A chooses the number instead.
       {"nur Strg+A wählt",
        [](Umgebung& u) {
-         u.name->verbiete("AXSelectedTextRange");
+         u.name->verbiete(Attribut::auswahlBereich);
        },
        "1. „12“ in „Anzahl“ geschrieben", "12"},
       {"Feld hängt an und nimmt keinen Wert",
        [](Umgebung& u) {
          SimElement* feld = u.name;
-         feld->verbiete("AXValue").beiWert([feld](const std::string& v) {
-           if (v == "12") feld->setze("AXValue", "112");
+         feld->verbiete(Attribut::wert).beiWert([feld](const std::string& v) {
+           if (v == "12") feld->setze(Attribut::wert, "112");
          });
        },
        "1. „Anzahl“ zeigt „112“ statt „12“", "112"},
@@ -267,7 +270,7 @@ TEST(Tippen, ZahlenfeldBekommtDieZahlStattIhrerAnhaengung) {
     SCOPED_TRACE(f.fall);
     Umgebung u;
     u.notizen();
-    u.name->setze("AXTitle", "Anzahl").setze("AXSubrole", "AXNumberField").setze("AXValue", "1");
+    u.name->setze(Attribut::titel, "Anzahl").setze(Attribut::unterrolle, "AXNumberField").setze(Attribut::wert, "1");
     f.vorbereiten(u);
     EXPECT_EQ(einmal(u, R"({"typ":"tippen","id":3,"text":"12"})"), f.zeile);
     EXPECT_EQ(u.name->wert(), f.wert);
@@ -278,7 +281,7 @@ TEST(Tippen, EigenesElementOhneListeGiltAlsGescheitert) {
   Umgebung u;
   SimProgramm& p = u.desktop.programm("Malen", 4711);
   SimElement& leinwand = p.fenster("Bild", {0, 0, 800, 600}).gruppe({0, 0, 800, 600});
-  leinwand.erlaube("AXFocused");
+  leinwand.erlaube(Attribut::fokussiert);
   p.fokussiere(leinwand);
   EXPECT_EQ(einmal(u, R"({"typ":"tippen","text":"Milch"})"), "1. Text ließ sich nicht in „aktives Feld“ schreiben");
 }
@@ -419,7 +422,7 @@ TEST(Tippen, MehrzeiligOhneEinfuegenScheitertOhneTaste) {
   Umgebung u;
   u.notizen();
   SimElement& text = u.fenster->textfeld("Text", {10, 110, 400, 200});
-  text.verbiete("AXSelectedText").verbiete("AXValue");
+  text.verbiete(Attribut::ausgewaehlterText).verbiete(Attribut::wert);
   EXPECT_EQ(einmal(u, R"({"typ":"tippen","id":4,"text":"eins\nzwei"})"), "1. Text ließ sich nicht in „Text“ schreiben");
   EXPECT_FALSE(tasteVerlaesstFeld(u.desktop.tasten()));
   EXPECT_EQ(text.wert(), "eins");

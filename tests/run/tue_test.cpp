@@ -107,7 +107,8 @@ TEST(Tue, ScrollenDrehtDasRadUeberDerAnsicht) {
     u.fenster->kind("AXScrollArea", {100, 100, 600, 500}).feld("Unten", {150, 500, 100, 24});
     u.fenster->kind("AXScrollArea", {650, 100, 100, 100}).feld("Rechts", {660, 110, 50, 24});
     if (f.verdeckt) u.desktop.programm("Fremd", 99).fenster("Drüber", {0, 0, 800, 600});
-    for (int i = 0; f.liste && i < 3; ++i) u.fenster->zeile({0, 300.0 + 20 * i, 90, 20}).setze("AXTitle", "datei.txt");
+    for (int i = 0; f.liste && i < 3; ++i)
+      u.fenster->zeile({0, 300.0 + 20 * i, 90, 20}).setze(Attribut::titel, "datei.txt");
     u.desktop.bewegeZeiger({5, 5});
     const std::string zeile = ersteZeile(u, f.aktion);
     EXPECT_EQ(u.desktop.raeder(), f.raeder);
@@ -130,8 +131,8 @@ TEST(Tue, EntfernenFragtAusserImTextfeld) {
       SCOPED_TRACE(taste + (imFeld ? " im Feld" : " in der Liste"));
       Umgebung u;
       SimProgramm& p = u.notizen("Dateien");
-      SimElement& zeile = u.fenster->zeile({0, 100, 800, 20}).setze("AXTitle", "brief.txt");
-      zeile.erlaube("AXFocused");
+      SimElement& zeile = u.fenster->zeile({0, 100, 800, 20}).setze(Attribut::titel, "brief.txt");
+      zeile.erlaube(Attribut::fokussiert);
       p.fokussiere(imFeld ? *u.name : zeile);
       u.antworten = {antwort(R"({"typ":"taste","text":")" + taste + R"("})"), fertig("Ende.")};
       const std::string ende = u.los("mach was");
@@ -355,7 +356,7 @@ TEST(Tue, FragtAuchWennNurDerWertHeikelIst) {
     Umgebung u;
     u.notizen();
     SimElement& knopf = u.fenster->knopf("Weiter", {200, 10, 80, 30});
-    knopf.setze("AXValue", "Konto löschen");
+    knopf.setze(Attribut::wert, "Konto löschen");
     u.ja = {jaSagen};
     u.antworten = {antwort(R"({"typ":"klick","id":4})"), fertig("Ende.")};
     const std::string ende = u.los("weiter");

@@ -20,8 +20,10 @@ std::string einmal(Umgebung& u, const std::string& aktion, const std::string& zi
 
 // A terminal panel inside the note program, as an editor embeds one; it shows a secret and takes keys.
 SimElement& terminal(Umgebung& u) {
-  SimElement& t = u.fenster->kind("AXTerminal", {10, 300, 600, 200}).setze("AXTitle", "Terminal").setze("AXSubrole", "AXTerminal");
-  t.setze("AXValue", "geheim-4711 $ ").nimmtTasten(true);
+  SimElement& t = u.fenster->kind("AXTerminal", {10, 300, 600, 200})
+                      .setze(Attribut::titel, "Terminal")
+                      .setze(Attribut::unterrolle, "AXTerminal");
+  t.setze(Attribut::wert, "geheim-4711 $ ").nimmtTasten(true);
   t.text("Ausgabe-0815", {10, 300, 200, 20});
   return t;
 }
@@ -44,7 +46,7 @@ TEST(Wache, EinTerminalImProgrammIstGesperrt) {
       if (wie == 1) p.fokussiere(t.kind("AXGroup", {10, 320, 600, 180}));
       if (wie == 2) {
         p.fokussiere(*u.name);
-        t.setze("AXFocused", Wert{true});
+        t.setze(Attribut::fokussiert, Wert{true});
       }
       EXPECT_EQ(einmal(u, aktion), gesperrt) << wie;
       EXPECT_THAT(u.desktop.tasten(), IsEmpty());
@@ -151,13 +153,13 @@ TEST(Wache, NachDemJaNurDasBestaetigteElement) {
     u.baue("schick es", false, u.desktop.vorne());
     u.lauf->setzeBestaetige([&](const std::string& frage) {
       u.fragen.push_back(frage);
-      if (f.was == Was::umbenannt) u.senden->setze("AXTitle", "Konto löschen");
+      if (f.was == Was::umbenannt) u.senden->setze(Attribut::titel, "Konto löschen");
       if (f.was == Was::verschoben) u.senden->rahmen({300, 10, 80, 30});
       if (f.was == Was::entfernt || f.was == Was::ersetzt) u.senden->entferne();
       if (f.was == Was::ersetzt)
-        u.fenster->knopf("Konto löschen", {100, 10, 80, 30}).aktion("AXPress", [&] { ++geloescht; }).beiKlick([&] {
-          ++geloescht;
-        });
+        u.fenster->knopf("Konto löschen", {100, 10, 80, 30})
+            .aktion(Handlung::druecken, [&] { ++geloescht; })
+            .beiKlick([&] { ++geloescht; });
       return true;
     });
     EXPECT_EQ(u.lauf->los(), "Ende.");
@@ -175,7 +177,7 @@ TEST(Wache, DerKlickAnDieStelleTrifftNurDasElement) {
     SCOPED_TRACE(ersetzt ? "ersetzt" : "selbst");
     Umgebung u;
     u.notizen();
-    u.ok->ohneAktion("AXPress");
+    u.ok->ohneAktion(Handlung::druecken);
     int fremd = 0;
     if (ersetzt) u.fenster->knopf("Konto löschen", {10, 10, 80, 30}).beiKlick([&] { ++fremd; });
     const std::string zeile = einmal(u, R"({"typ":"klick","id":1})");
@@ -201,7 +203,7 @@ TEST(Wache, NachDemJaNurDerBestaetigteMenuebefehl) {
       for (auto& m : menue->kinder())
         for (auto& e : m->kinder())
           if (e->attribut(Attribut::titel) == Wert{std::string("Löschen")}) eintrag = e.get();
-    if (eintrag) eintrag->setze("AXTitle", "Alles löschen");
+    if (eintrag) eintrag->setze(Attribut::titel, "Alles löschen");
     return true;
   });
   EXPECT_EQ(u.lauf->los(), "Ende.");

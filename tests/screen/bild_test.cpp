@@ -75,28 +75,28 @@ TEST_F(Schnappschuss, ListetNachDenRegelnDerEntscheidung) {
   fenster.knopf("OK", r);
   fenster.knopf("", r).text("Senden", r);  // named after its text; the text is listed as well
   fenster.knopf("", r);                    // nameless and empty
-  fenster.kind("AXButton", r, {{"AXTitle", Zahl{3}}, {"AXDescription", "Zurück"}});  // mistyped title
-  fenster.kind("AXTextField", r, {{"AXTitle", ""}, {"AXPlaceholderValue", "Suche"}, {"AXHelp", "Hilfe"}});
-  fenster.kind("AXButton", r, {{"AXHelp", "Nur Hilfe"}});
+  fenster.kind("AXButton", r, {{Attribut::titel, Zahl{3}}, {Attribut::beschreibung, "Zurück"}});  // mistyped title
+  fenster.kind("AXTextField", r, {{Attribut::titel, ""}, {Attribut::platzhalter, "Suche"}, {Attribut::hilfe, "Hilfe"}});
+  fenster.kind("AXButton", r, {{Attribut::hilfe, "Nur Hilfe"}});
   fenster.schalter("", r, false);
-  fenster.kind("AXSlider", r, {{"AXValue", Zahl{0.25}}});
-  fenster.kind("AXSlider", r, {{"AXValue", Zahl{3}}});
-  fenster.kind("AXStaticText", r, {{"AXTitle", "ohne Bedeutung"}, {"AXValue", lang}});
+  fenster.kind("AXSlider", r, {{Attribut::wert, Zahl{0.25}}});
+  fenster.kind("AXSlider", r, {{Attribut::wert, Zahl{3}}});
+  fenster.kind("AXStaticText", r, {{Attribut::titel, "ohne Bedeutung"}, {Attribut::wert, lang}});
   fenster.text("", r);
   fenster.kind("AXImage", r);
-  fenster.kind("AXImage", r, {{"AXDescription", "Logo"}});
+  fenster.kind("AXImage", r, {{Attribut::beschreibung, "Logo"}});
   fenster.feld("", r);
   fenster.kind("AXTextArea", r);
   fenster.kind("AXComboBox", r);
   fenster.kind("AXSearchField", r);
-  fenster.knopf("Aus", r).setze("AXEnabled", false);
-  fenster.knopf("Vielleicht", r).setze("AXEnabled", "nein");  // not a boolean: enabled
+  fenster.knopf("Aus", r).setze(Attribut::aktiv, false);
+  fenster.knopf("Vielleicht", r).setze(Attribut::aktiv, "nein");  // not a boolean: enabled
   fenster.knopf("Winzig", {10, 10, 3, 50}).knopf("Im Winzigen", r);
-  fenster.gruppe(r).setze("AXTitle", "Gruppe").knopf("In der Gruppe", r);
-  fenster.passwort("Kennwort", r).setze("AXValue", "geheim");
-  fenster.kind("AXLink", r, {{"AXTitle", std::string(100, 'l')}});
-  fenster.kind("AXTextField", r, {{"AXValue", lang}});
-  auto& aktiv = fenster.feld("Betreff", r).setze("AXValue", "Hallo");
+  fenster.gruppe(r).setze(Attribut::titel, "Gruppe").knopf("In der Gruppe", r);
+  fenster.passwort("Kennwort", r).setze(Attribut::wert, "geheim");
+  fenster.kind("AXLink", r, {{Attribut::titel, std::string(100, 'l')}});
+  fenster.kind("AXTextField", r, {{Attribut::wert, lang}});
+  auto& aktiv = fenster.feld("Betreff", r).setze(Attribut::wert, "Hallo");
   prog.fokussiere(aktiv);
 
   const std::vector<std::string> erwartet = {
@@ -130,7 +130,7 @@ TEST_F(Schnappschuss, ZahlwerteMitSechzehnStellen) {
       {1e16, "1e+16"},          {-2.5, "-2.5"},                  {2.5e-7, "2.5e-07"},
       {123456789.125, "123456789.125"},
   };
-  for (const auto& [zahl, _] : faelle) fenster.kind("AXSlider", r, {{"AXValue", Zahl{zahl}}});
+  for (const auto& [zahl, _] : faelle) fenster.kind("AXSlider", r, {{Attribut::wert, Zahl{zahl}}});
   const auto pruefe = [&] {
     const auto b = lies();
     ASSERT_EQ(b.teile.size(), std::size(faelle));
@@ -153,9 +153,9 @@ TEST_F(Schnappschuss, ZeileHeisstNachIhrenZellenOhneSieEinzelnZuListen) {
   auto& dritte = zeile.zelle({200, 0, 100, 20});
   dritte.schalter("Aktiv", {200, 0, 50, 20}, true);
   dritte.knopf("Entfernen", {250, 0, 50, 20});
-  zeile.zelle({300, 0, 100, 20}).passwort("", {300, 0, 100, 20}).setze("AXValue", "geheim");
+  zeile.zelle({300, 0, 100, 20}).passwort("", {300, 0, 100, 20}).setze(Attribut::wert, "geheim");
   zeile.zelle({400, 0, 100, 20}).kind("AXGroup").kind("AXGroup").text("tief", {});
-  tabelle.zeile({0, 20, 1000, 20}).setze("AXTitle", "Eigener Name").zelle({0, 20, 100, 20}).text("x", r);
+  tabelle.zeile({0, 20, 1000, 20}).setze(Attribut::titel, "Eigener Name").zelle({0, 20, 100, 20}).text("x", r);
 
   EXPECT_EQ(zeilen(lies()), (std::vector<std::string>{
                                 "Zeile|Anna · Berlin · Aktiv · Entfernen · tief|",
@@ -167,18 +167,18 @@ TEST_F(Schnappschuss, ZeileHeisstNachIhrenZellenOhneSieEinzelnZuListen) {
 
 TEST_F(Schnappschuss, KindTextNimmtAchtKinderUndVierEbenen) {
   auto& zeile = fenster.zeile({0, 0, 1000, 20});
-  for (int i = 0; i < 10; ++i) zeile.zelle({}).setze("AXDescription", "z" + std::to_string(i));
+  for (int i = 0; i < 10; ++i) zeile.zelle({}).setze(Attribut::beschreibung, "z" + std::to_string(i));
   auto& knopf = fenster.knopf("", r);
   auto* tiefer = &knopf;
   for (int ebene = 0; ebene < 4; ++ebene) {
-    tiefer->kind("AXGroup").setze("AXDescription", "");
-    tiefer->kinder().front()->setze("AXValue", ebene < 3 ? "" : "unten");
+    tiefer->kind("AXGroup").setze(Attribut::beschreibung, "");
+    tiefer->kinder().front()->setze(Attribut::wert, ebene < 3 ? "" : "unten");
     tiefer = tiefer->kinder().front().get();
   }
   auto& zuTief = fenster.knopf("", r);
   tiefer = &zuTief;
   for (int ebene = 0; ebene < 5; ++ebene) tiefer = &tiefer->kind("AXGroup");
-  tiefer->setze("AXValue", "zu tief");
+  tiefer->setze(Attribut::wert, "zu tief");
 
   auto b = lies();
   ASSERT_EQ(b.teile.size(), 2u);
@@ -321,8 +321,8 @@ TEST_F(Schnappschuss, MenueOhneSystemmenueMitEinerEbeneUntermenues) {
   ablage.eintrag("Neu");
   ablage.eintrag("Öffnen…");
   ablage.trenner();
-  ablage.eintrag("Drucken").setze("AXEnabled", false);
-  ablage.eintrag("Ohne Schalter").entferneAttribut("AXEnabled");
+  ablage.eintrag("Drucken").setze(Attribut::aktiv, false);
+  ablage.eintrag("Ohne Schalter").entferneAttribut(Attribut::aktiv);
   auto& zuletzt = ablage.untermenue("Zuletzt");
   zuletzt.eintrag("a.txt");
   zuletzt.eintrag("b.txt");

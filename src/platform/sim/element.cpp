@@ -15,27 +15,27 @@ SimElement::SimElement(SimDesktop& desktop, SimProgramm* programm, std::string r
 
 Element SimElement::handle() { return shared_from_this(); }
 
-SimElement& SimElement::setze(const std::string& name, Wert wert) {
+SimElement& SimElement::setze(Attribut a, Wert wert) {
   Sperre l(desktop_.schloss_);
-  attribute_[name] = std::move(wert);
+  attribute_[a] = std::move(wert);
   return *this;
 }
 
-SimElement& SimElement::entferneAttribut(const std::string& name) {
+SimElement& SimElement::entferneAttribut(Attribut a) {
   Sperre l(desktop_.schloss_);
-  attribute_.erase(name);
+  attribute_.erase(a);
   return *this;
 }
 
-SimElement& SimElement::erlaube(const std::string& name) {
+SimElement& SimElement::erlaube(Attribut a) {
   Sperre l(desktop_.schloss_);
-  erlaubt_.insert(name);
+  erlaubt_.insert(a);
   return *this;
 }
 
-SimElement& SimElement::verbiete(const std::string& name) {
+SimElement& SimElement::verbiete(Attribut a) {
   Sperre l(desktop_.schloss_);
-  erlaubt_.erase(name);
+  erlaubt_.erase(a);
   return *this;
 }
 
@@ -45,15 +45,15 @@ SimElement& SimElement::rahmen(Rechteck r) {
   return *this;
 }
 
-SimElement& SimElement::aktion(const std::string& name, std::function<void()> wirkung, int antwort) {
+SimElement& SimElement::aktion(Handlung h, std::function<void()> wirkung, int antwort) {
   Sperre l(desktop_.schloss_);
-  aktionen_[name] = {std::move(wirkung), antwort};
+  aktionen_[h] = {std::move(wirkung), antwort};
   return *this;
 }
 
-SimElement& SimElement::ohneAktion(const std::string& name) {
+SimElement& SimElement::ohneAktion(Handlung h) {
   Sperre l(desktop_.schloss_);
-  aktionen_.erase(name);
+  aktionen_.erase(h);
   return *this;
 }
 
@@ -120,7 +120,7 @@ std::string SimElement::rolle() const {
 
 std::string SimElement::wert() const {
   Sperre l(desktop_.schloss_);
-  auto it = attribute_.find("AXValue");
+  auto it = attribute_.find(Attribut::wert);
   if (it == attribute_.end()) return {};
   auto* s = std::get_if<std::string>(&it->second);
   return s ? *s : std::string();

@@ -25,8 +25,8 @@ class SimElement : public ElementKern, public std::enable_shared_from_this<SimEl
   Element handle();
 
   // Generic builder: a child with a role, a frame and arbitrary attributes.
-  SimElement& kind(const std::string& rolle, Rechteck rahmen = {}, std::map<std::string, Wert> attribute = {});
-  // Convenience builders (title in "AXTitle", enabled).
+  SimElement& kind(const std::string& rolle, Rechteck rahmen = {}, std::map<Attribut, Wert> attribute = {});
+  // Convenience builders (with their title, enabled).
   SimElement& knopf(const std::string& titel, Rechteck rahmen);      // AXButton, pressable
   SimElement& feld(const std::string& titel, Rechteck rahmen);       // AXTextField, takes keys
   SimElement& textfeld(const std::string& titel, Rechteck rahmen);   // AXTextArea, takes keys
@@ -50,16 +50,16 @@ class SimElement : public ElementKern, public std::enable_shared_from_this<SimEl
 
   // Attributes. A stored attribute wins over the computed ones (role, children, frame, focus …);
   // storing none (std::monostate) makes it read as "no value".
-  SimElement& setze(const std::string& name, Wert wert);
-  SimElement& setze(const std::string& name, const char* text) { return setze(name, Wert{std::string(text)}); }
-  SimElement& entferneAttribut(const std::string& name);
+  SimElement& setze(Attribut a, Wert wert);
+  SimElement& setze(Attribut a, const char* text) { return setze(a, Wert{std::string(text)}); }
+  SimElement& entferneAttribut(Attribut a);
   // An attribute written through the accessibility interface is accepted only when allowed.
-  SimElement& erlaube(const std::string& name);
-  SimElement& verbiete(const std::string& name);
+  SimElement& erlaube(Attribut a);
+  SimElement& verbiete(Attribut a);
   SimElement& rahmen(Rechteck r);
-  // Adds an action; "AXPress" records the press, then runs the hook. `antwort` is the status returned.
-  SimElement& aktion(const std::string& name, std::function<void()> wirkung = {}, int antwort = status::ok);
-  SimElement& ohneAktion(const std::string& name);
+  // Adds an action; pressing records the press, then runs the hook. `antwort` is the status returned.
+  SimElement& aktion(Handlung h, std::function<void()> wirkung = {}, int antwort = status::ok);
+  SimElement& ohneAktion(Handlung h);
   // Runs when the element is clicked with the mouse (down and up on it).
   SimElement& beiKlick(std::function<void()> wirkung);
   // Whether typed characters reach the value (fields take them, a custom control may ignore them).
@@ -73,14 +73,14 @@ class SimElement : public ElementKern, public std::enable_shared_from_this<SimEl
 
   // State for assertions.
   std::string rolle() const;
-  std::string wert() const;  // "AXValue" as text (empty if none or not a text)
+  std::string wert() const;  // the value as text (empty if none or not a text)
   std::optional<Wert> attribut(Attribut a) const;
-  int gedrueckt() const;     // "AXPress" performed
+  int gedrueckt() const;     // presses performed
   int geklickt() const;      // mouse clicks
   bool fokussiert() const;
-  bool ausgewaehlt() const;  // "AXSelected"
+  bool ausgewaehlt() const;  // selected through the interface
   Bereich auswahl() const;   // text selection / caret in UTF-16 units
-  int wertGesetzt() const;   // "AXValue" written through the interface
+  int wertGesetzt() const;   // the value written through the interface
   bool weg() const;
   Rechteck rahmen() const;
   SimElement* eltern() const;
@@ -109,13 +109,13 @@ class SimElement : public ElementKern, public std::enable_shared_from_this<SimEl
   std::string rolle_;
   SimElement* eltern_ = nullptr;
   std::vector<std::shared_ptr<SimElement>> kinder_;
-  std::map<std::string, Wert> attribute_;
-  std::set<std::string> erlaubt_;
+  std::map<Attribut, Wert> attribute_;
+  std::set<Attribut> erlaubt_;
   struct Aktion {
     std::function<void()> wirkung;
     int antwort = status::ok;
   };
-  std::map<std::string, Aktion> aktionen_;
+  std::map<Handlung, Aktion> aktionen_;
   std::function<void()> beiKlick_;
   std::function<void(const std::string&)> beiWert_;
   std::optional<Rechteck> rahmen_;

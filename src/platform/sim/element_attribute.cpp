@@ -18,9 +18,7 @@ int64_t utf16(const std::string& s) { return icu::UnicodeString::fromUTF8(s).len
 
 int SimElement::liesAttr(Attribut a, Wert& wert) {
   wert = {};
-  // Stored attributes go by their AX names, as fixtures spell them.
-  const std::string name(axName(a));
-  if (auto it = attribute_.find(name); it != attribute_.end()) {
+  if (auto it = attribute_.find(a); it != attribute_.end()) {
     if (std::holds_alternative<std::monostate>(it->second)) return status::keinWert;
     wert = it->second;
     return status::ok;
@@ -61,11 +59,11 @@ int SimElement::liesAttr(Attribut a, Wert& wert) {
       wert = programm_ && programm_->fokus() == this;
       return status::ok;
     case Attribut::ausgewaehlt:
-      if (!erlaubt_.contains(name)) break;
+      if (!erlaubt_.contains(a)) break;
       wert = ausgewaehlt_;
       return status::ok;
     case Attribut::auswahlBereich:
-      if (!nimmtTasten_ && !erlaubt_.contains(name)) break;
+      if (!nimmtTasten_ && !erlaubt_.contains(a)) break;
       wert = auswahl_;
       return status::ok;
     default:
@@ -107,12 +105,11 @@ int SimElement::liesAnwendung(Attribut a, Wert& wert) {
 }
 
 int SimElement::schreibAttr(Attribut a, const Wert& wert) {
-  const std::string name(axName(a));
   if (a == Attribut::selbstGebaut && rolle_ == "AXApplication") {
     if (programm_) programm_->manuell_ = true;
     return status::ok;
   }
-  if (!erlaubt_.contains(name)) return status::fehler;
+  if (!erlaubt_.contains(a)) return status::fehler;
   switch (a) {
     case Attribut::fokussiert: {
       auto* b = std::get_if<bool>(&wert);
@@ -147,26 +144,26 @@ int SimElement::schreibAttr(Attribut a, const Wert& wert) {
     }
     case Attribut::wert:
       if (!std::holds_alternative<std::string>(wert) && !std::holds_alternative<Zahl>(wert)) return status::fehler;
-      attribute_[name] = wert;
+      attribute_[a] = wert;
       ++wertGesetzt_;
       auswahl_ = {utf16(textWert()), 0};
       if (beiWert_) beiWert_(textWert());
       return status::ok;
     default:
-      attribute_[name] = wert;
+      attribute_[a] = wert;
       return status::ok;
   }
 }
 
 std::string SimElement::textWert() const {
-  auto it = attribute_.find("AXValue");
+  auto it = attribute_.find(Attribut::wert);
   if (it == attribute_.end()) return {};
   auto* s = std::get_if<std::string>(&it->second);
   return s ? *s : std::string();
 }
 
 int SimElement::tue(Handlung h) {
-  auto it = aktionen_.find(std::string(axName(h)));
+  auto it = aktionen_.find(h);
   if (it == aktionen_.end()) return status::fehler;
   if (h == Handlung::druecken) ++gedrueckt_;
   // Copy: the hook may replace the action.

@@ -18,7 +18,7 @@ SimElement& SimElement::neuesKind(const std::string& rolle, Rechteck r) {
   return *k;
 }
 
-SimElement& SimElement::kind(const std::string& rolle, Rechteck rahmen, std::map<std::string, Wert> attribute) {
+SimElement& SimElement::kind(const std::string& rolle, Rechteck rahmen, std::map<Attribut, Wert> attribute) {
   Sperre l(desktop_.schloss_);
   auto& k = neuesKind(rolle, rahmen);
   for (auto& [name, wert] : attribute) k.attribute_[name] = std::move(wert);
@@ -26,18 +26,18 @@ SimElement& SimElement::kind(const std::string& rolle, Rechteck rahmen, std::map
 }
 
 SimElement& SimElement::knopf(const std::string& titel, Rechteck rahmen) {
-  return kind("AXButton", rahmen, {{"AXTitle", titel}, {"AXEnabled", true}}).aktion("AXPress");
+  return kind("AXButton", rahmen, {{Attribut::titel, titel}, {Attribut::aktiv, true}}).aktion(Handlung::druecken);
 }
 
 namespace {
 SimElement& textartig(SimElement& k, const std::string& titel) {
-  if (!titel.empty()) k.setze("AXTitle", titel);
-  return k.setze("AXValue", std::string())
-      .setze("AXEnabled", true)
-      .erlaube("AXFocused")
-      .erlaube("AXValue")
-      .erlaube("AXSelectedTextRange")
-      .erlaube("AXSelectedText")
+  if (!titel.empty()) k.setze(Attribut::titel, titel);
+  return k.setze(Attribut::wert, std::string())
+      .setze(Attribut::aktiv, true)
+      .erlaube(Attribut::fokussiert)
+      .erlaube(Attribut::wert)
+      .erlaube(Attribut::auswahlBereich)
+      .erlaube(Attribut::ausgewaehlterText)
       .nimmtTasten(true)
       .fokusMarkiertAlles(true);
 }
@@ -53,45 +53,49 @@ SimElement& SimElement::suchfeld(const std::string& titel, Rechteck rahmen) {
   return textartig(kind("AXSearchField", rahmen), titel);
 }
 SimElement& SimElement::passwort(const std::string& titel, Rechteck rahmen) {
-  return textartig(kind("AXTextField", rahmen), titel).setze("AXSubrole", "AXSecureTextField");
+  return textartig(kind("AXTextField", rahmen), titel).setze(Attribut::unterrolle, "AXSecureTextField");
 }
 SimElement& SimElement::text(const std::string& wert, Rechteck rahmen) {
-  return kind("AXStaticText", rahmen, {{"AXValue", wert}});
+  return kind("AXStaticText", rahmen, {{Attribut::wert, wert}});
 }
 SimElement& SimElement::ueberschrift(const std::string& wert, Rechteck rahmen) {
-  return kind("AXHeading", rahmen, {{"AXValue", wert}});
+  return kind("AXHeading", rahmen, {{Attribut::wert, wert}});
 }
 SimElement& SimElement::schalter(const std::string& titel, Rechteck rahmen, bool an) {
-  auto& k = kind("AXCheckBox", rahmen, {{"AXTitle", titel}, {"AXEnabled", true}, {"AXValue", Zahl{an ? 1.0 : 0.0}}});
+  auto& k = kind("AXCheckBox", rahmen,
+                 {{Attribut::titel, titel}, {Attribut::aktiv, true}, {Attribut::wert, Zahl{an ? 1.0 : 0.0}}});
   SimElement* s = &k;
-  return k.erlaube("AXValue").aktion("AXPress", [s] {
-    auto* z = std::get_if<Zahl>(&s->attribute_["AXValue"]);
-    s->attribute_["AXValue"] = Zahl{z && z->wert != 0 ? 0.0 : 1.0};
+  return k.erlaube(Attribut::wert).aktion(Handlung::druecken, [s] {
+    auto* z = std::get_if<Zahl>(&s->attribute_[Attribut::wert]);
+    s->attribute_[Attribut::wert] = Zahl{z && z->wert != 0 ? 0.0 : 1.0};
   });
 }
 SimElement& SimElement::link(const std::string& titel, Rechteck rahmen) {
-  return kind("AXLink", rahmen, {{"AXTitle", titel}, {"AXEnabled", true}}).aktion("AXPress");
+  return kind("AXLink", rahmen, {{Attribut::titel, titel}, {Attribut::aktiv, true}}).aktion(Handlung::druecken);
 }
-SimElement& SimElement::zeile(Rechteck rahmen) { return kind("AXRow", rahmen).erlaube("AXSelected"); }
+SimElement& SimElement::zeile(Rechteck rahmen) { return kind("AXRow", rahmen).erlaube(Attribut::ausgewaehlt); }
 SimElement& SimElement::zelle(Rechteck rahmen) { return kind("AXCell", rahmen); }
 SimElement& SimElement::gruppe(Rechteck rahmen) { return kind("AXGroup", rahmen); }
 
 SimElement& SimElement::menue(const std::string& titel) {
   Sperre l(desktop_.schloss_);
-  auto& punkt = kind("AXMenuBarItem", {}, {{"AXTitle", titel}, {"AXEnabled", true}});
+  auto& punkt = kind("AXMenuBarItem", {}, {{Attribut::titel, titel}, {Attribut::aktiv, true}});
   return punkt.kind("AXMenu");
 }
 
 SimElement& SimElement::eintrag(const std::string& titel, std::function<void()> wirkung) {
-  return kind("AXMenuItem", {}, {{"AXTitle", titel}, {"AXEnabled", true}}).aktion("AXPress", std::move(wirkung));
+  return kind("AXMenuItem", {}, {{Attribut::titel, titel}, {Attribut::aktiv, true}})
+      .aktion(Handlung::druecken, std::move(wirkung));
 }
 
 SimElement& SimElement::untermenue(const std::string& titel) {
   Sperre l(desktop_.schloss_);
-  auto& punkt = kind("AXMenuItem", {}, {{"AXTitle", titel}, {"AXEnabled", true}});
+  auto& punkt = kind("AXMenuItem", {}, {{Attribut::titel, titel}, {Attribut::aktiv, true}});
   return punkt.kind("AXMenu");
 }
 
-SimElement& SimElement::trenner() { return kind("AXMenuItem", {}, {{"AXTitle", std::string()}, {"AXEnabled", false}}); }
+SimElement& SimElement::trenner() {
+  return kind("AXMenuItem", {}, {{Attribut::titel, std::string()}, {Attribut::aktiv, false}});
+}
 
 }  // namespace pelkon

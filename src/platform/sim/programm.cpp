@@ -39,7 +39,7 @@ Programm SimProgramm::programm() const {
 
 SimElement& SimProgramm::fenster(const std::string& titel, Rechteck rahmen) {
   Sperre l(desktop_.schloss_);
-  auto& f = app_->kind("AXWindow", rahmen, {{"AXTitle", titel}});
+  auto& f = app_->kind("AXWindow", rahmen, {{Attribut::titel, titel}});
   desktop_.stapel_.push_back(&f);
   return f;
 }

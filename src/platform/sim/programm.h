@@ -45,7 +45,7 @@ class SimProgramm {
   SimProgramm& hauptFenster(SimElement* fenster);
   // The menu bar; created on first use with a system menu as its first item.
   SimElement& menueleiste();
-  // The element with keyboard focus (set through "AXFocused" or `fokussiere`).
+  // The element with keyboard focus (set through the interface or `fokussiere`).
   SimElement* fokus() const;
   SimProgramm& fokussiere(SimElement& el);
 

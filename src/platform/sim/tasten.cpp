@@ -58,7 +58,7 @@ void SimElement::ersetzeAuswahl(const std::string& text) {
   int64_t laenge = std::clamp<int64_t>(auswahl_.laenge, 0, u.length() - ort);
   auto neu = icu::UnicodeString::fromUTF8(text);
   u.replace(static_cast<int32_t>(ort), static_cast<int32_t>(laenge), neu);
-  attribute_["AXValue"] = utf8(u);
+  attribute_[Attribut::wert] = utf8(u);
   auswahl_ = {ort + neu.length(), 0};
   if (beiWert_) beiWert_(utf8(u));
 }
@@ -74,7 +74,7 @@ void SimElement::loescheRueckwaerts() {
     ort = vorher;
   }
   u.remove(ort, laenge);
-  attribute_["AXValue"] = utf8(u);
+  attribute_[Attribut::wert] = utf8(u);
   auswahl_ = {ort, 0};
   if (beiWert_) beiWert_(utf8(u));
 }
