@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
   PRUEFE(url->absolut == text);
   const bool verraet = pelkon::adresseVerraet(*url, ziel);
   if (!verraet) PRUEFE(!pelkon::adresseVerraet(*url, ziel + " " + mehr));
-  // An address without path, query or fragment carries nothing.
-  if ((url->pfad.empty() || url->pfad == "/") && !url->abfrage && !url->fragment) PRUEFE(!verraet);
+  // An address without path, query or fragment carries nothing but what its host says: a goal that
+  // names the host lets it go.
+  if ((url->pfad.empty() || url->pfad == "/") && !url->abfrage && !url->fragment)
+    PRUEFE(!pelkon::adresseVerraet(*url, ziel + " " + url->hostGezeigt + " " + url->hostAscii));
   return 0;
 }

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
   const auto aktionen = pelkon::lies(antwort);
   if (!aktionen) return 0;
   PRUEFE(!aktionen->empty());
-  for (const auto& a : *aktionen) PRUEFE(!a.typ.empty());
+  for (const auto& a : *aktionen) PRUEFE(!a.name().empty());
   // Only the slice from the first "{" to the last "}" counts: prose around it changes nothing.
   const auto mitProsa = pelkon::lies("Hier: " + std::string(antwort) + " Ende.");
   PRUEFE(mitProsa && mitProsa->size() == aktionen->size());
