@@ -6,7 +6,7 @@ output as they are. Every call appends one JSON line to <model>.aufrufe: the arg
 recording given with -f (null when it is not a readable WAV file), with the loudest sample of a 16-bit one
 ("spitze", 0 for silence) and its process id. Something goes to standard error too, as the real program's
 progress does. A model file that begins with "#endlos" makes it write without end instead, and with
-"#endlos-stur" it also ignores the request to end.
+"#endlos-stur" it also ignores the request to end; with "#still" it writes nothing and waits a minute.
 """
 
 import array
@@ -14,6 +14,7 @@ import json
 import os
 import signal
 import sys
+import time
 import wave
 
 
@@ -56,6 +57,8 @@ def main():
     if modell and os.path.isfile(modell):
         with open(modell, "rb") as f:
             inhalt = f.read()
+        if inhalt.startswith(b"#still"):
+            time.sleep(60)
         if inhalt.startswith(b"#endlos"):
             if inhalt.startswith(b"#endlos-stur"):
                 signal.signal(signal.SIGTERM, signal.SIG_IGN)

@@ -3,10 +3,13 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "platform/prozess/prozess.h"
 #include "protocol/fehler.h"
@@ -33,8 +36,43 @@ std::vector<std::string> whisperArgumente(const std::string& modell, const std::
   return {"-m", modell, "-l", "de", "-nt", "-np", "-f", ton};
 }
 
+namespace {
+
+// Ends the child once `frist` has passed without `fertig()`; a reader blocked on its output then returns.
+class Wecker {
+ public:
+  Wecker(std::shared_ptr<Kind> kind, std::chrono::milliseconds frist)
+      : faden_([this, kind = std::move(kind), frist] {
+          std::unique_lock l(schloss_);
+          if (signal_.wait_for(l, frist, [this] { return fertig_; })) return;
+          abgelaufen_ = true;
+          l.unlock();
+          kind->beende();
+        }) {}
+  ~Wecker() { fertig(); }
+  // Stops the watch; whether the time had run out.
+  bool fertig() {
+    {
+      std::lock_guard l(schloss_);
+      fertig_ = true;
+    }
+    signal_.notify_all();
+    if (faden_.joinable()) faden_.join();
+    return abgelaufen_;
+  }
+
+ private:
+  std::mutex schloss_;
+  std::condition_variable signal_;
+  bool fertig_ = false;
+  bool abgelaufen_ = false;
+  std::thread faden_;
+};
+
+}  // namespace
+
 std::optional<std::string> abschrift(const std::string& ton, const std::string& heim,
-                                     const std::vector<std::string>& orte) {
+                                     const std::vector<std::string>& orte, std::chrono::milliseconds frist) {
   std::string modell = sprachmodell(heim);
   auto programm = whisper(orte);
   if (!programm) return std::nullopt;
@@ -53,6 +91,7 @@ std::optional<std::string> abschrift(const std::string& ton, const std::string& 
     return std::nullopt;
   }
   std::string bytes;
+  Wecker wecker(kind, frist);
   try {
     while (auto stueck = kind->lies()) {
       bytes += *stueck;
@@ -66,7 +105,9 @@ std::optional<std::string> abschrift(const std::string& ton, const std::string& 
   } catch (const std::system_error&) {
     // A broken pipe ends the output like its end would.
   }
+  const bool abgelaufen = wecker.fertig();
   kind->warte();
+  if (abgelaufen) throw Fehler(zuLangsam);
   return bereinige(text::gueltig(bytes));
 }
 

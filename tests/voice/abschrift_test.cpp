@@ -130,6 +130,24 @@ TEST(Abschrift, EndloseAusgabeEndetDenTranskriptor) {
   }
 }
 
+// A transcriber that hangs without a word is ended after its time, and the bar does not wait forever.
+TEST(Abschrift, StummerTranskriptorWirdNachSeinerFristBeendet) {
+  Umgebung u;
+  u.installiere(1);
+  u.transkript("#still");
+  const auto anfang = std::chrono::steady_clock::now();
+  try {
+    abschrift(u.ton, u.heim, u.orte, std::chrono::milliseconds(500));
+    ADD_FAILURE() << "no error";
+  } catch (const Fehler& f) {
+    EXPECT_EQ(f.text(), zuLangsam);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - anfang, std::chrono::seconds(10));
+  auto a = u.aufrufe();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_NE(::kill(a[0]["pid"].get<int>(), 0), 0) << "whisper-cli lives on";
+}
+
 TEST(Abschrift, BereinigtDieAusgabe) {
   struct Fall {
     std::string ausgabe, transkript;
