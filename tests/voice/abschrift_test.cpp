@@ -107,45 +107,33 @@ TEST(Abschrift, KeinErgebnisOhneModellOderStartbaresProgramm) {
   }
 }
 
-// A transcriber that never stops writing is ended once far more than any speech has come, polite or not,
-// and the user reads why.
-TEST(Abschrift, EndloseAusgabeEndetDenTranskriptor) {
-  for (const char* art : {"#endlos", "#endlos-stur"}) {
-    SCOPED_TRACE(art);
+// A transcriber that never stops writing is ended once far more than any speech has come, polite or not;
+// one that hangs without a word is ended after its time. Either way the user reads why, soon, and nothing
+// of it lives on.
+TEST(Abschrift, EinTranskriptorOhneEndeWirdBeendet) {
+  struct Fall {
+    const char* art;
+    std::chrono::milliseconds frist;
+    const std::string& text;
+  };
+  for (const Fall& f : {Fall{"#endlos", hoechstensDauer, zuLang}, Fall{"#endlos-stur", hoechstensDauer, zuLang},
+                        Fall{"#still", std::chrono::milliseconds(500), zuLangsam}}) {
+    SCOPED_TRACE(f.art);
     Umgebung u;
     u.installiere(1);
-    u.transkript(art);
+    u.transkript(f.art);
     const auto anfang = std::chrono::steady_clock::now();
     try {
-      abschrift(u.ton, u.heim, u.orte);
+      abschrift(u.ton, u.heim, u.orte, f.frist);
       ADD_FAILURE() << "no error";
-    } catch (const Fehler& f) {
-      EXPECT_EQ(f.text(), zuLang);
+    } catch (const Fehler& e) {
+      EXPECT_EQ(e.text(), f.text);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - anfang, std::chrono::seconds(10));
     auto a = u.aufrufe();
     ASSERT_EQ(a.size(), 1u);
-    const int pid = a[0]["pid"].get<int>();
-    EXPECT_NE(::kill(pid, 0), 0) << "whisper-cli lives on";
+    EXPECT_NE(::kill(a[0]["pid"].get<int>(), 0), 0) << "whisper-cli lives on";
   }
-}
-
-// A transcriber that hangs without a word is ended after its time, and the bar does not wait forever.
-TEST(Abschrift, StummerTranskriptorWirdNachSeinerFristBeendet) {
-  Umgebung u;
-  u.installiere(1);
-  u.transkript("#still");
-  const auto anfang = std::chrono::steady_clock::now();
-  try {
-    abschrift(u.ton, u.heim, u.orte, std::chrono::milliseconds(500));
-    ADD_FAILURE() << "no error";
-  } catch (const Fehler& f) {
-    EXPECT_EQ(f.text(), zuLangsam);
-  }
-  EXPECT_LT(std::chrono::steady_clock::now() - anfang, std::chrono::seconds(10));
-  auto a = u.aufrufe();
-  ASSERT_EQ(a.size(), 1u);
-  EXPECT_NE(::kill(a[0]["pid"].get<int>(), 0), 0) << "whisper-cli lives on";
 }
 
 TEST(Abschrift, BereinigtDieAusgabe) {
