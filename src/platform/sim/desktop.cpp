@@ -35,14 +35,6 @@ SimProgramm* SimDesktop::programmMitPid(int32_t pid) {
 
 SimElement* SimDesktop::sim(const Element& el) { return dynamic_cast<SimElement*>(el.get()); }
 
-void SimDesktop::nachOben(SimElement& fenster) {
-  Sperre l(schloss_);
-  auto it = std::find(stapel_.begin(), stapel_.end(), &fenster);
-  if (it == stapel_.end()) return;
-  stapel_.erase(it);
-  stapel_.push_back(&fenster);
-}
-
 SimDesktop& SimDesktop::layout(Tastaturlayout l) {
   Sperre s(schloss_);
   layout_ = l;
@@ -77,12 +69,6 @@ SimDesktop& SimDesktop::tastenGrenze(std::optional<size_t> anzahl) {
   Sperre l(schloss_);
   tastenGrenze_ = anzahl;
   tastenAngenommen_ = 0;
-  return *this;
-}
-
-SimDesktop& SimDesktop::zeigerLesbar(bool ja) {
-  Sperre l(schloss_);
-  zeigerLesbar_ = ja;
   return *this;
 }
 

@@ -89,8 +89,6 @@ class SimDesktop : public Zugang, public Ereignisse, public Arbeitsplatz {
   SimProgramm* programmMitPid(int32_t pid);
   // The sim element behind a handle, or nullptr.
   static SimElement* sim(const Element& el);
-  // Raises a window above all others (without changing the frontmost program).
-  void nachOben(SimElement& fenster);
   SimDesktop& layout(Tastaturlayout l);
   // Makes a program launchable at a location.
   SimDesktop& installiere(const std::string& ort, Installation installation);
@@ -101,7 +99,6 @@ class SimDesktop : public Zugang, public Ereignisse, public Arbeitsplatz {
   SimDesktop& vertrauenNachBitte(bool ja);
   // Refuses every key event after this many were accepted (the window lost the keyboard).
   SimDesktop& tastenGrenze(std::optional<size_t> anzahl);
-  SimDesktop& zeigerLesbar(bool ja);
   // Called at the start of every activation, on the activating thread and outside the desktop's lock: a
   // window manager that takes its time.
   SimDesktop& beimAktivieren(std::function<void()> warte);
@@ -188,7 +185,6 @@ class SimDesktop : public Zugang, public Ereignisse, public Arbeitsplatz {
   int vertrauensBitten_ = 0;
   std::optional<size_t> tastenGrenze_;
   size_t tastenAngenommen_ = 0;
-  bool zeigerLesbar_ = true;
   std::function<void()> beimAktivieren_;
   Punkt zeiger_{};
   SimElement* mausUnten_ = nullptr;

@@ -30,10 +30,8 @@ class SimElement : public ElementKern, public std::enable_shared_from_this<SimEl
   SimElement& knopf(const std::string& titel, Rechteck rahmen);      // AXButton, pressable
   SimElement& feld(const std::string& titel, Rechteck rahmen);       // AXTextField, takes keys
   SimElement& textfeld(const std::string& titel, Rechteck rahmen);   // AXTextArea, takes keys
-  SimElement& suchfeld(const std::string& titel, Rechteck rahmen);   // AXSearchField, takes keys
   SimElement& passwort(const std::string& titel, Rechteck rahmen);   // AXTextField / AXSecureTextField
   SimElement& text(const std::string& wert, Rechteck rahmen);        // AXStaticText with its value
-  SimElement& ueberschrift(const std::string& wert, Rechteck rahmen);// AXHeading with its value
   SimElement& schalter(const std::string& titel, Rechteck rahmen, bool an = false);  // AXCheckBox, 0/1
   SimElement& link(const std::string& titel, Rechteck rahmen);       // AXLink, pressable
   SimElement& zeile(Rechteck rahmen);                                // AXRow, selectable

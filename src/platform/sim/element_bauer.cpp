@@ -49,17 +49,11 @@ SimElement& SimElement::feld(const std::string& titel, Rechteck rahmen) {
 SimElement& SimElement::textfeld(const std::string& titel, Rechteck rahmen) {
   return textartig(kind("AXTextArea", rahmen), titel);
 }
-SimElement& SimElement::suchfeld(const std::string& titel, Rechteck rahmen) {
-  return textartig(kind("AXSearchField", rahmen), titel);
-}
 SimElement& SimElement::passwort(const std::string& titel, Rechteck rahmen) {
   return textartig(kind("AXTextField", rahmen), titel).setze(Attribut::unterrolle, "AXSecureTextField");
 }
 SimElement& SimElement::text(const std::string& wert, Rechteck rahmen) {
   return kind("AXStaticText", rahmen, {{Attribut::wert, wert}});
-}
-SimElement& SimElement::ueberschrift(const std::string& wert, Rechteck rahmen) {
-  return kind("AXHeading", rahmen, {{Attribut::wert, wert}});
 }
 SimElement& SimElement::schalter(const std::string& titel, Rechteck rahmen, bool an) {
   auto& k = kind("AXCheckBox", rahmen,

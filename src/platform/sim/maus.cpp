@@ -56,7 +56,6 @@ void SimDesktop::maus(Punkt p, bool runter) {
 
 std::optional<Punkt> SimDesktop::zeiger() {
   Sperre l(schloss_);
-  if (!zeigerLesbar_) return std::nullopt;
   return zeiger_;
 }
 

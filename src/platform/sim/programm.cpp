@@ -140,11 +140,6 @@ Anfragen SimProgramm::anfragen() const {
   return anfragen_;
 }
 
-void SimProgramm::anfragenNullen() {
-  Sperre l(desktop_.schloss_);
-  anfragen_ = {};
-}
-
 double SimProgramm::zeitlimit() const {
   Sperre l(desktop_.schloss_);
   return desktop_.zeitlimit_;

@@ -64,7 +64,6 @@ class SimProgramm {
   SimProgramm& beiTaste(std::function<void(uint16_t code, uint64_t flags)> wirkung);
 
   Anfragen anfragen() const;
-  void anfragenNullen();
   // The desktop's messaging time-out, set through the interface for every program (seconds; 6 by default).
   double zeitlimit() const;
   bool manuellGesetzt() const;

@@ -147,11 +147,6 @@ int AtspiZugang::fuehreAus(const Element& el, Handlung h) {
   return innen_->fuehreAus(*e, h);
 }
 
-void AtspiZugang::setzeFensterSuche(FensterSuche suche) {
-  std::lock_guard sperre(innen_->schloss);
-  innen_->fensterSuche = std::move(suche);
-}
-
 Element AtspiZugang::elementBeiIn(int32_t pid, Punkt p) {
   std::lock_guard sperre(innen_->schloss);
   if (!innen_->verbinde()) return nullptr;

@@ -50,8 +50,6 @@ class AtspiZugang : public Zugang {
 
   // The program owning the topmost window at a screen point (from the window stacking), or none.
   using FensterSuche = std::function<std::optional<int32_t>(Punkt)>;
-  // Without a search, elementBei takes the first program whose showing window holds the point.
-  void setzeFensterSuche(FensterSuche suche);
   // The deepest element under a screen point inside one program, or nullptr.
   Element elementBeiIn(int32_t pid, Punkt p);
 
